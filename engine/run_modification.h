@@ -23,8 +23,7 @@ enum class RunOutcome {
   SaveWriteError,      // "保存文件写文件错误"
 };
 
-// Texts are UTF-8 in the source and converted for display by the front ends;
-// see report_text.h.
+// The texts are the program's own, in UTF-8; front ends convert them for display.
 struct RunReport {
   RunOutcome outcome = RunOutcome::Success;
   int64_t linesWritten = 0;
@@ -36,6 +35,9 @@ struct RunReport {
 // Checks the paths in a fixed order, then reads the source once and writes
 // every line that passes the filter, edited, to the save file. Never throws
 // for file problems and never empties or writes the source.
+// The report for an outcome; the success text carries the count of lines written.
+RunReport MakeRunReport(RunOutcome outcome, int64_t linesWritten = 0);
+
 RunReport RunModification(const ModifySettings& settings, const CodePage& codePage,
                           FileSystem& fileSystem = NativeFileSystem());
 

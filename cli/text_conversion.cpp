@@ -1,0 +1,79 @@
+#include "text_conversion.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+
+#include "code_page.h"
+
+namespace quillet::cli {
+namespace {
+
+class IconvHandle {
+ public:
+  IconvHandle(const std::string& to, const std::string& from)
+      : handle_(iconv_open(to.c_str(), from.c_str())) {}
+  IconvHandle(const IconvHandle&) = delete;
+  IconvHandle& operator=(const IconvHandle&) = delete;
+  ~IconvHandle() {
+    if (valid()) iconv_close(handle_);
+  }
+  bool valid() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
+  iconv_t get() const { return handle_; }
+
+ private:
+  iconv_t handle_;
+};
+
+bool IsCLocaleCharset(const std::string& charset) {
+  return charset.empty() || charset == "ANSI_X3.4-1968" || charset == "ASCII" ||
+         charset == "US-ASCII";
+}
+
+}  // namespace
+
+std::optional<std::string> ConvertText(std::string_view text, const std::string& fromCharset,
+                                       const std::string& toCharset) {
+  IconvHandle converter(toCharset, fromCharset);
+  if (!converter.valid()) return std::nullopt;
+  std::string out(text.size() * 4 + 16, '\0');
+  char* in = const_cast<char*>(text.data());
+  size_t inLeft = text.size();
+  char* outPtr = out.data();
+  size_t outLeft = out.size();
+  while (inLeft > 0) {
+    if (iconv(converter.get(), &in, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1)) continue;
+    if (errno != E2BIG) return std::nullopt;
+    const size_t done = static_cast<size_t>(outPtr - out.data());
+    out.resize(out.size() * 2);
+    outPtr = out.data() + done;
+    outLeft = out.size() - done;
+  }
+  // Let stateful encodings write their closing shift sequence.
+  if (iconv(converter.get(), nullptr, nullptr, &outPtr, &outLeft) == static_cast<size_t>(-1)) {
+    return std::nullopt;
+  }
+  out.resize(static_cast<size_t>(outPtr - out.data()));
+  return out;
+}
+
+std::string IconvCharsetName(const std::string& encoding) {
+  const bool number = !encoding.empty() && std::all_of(encoding.begin(), encoding.end(), [](char c) {
+    return std::isdigit(static_cast<unsigned char>(c)) != 0;
+  });
+  if (!number) return encoding;
+  if (encoding == "65001") return "UTF-8";
+  return "CP" + encoding;
+}
+
+bool NeedsConversion(const std::string& terminalCharset, const std::string& fileCharset) {
+  if (IsCLocaleCharset(terminalCharset)) return false;
+  const std::optional<CodePage> terminal = CodePage::FromName(terminalCharset);
+  const std::optional<CodePage> file = CodePage::FromName(fileCharset);
+  if (terminal && file && terminal->number() == file->number()) return false;
+  return true;
+}
+
+}  // namespace quillet::cli

@@ -1,0 +1,23 @@
+// Converts texts between character sets with iconv.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quillet::cli {
+
+// The text in `toCharset`, or nullopt when a character cannot be converted or
+// iconv does not know one of the sets.
+std::optional<std::string> ConvertText(std::string_view text, const std::string& fromCharset,
+                                       const std::string& toCharset);
+
+// The iconv name for a character set given with --encoding: a plain number
+// such as "936" becomes "CP936"; names pass unchanged.
+std::string IconvCharsetName(const std::string& encoding);
+
+// True when texts typed in `terminalCharset` must be converted for files in
+// `fileCharset`: not in the C locale, and not when both are the same set.
+bool NeedsConversion(const std::string& terminalCharset, const std::string& fileCharset);
+
+}  // namespace quillet::cli
