@@ -1,0 +1,220 @@
+#include "line_edit.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+#include <string>
+
+namespace quillet {
+namespace {
+
+const CodePage GBK = CodePage::FromNumber(936);
+const CodePage SINGLE_BYTE = CodePage::FromNumber(1252);
+
+ModifySettings Delete(int32_t head, int32_t tail) {
+  ModifySettings s;
+  s.deleteEnabled = OPTION_ON;
+  s.deleteHeadCount = head;
+  s.deleteTailCount = tail;
+  return s;
+}
+
+ModifySettings Replace(std::string from, std::string to) {
+  ModifySettings s;
+  s.replaceEnabled = OPTION_ON;
+  s.replaceFrom = std::move(from);
+  s.replaceTo = std::move(to);
+  return s;
+}
+
+ModifySettings Keep(int32_t head, int32_t tail) {
+  ModifySettings s;
+  s.keepEnabled = OPTION_ON;
+  s.keepHeadCount = head;
+  s.keepTailCount = tail;
+  return s;
+}
+
+ModifySettings Add(std::string head, std::string tail) {
+  ModifySettings s;
+  s.addEnabled = OPTION_ON;
+  s.addHead = std::move(head);
+  s.addTail = std::move(tail);
+  return s;
+}
+
+struct EditCase {
+  const char* name;
+  ModifySettings settings;
+  std::string before;
+  std::string after;
+};
+
+void ExpectEdits(const std::vector<EditCase>& cases, const CodePage& codePage = GBK) {
+  for (const EditCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(EditLine(c.settings, codePage, c.before), c.after);
+  }
+}
+
+TEST(EditLine, DeleteRemovesBytesAtHeadAndBeforeTheTerminator) {
+  ExpectEdits({
+      {"head 2", Delete(2, 0), "abcdef\n", "cdef\n"},
+      {"tail 2", Delete(0, 2), "abcdef\n", "abcd\n"},
+      {"head 2 tail 3", Delete(2, 3), "abcdef\n", "c\n"},
+      {"head 6 leaves the LF", Delete(6, 0), "abcdef\n", "\n"},
+      {"head 7 empties", Delete(7, 0), "abcdef\n", ""},
+      {"tail 6 leaves the LF", Delete(0, 6), "abcdef\n", "\n"},
+      {"tail 7 empties", Delete(0, 7), "abcdef\n", ""},
+      {"tail 2, no terminator", Delete(0, 2), "abcdef", "abcd"},
+      {"tail 2, CR terminator", Delete(0, 2), "abcdef\r", "abcd\r"},
+      {"tail measured after head", Delete(5, 1), "abcdef\n", "\n"},
+      {"negative counts do nothing", Delete(-4, -9), "abcdef\n", "abcdef\n"},
+      {"huge counts empty", Delete(INT32_MAX, INT32_MAX), "abcdef\n", ""},
+      {"head splits a character", Delete(1, 0), "\xBE\xAF\xB8\xE6\n", "\xAF\xB8\xE6\n"},
+      {"tail splits a character", Delete(0, 1), "\xBE\xAF\xB8\xE6\n", "\xBE\xAF\xB8\n"},
+  });
+}
+
+TEST(EditLine, ReplaceSearchesFromCharacterStartsWithoutOverlap) {
+  ExpectEdits({
+      {"cd by X", Replace("cd", "X"), "abcdef\n", "abXef\n"},
+      {"aa by a", Replace("aa", "a"), "aaaa\n", "aa\n"},
+      {"a by aa ends after one pass", Replace("a", "aa"), "aa\n", "aaaa\n"},
+      {"trail byte equal to A is no match", Replace("A", "Z"), "\x81\x41\x41\n", "\x81\x41Z\n"},
+      {"letter case counts", Replace("A", "Z"), "aA\n", "aZ\n"},
+      {"empty from does nothing", Replace("", "zzz"), "abc\n", "abc\n"},
+      {"empty to deletes", Replace("b", ""), "abcb\n", "ac\n"},
+      {"the terminator is a byte like any other", Replace("\n", "<LF>"), "ab\n", "ab<LF>"},
+      {"Chinese word", Replace("\xBE\xAF\xB8\xE6", "W"), "x\xBE\xAF\xB8\xE6y\n", "xWy\n"},
+      {"no match across characters", Replace("\xAF\xB8", "W"), "\xBE\xAF\xB8\xE6\n",
+       "\xBE\xAF\xB8\xE6\n"},
+      {"NUL is data", Replace(std::string("\0", 1), "0"), std::string("a\0b\n", 4), "a0b\n"},
+  });
+}
+
+TEST(EditLine, ReplaceStepsByBytesInSingleByteCodePages) {
+  ExpectEdits({{"trail-looking byte matches", Replace("A", "Z"), "\x81\x41\x41\n", "\x81ZZ\n"}},
+              SINGLE_BYTE);
+}
+
+TEST(EditLine, KeepTakesHeadAndTailAroundTheTerminator) {
+  ExpectEdits({
+      {"head 2 tail 2", Keep(2, 2), "abcdef\n", "abef\n"},
+      {"head 3 tail 3 is unchanged", Keep(3, 3), "abcdef\n", "abcdef\n"},
+      {"head 0 tail 2", Keep(0, 2), "abcdef\n", "ef\n"},
+      {"head 2 tail 0 keeps the LF", Keep(2, 0), "abcdef\n", "ab\n"},
+      {"negative tail drops the terminator", Keep(2, -1), "abcdef\n", "ab"},
+      {"no terminator", Keep(2, 2), "abcdef", "abef"},
+      {"no terminator is one byte stricter", Keep(3, 2), "abcdef", "abcdef"},
+      {"CR class removes every CR", Keep(1, 1), "a\rbcd\r", "ad\r"},
+      {"LF class removes every LF", Keep(1, 1), "a\nbcd\n", "ad\n"},
+      {"negative head keeps no head", Keep(-1, 2), "abcdef\n", "ef\n"},
+      {"negative head eases the threshold", Keep(-1, 7), "abcdef\n", "abcdef\n"},
+      {"tail longer than rest", Keep(0, 5), "abcdefgh\n", "defgh\n"},
+      {"huge counts do not overflow", Keep(INT32_MAX, INT32_MAX), "abcdef\n", "abcdef\n"},
+      {"head splits a character", Keep(1, 0), "\xBE\xAF\xB8\xE6\n", "\xBE\n"},
+  });
+}
+
+TEST(EditLine, AddPutsTextsAroundTheLineBeforeItsTerminator) {
+  ExpectEdits({
+      {"LF line", Add("[", "]"), "abcdef\n", "[abcdef]\n"},
+      {"no terminator", Add("[", "]"), "abcdef", "[abcdef]"},
+      {"every CR is replaced", Add("[", "]"), "a\rb\r", "[a]b]\r"},
+      {"empty line", Add("[", "]"), "", "[]"},
+      {"only a tail", Add("", "]"), "\n", "]\n"},
+      {"class taken after the head is added", Add("x\r", "]"), "", "x]\r"},
+      {"empty texts change nothing", Add("", ""), "abc\n", "abc\n"},
+  });
+}
+
+TEST(EditLine, OptionsOffChangeNothing) {
+  ModifySettings s;
+  s.addEnabled = 2;
+  s.deleteEnabled = -1;
+  s.replaceEnabled = 0;
+  s.keepEnabled = 7;
+  s.addHead = "H";
+  s.addTail = "T";
+  s.deleteHeadCount = 3;
+  s.deleteTailCount = 3;
+  s.replaceFrom = "a";
+  s.replaceTo = "b";
+  s.keepHeadCount = 1;
+  s.keepTailCount = 1;
+  for (int32_t filter : {0, 1}) {
+    s.filterEnabled = filter;
+    for (const std::string& line : std::vector<std::string>{"", "abcdef\n", "a\r", "\xBE\xAF\n", std::string("\0\0", 2)}) {
+      EXPECT_EQ(EditLine(s, GBK, line), line);
+    }
+  }
+}
+
+TEST(EditLine, TheFilterFlagChoosesTheOrderOfDeleteAndReplace) {
+  ModifySettings s = Replace("ab", "");
+  s.deleteEnabled = OPTION_ON;
+  s.deleteHeadCount = 1;
+  s.filterEnabled = OPTION_ON;
+  EXPECT_EQ(EditLine(s, GBK, "abc\n"), "bc\n");  // delete, then replace
+  s.filterEnabled = 0;
+  EXPECT_EQ(EditLine(s, GBK, "abc\n"), "\n");  // replace, then delete
+}
+
+TEST(EditLine, AllEditsRunReplaceDeleteKeepAdd) {
+  ModifySettings s = Replace("b", "BB");
+  s.deleteEnabled = OPTION_ON;
+  s.deleteHeadCount = 1;
+  s.deleteTailCount = 1;
+  s.keepEnabled = OPTION_ON;
+  s.keepHeadCount = 2;
+  s.keepTailCount = 1;
+  s.addEnabled = OPTION_ON;
+  s.addHead = "<";
+  s.addTail = ">";
+  // "abcdefg\n" -> "aBBcdefg\n" -> "BBcdef\n" -> "BBf\n" -> "<BBf>\n"
+  EXPECT_EQ(EditLine(s, GBK, "abcdefg\n"), "<BBf>\n");
+}
+
+TEST(LineEditor, ReusedEditorGivesTheSameResultsAsSingleEdits) {
+  ModifySettings s = Add("[", "]");
+  s.replaceEnabled = OPTION_ON;
+  s.replaceFrom = "a";
+  s.replaceTo = "aaaa";
+  LineEditor editor(s, GBK);
+  EXPECT_FALSE(editor.IsIdentity());
+  for (const std::string& line : std::vector<std::string>{"aaa\n", "", "xyz", "a\r\n", std::string(5000, 'a') + "\n"}) {
+    EXPECT_EQ(std::string(editor.Apply(line)), EditLine(s, GBK, line));
+  }
+  EXPECT_TRUE(LineEditor(ModifySettings{}, GBK).IsIdentity());
+}
+
+TEST(FindAtCharacterStart, MatchesOnlyWhereACharacterBegins) {
+  const size_t none = std::string::npos;
+  const struct {
+    std::string haystack, needle;
+    size_t from, expected;
+  } cases[] = {
+      {"\xB0\xA1\xB0\xA2\n", "\xA1\xB0", 0, none},
+      {"\xB0\xA1\xB0\xA2\n", "\xB0\xA2", 0, 2},
+      {"\x81\x41\x41", "A", 0, 2},
+      {"\x81\x81\x81\x41", "\x41", 0, none},      // 81 81 | 81 41
+      {"\x81\x81\x81\x41", "\x81\x41", 0, 2},
+      {"a\x81\x81\x81\x41", "\x41", 0, none},     // a | 81 81 | 81 41
+      {"a\x81\x81\x81\x41", "\x81\x81", 0, 1},
+      {"\x81", "\x81", 0, 0},                     // a match may end inside a character
+      {"ab", "", 0, 0},
+      {"", "", 0, none},
+      {"abcabc", "abc", 1, 3},
+      {"\x81" "Aab", "ab", 1, 2},                   // the walk starts at 1: A | a | b
+      {"\x81" "Aab", "Aa", 0, none},
+      {"x\x81", "\x81\x41", 0, none},              // fewer bytes left than the word has
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.haystack) + " / " + ::testing::PrintToString(c.needle));
+    EXPECT_EQ(FindAtCharacterStart(c.haystack, c.needle, c.from, GBK), c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace quillet

@@ -1,0 +1,192 @@
+#include "run_modification.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "temp_dir.h"
+
+namespace quillet {
+namespace {
+
+using quillet::testing::Exists;
+using quillet::testing::ReadBytes;
+using quillet::testing::TempDir;
+using quillet::testing::WriteBytes;
+
+const CodePage GBK = CodePage::FromNumber(936);
+const std::string SOURCE_BYTES = "one\r\ntwo\r\n\xBE\xAF\xB8\xE6 three\r\nfour";
+
+class RunModificationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    settings.sourcePath = dir.File("source.txt");
+    settings.savePath = dir.File("save.txt");
+    WriteBytes(settings.sourcePath, SOURCE_BYTES);
+  }
+
+  RunReport Run() { return RunModification(settings, GBK); }
+
+  void ExpectSourceUntouched() { EXPECT_EQ(ReadBytes(settings.sourcePath), SOURCE_BYTES); }
+
+  TempDir dir;
+  ModifySettings settings;
+};
+
+TEST_F(RunModificationTest, ChecksFailInOrderWithTheirMessages) {
+  const struct {
+    const char* name;
+    std::string source, save;
+    RunOutcome outcome;
+    const char* message;
+  } cases[] = {
+      {"both paths short", "ab", "cd", RunOutcome::SourcePathInvalid, "TXT源文件有误"},
+      {"source short", "", "save.txt", RunOutcome::SourcePathInvalid, "TXT源文件有误"},
+      {"save short", "SRC", "xy", RunOutcome::SavePathInvalid, "保存文件目录有误"},
+      {"same text", "SRC", "SRC", RunOutcome::SameFile, "TXT源文件和保存文件不可以相同"},
+      {"missing source", "MISSING", "SAVE", RunOutcome::SourceMissing, "TXT源文件不存在"},
+      {"wildcard matching nothing", "DIR/*.nothing", "SAVE", RunOutcome::SourceMissing,
+       "TXT源文件不存在"},
+      {"folder as source", "DIR", "SAVE", RunOutcome::SourceReadError, "TXT源文件读取错误"},
+      {"wildcard matching a file", "DIR/sour?e.*", "SAVE", RunOutcome::SourceReadError,
+       "TXT源文件读取错误"},
+      {"missing save folder", "SRC", "DIR/no/such/save.txt", RunOutcome::SaveWriteError,
+       "保存文件写文件错误"},
+      {"save is a folder", "SRC", "DIR", RunOutcome::SaveWriteError, "保存文件写文件错误"},
+  };
+  auto expand = [&](std::string path) {
+    if (path == "SRC") return settings.sourcePath;
+    if (path == "SAVE") return dir.File("save.txt");
+    if (path == "MISSING") return dir.File("missing.txt");
+    if (path.rfind("DIR", 0) == 0) return dir.path() + path.substr(3);
+    return path;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModifySettings s = settings;
+    s.sourcePath = expand(c.source);
+    s.savePath = expand(c.save);
+    const RunReport report = RunModification(s, GBK);
+    EXPECT_EQ(report.outcome, c.outcome);
+    EXPECT_EQ(report.message, c.message);
+    EXPECT_EQ(report.title, "错误");
+    EXPECT_EQ(report.boxType, REPORT_BOX_TYPE);
+    EXPECT_FALSE(Exists(dir.File("save.txt"))) << "a failed check creates no save file";
+    ExpectSourceUntouched();
+  }
+}
+
+TEST_F(RunModificationTest, AThreeBytePathPassesTheLengthChecks) {
+  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  WriteBytes(dir.File("abc"), "x\n");
+  settings.sourcePath = "abc";
+  settings.savePath = "def";
+  const RunReport report = Run();
+  EXPECT_EQ(report.outcome, RunOutcome::Success);
+  EXPECT_EQ(ReadBytes(dir.File("def")), "x\r\n");
+  ASSERT_EQ(chdir("/"), 0);
+}
+
+TEST_F(RunModificationTest, EveryOptionOffCopiesTheLines) {
+  const RunReport report = Run();
+  EXPECT_EQ(report.outcome, RunOutcome::Success);
+  EXPECT_EQ(report.title, "成功");
+  EXPECT_EQ(report.message, "查找结束\r\n共发现4条");
+  EXPECT_EQ(report.linesWritten, 4);
+  EXPECT_EQ(ReadBytes(settings.savePath), SOURCE_BYTES);
+  ExpectSourceUntouched();
+}
+
+TEST_F(RunModificationTest, FilterDropsLinesBeforeTheyAreEditedOrCounted) {
+  settings.filterEnabled = OPTION_ON;
+  settings.filterWords = "\xBE\xAF\xB8\xE6;;two";
+  settings.addEnabled = OPTION_ON;
+  settings.addHead = "[";
+  settings.addTail = "]";
+  const RunReport report = Run();
+  EXPECT_EQ(report.message, "查找结束\r\n共发现2条");
+  EXPECT_EQ(ReadBytes(settings.savePath), "[two]\r\n[\xBE\xAF\xB8\xE6 three]\r\n");
+}
+
+TEST_F(RunModificationTest, NoMatchingLineGivesAnEmptySaveFileAndCountZero) {
+  WriteBytes(settings.savePath, "old content");
+  settings.filterEnabled = OPTION_ON;
+  settings.filterWords = "absent";
+  const RunReport report = Run();
+  EXPECT_EQ(report.message, "查找结束\r\n共发现0条");
+  EXPECT_EQ(ReadBytes(settings.savePath), "");
+}
+
+TEST_F(RunModificationTest, EmptySourceAndEmptiedLinesAreCounted) {
+  WriteBytes(settings.sourcePath, "");
+  EXPECT_EQ(Run().message, "查找结束\r\n共发现0条");
+  EXPECT_EQ(ReadBytes(settings.savePath), "");
+
+  WriteBytes(settings.sourcePath, "ab\r\ncd\r\n");
+  settings.deleteEnabled = OPTION_ON;
+  settings.deleteHeadCount = 100;
+  EXPECT_EQ(Run().message, "查找结束\r\n共发现2条");
+  EXPECT_EQ(ReadBytes(settings.savePath), "");
+}
+
+TEST_F(RunModificationTest, TwelveLinesAreReportedAsTwelve) {
+  std::string source;
+  for (int i = 0; i < 12; ++i) source += "line\r\n";
+  WriteBytes(settings.sourcePath, source);
+  EXPECT_EQ(Run().message, "查找结束\r\n共发现12条");
+}
+
+TEST_F(RunModificationTest, LongLinesAndNulBytesArriveWhole) {
+  const std::string longLine(2500, 'x');
+  const std::string source = longLine + "\r\n" + std::string("a\0b\r\n", 5) + "end";
+  WriteBytes(settings.sourcePath, source);
+  settings.addEnabled = OPTION_ON;
+  settings.addHead = "<";
+  settings.filterEnabled = OPTION_ON;
+  settings.filterWords = "x;;b";
+  const RunReport report = Run();
+  EXPECT_EQ(report.message, "查找结束\r\n共发现2条");
+  EXPECT_EQ(ReadBytes(settings.savePath), "<" + longLine + "\r\n" + std::string("<a\0b\r\n", 6));
+}
+
+TEST_F(RunModificationTest, OtherSpellingsOfTheSourceAreRefusedBeforeAnythingIsEmptied) {
+  ASSERT_EQ(symlink(settings.sourcePath.c_str(), dir.File("symlink.txt").c_str()), 0);
+  ASSERT_EQ(link(settings.sourcePath.c_str(), dir.File("hardlink.txt").c_str()), 0);
+  ASSERT_EQ(mkdir(dir.File("sub").c_str(), 0755), 0);
+  const std::string spellings[] = {
+      dir.File("symlink.txt"),
+      dir.File("hardlink.txt"),
+      dir.path() + "/./source.txt",
+      dir.path() + "/sub/../source.txt",
+      dir.path() + "//source.txt",
+  };
+  for (const std::string& save : spellings) {
+    SCOPED_TRACE(save);
+    settings.savePath = save;
+    const RunReport report = Run();
+    EXPECT_EQ(report.outcome, RunOutcome::SameFile);
+    EXPECT_EQ(report.message, "TXT源文件和保存文件不可以相同");
+    EXPECT_EQ(report.title, "错误");
+    ExpectSourceUntouched();
+  }
+}
+
+TEST_F(RunModificationTest, AWriteFailureIsReportedNotCountedAsSuccess) {
+  settings.savePath = "/dev/full";
+  const RunReport report = Run();
+  EXPECT_EQ(report.outcome, RunOutcome::SaveWriteError);
+  EXPECT_EQ(report.message, "保存文件写文件错误");
+  EXPECT_EQ(report.title, "错误");
+  ExpectSourceUntouched();
+}
+
+TEST(RunReport, CountsBeyondThirtyTwoBitsAreShownWhole) {
+  const RunReport report = MakeRunReport(RunOutcome::Success, 3000000000LL);
+  EXPECT_EQ(report.message, "查找结束\r\n共发现3000000000条");
+  static_assert(sizeof(report.linesWritten) == 8, "the line count must not wrap at 2^31");
+}
+
+}  // namespace
+}  // namespace quillet

@@ -1,0 +1,116 @@
+#include "text_line_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "memory_files.h"
+
+namespace quillet {
+namespace {
+
+using quillet::testing::MemoryInputFile;
+
+std::vector<std::string> ReadAll(const std::string& bytes, size_t blockBytes, size_t maxChunk) {
+  TextLineReader reader(std::make_unique<MemoryInputFile>(bytes, maxChunk), blockBytes);
+  std::vector<std::string> lines;
+  std::string line;
+  while (reader.ReadLine(line)) lines.push_back(line);
+  EXPECT_FALSE(reader.Failed());
+  EXPECT_FALSE(reader.ReadLine(line)) << "the reader stays at the end";
+  return lines;
+}
+
+using Lines = std::vector<std::string>;
+
+TEST(TextLineReader, DeliversLinesByTheTextModeRules) {
+  const struct {
+    const char* name;
+    std::string source;
+    Lines expected;
+  } cases[] = {
+      {"empty file", "", {}},
+      {"CR LF becomes LF", "a\r\nb\r\n", {"a\n", "b\n"}},
+      {"last line without end", "a\nb", {"a\n", "b"}},
+      {"lone CR is data", "a\rb\r\n", {"a\rb\n"}},
+      {"CR CR LF gives CR LF", "a\r\r\n", {"a\r\n"}},
+      {"final CR stays", "a\r", {"a\r"}},
+      {"data ends at Ctrl-Z", "ab\x1A" "cd\r\n", {"ab"}},
+      {"only Ctrl-Z", "\x1A", {}},
+      {"CR before Ctrl-Z stays", "a\r\x1A\n", {"a\r"}},
+      {"NUL is data", std::string("ab\0cd\r\nef", 9), {std::string("ab\0cd\n", 6), "ef"}},
+      {"leading NUL", std::string("\0x\r\ny", 5), {std::string("\0x\n", 3), "y"}},
+      {"byte-order mark is data", "\xEF\xBB\xBFhi\r\n", {"\xEF\xBB\xBFhi\n"}},
+      {"empty lines", "\r\n\n\r\n", {"\n", "\n", "\n"}},
+      {"GBK passes unchanged", "\xBE\xAF\xB8\xE6\r\n\x81\x41", {"\xBE\xAF\xB8\xE6\n", "\x81\x41"}},
+      {"high bytes and LF", "\xFF\n\x80", {"\xFF\n", "\x80"}},
+  };
+  // Block sizes and read chunks that make CR LF pairs straddle every boundary.
+  const size_t blockSizes[] = {1, 2, 3, 5, 4096};
+  const size_t chunkSizes[] = {1, 2, 7, SIZE_MAX};
+  for (const auto& c : cases) {
+    for (size_t block : blockSizes) {
+      for (size_t chunk : chunkSizes) {
+        SCOPED_TRACE(std::string(c.name) + ", block " + std::to_string(block) + ", chunk " +
+                     std::to_string(chunk));
+        EXPECT_EQ(ReadAll(c.source, block, chunk), c.expected);
+      }
+    }
+  }
+}
+
+TEST(TextLineReader, LongLinesArriveWhole) {
+  const std::string line2500(2500, 'x');
+  const std::string line1023(1023, 'y');
+  const std::string source = line2500 + "\r\n" + line1023 + "\r\nz";
+  for (size_t block : {size_t{3}, size_t{1000}, TextLineReader::DEFAULT_BLOCK_BYTES}) {
+    SCOPED_TRACE(block);
+    EXPECT_EQ(ReadAll(source, block, SIZE_MAX), (Lines{line2500 + "\n", line1023 + "\n", "z"}));
+  }
+}
+
+TEST(TextLineReader, ALineLongerThanManyBlocksKeepsItsBytes) {
+  std::string line;
+  for (int i = 0; i < 300000; ++i) line += static_cast<char>('a' + i % 26);
+  const std::string source = line + "\r\r\n" + "tail";
+  EXPECT_EQ(ReadAll(source, 4096, 1000), (Lines{line + "\r\n", "tail"}));
+}
+
+class FailingInput : public InputFile {
+ public:
+  FailingInput(std::string bytes, size_t failAfter) : bytes_(std::move(bytes)), failAfter_(failAfter) {}
+  std::ptrdiff_t Read(char* buffer, size_t size) override {
+    if (pos_ >= failAfter_) return -1;
+    const size_t n = std::min(size, failAfter_ - pos_);
+    std::copy_n(bytes_.data() + pos_, n, buffer);
+    pos_ += n;
+    return static_cast<std::ptrdiff_t>(n);
+  }
+
+ private:
+  std::string bytes_;
+  size_t failAfter_;
+  size_t pos_ = 0;
+};
+
+TEST(TextLineReader, AReadErrorEndsTheDataAndIsReported) {
+  TextLineReader reader(std::make_unique<FailingInput>("one\r\ntwo\r\nthree\r\n", 7), 4);
+  std::string line;
+  ASSERT_TRUE(reader.ReadLine(line));
+  EXPECT_EQ(line, "one\n");
+  EXPECT_FALSE(reader.ReadLine(line)) << "the incomplete line is not delivered";
+  EXPECT_TRUE(reader.Failed());
+  EXPECT_FALSE(reader.ReadLine(line));
+}
+
+TEST(TextLineReader, OpenFailsForMissingFilesAndFolders) {
+  TextLineReader reader;
+  EXPECT_FALSE(reader.Open("/nonexistent/quillet/file.txt"));
+  EXPECT_FALSE(reader.Open("/tmp"));
+  std::string line;
+  EXPECT_FALSE(reader.ReadLine(line));
+}
+
+}  // namespace
+}  // namespace quillet

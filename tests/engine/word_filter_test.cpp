@@ -1,0 +1,82 @@
+#include "word_filter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace quillet {
+namespace {
+
+const CodePage GBK = CodePage::FromNumber(936);
+const CodePage SINGLE_BYTE = CodePage::FromNumber(1252);
+
+TEST(SplitFilterWords, CutsAtSeparatorsUntilOneStandsAtTheStart) {
+  const struct {
+    std::string words;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"apple;;pear", {"apple", "pear"}},
+      {"apple", {"apple"}},
+      {";;apple", {";;apple"}},
+      {"apple;;;;pear", {"apple", ";;pear"}},
+      {"a;;;b", {"a", ";b"}},
+      {"apple;;", {"apple", ""}},
+      {"", {""}},
+      {"a;b", {"a;b"}},
+      {"a;;b;;c", {"a", "b", "c"}},
+      // 0xBB is a lead byte and takes the ';' after it as its trail, so the
+      // first ";;" that starts a character stands at position 2, not 1.
+      {"\xBB;;;x", {"\xBB;", "x"}},
+      {"\xBB;;x", {"\xBB;;x"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words);
+    EXPECT_EQ(SplitFilterWords(c.words, GBK), c.expected);
+  }
+}
+
+TEST(LineMatchesFilter, FindsAnyWordFromACharacterStart) {
+  const struct {
+    std::string words, line;
+    bool expected;
+  } cases[] = {
+      {"apple;;pear", "green apple\n", true},
+      {"apple;;pear", "pearl\n", true},
+      {"apple;;pear", "Pear\n", false},
+      {"apple;;pear", "ap ple\n", false},
+      {"apple", "pineapple\n", true},
+      {";;apple", "apple\n", false},
+      {";;apple", "x;;apple\n", true},
+      {"apple;;;;pear", "pear\n", false},
+      {"apple;;;;pear", "x;;pear\n", true},
+      {"a;;;b", ";b\n", true},
+      {"apple;;", "anything\n", true},
+      {"apple;;", "\n", true},
+      {"", "\n", true},
+      {"", "", false},  // no position is tried in an empty line under GBK
+      {"x", "", false},
+      {"A", "\x81\x41\n", false},
+      {"A", "BA\n", true},
+      {"\xA1\xB0", "\xB0\xA1\xB0\xA2\n", false},
+      {"\xB0\xA2", "\xB0\xA1\xB0\xA2\n", true},
+      {"\xBE\xAF\xB8\xE6", "disk \xBE\xAF\xB8\xE6\n", true},
+      {"\n", "abc\n", true},  // the LF is part of the searched text
+      {"c\n", "abc\n", true},
+      {std::string("\0", 1), std::string("a\0b\n", 4), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.words) + " in " + ::testing::PrintToString(c.line));
+    EXPECT_EQ(LineMatchesFilter(c.line, c.words, GBK), c.expected);
+    EXPECT_EQ(WordFilter(c.words, GBK).Matches(c.line), c.expected);
+  }
+}
+
+TEST(LineMatchesFilter, SingleByteCodePagesTryEveryByte) {
+  EXPECT_TRUE(LineMatchesFilter("\x81\x41\n", "A", SINGLE_BYTE));
+  EXPECT_TRUE(LineMatchesFilter("", "", SINGLE_BYTE));
+  EXPECT_FALSE(LineMatchesFilter("", "x", SINGLE_BYTE));
+}
+
+}  // namespace
+}  // namespace quillet
