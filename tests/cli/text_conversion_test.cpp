@@ -1,0 +1,29 @@
+#include "text_conversion.h"
+
+#include <gtest/gtest.h>
+
+namespace quillet::cli {
+namespace {
+
+TEST(TextConversion, ConvertsBetweenTerminalAndFileCharacterSets) {
+  EXPECT_EQ(ConvertText("\xE8\xAD\xA6\xE5\x91\x8A", "UTF-8", "GBK"), "\xBE\xAF\xB8\xE6");  // 警告
+  EXPECT_EQ(ConvertText("\xBE\xAF\xB8\xE6", "GBK", "UTF-8"), "\xE8\xAD\xA6\xE5\x91\x8A");
+  EXPECT_EQ(ConvertText("a;;b", "UTF-8", "CP936"), "a;;b");
+  EXPECT_EQ(ConvertText("", "UTF-8", "GBK"), "");
+  EXPECT_FALSE(ConvertText("\xF0\x9F\x98\x80", "UTF-8", "GBK").has_value()) << "no emoji in GBK";
+  EXPECT_FALSE(ConvertText("\xFF", "UTF-8", "GBK").has_value()) << "invalid UTF-8";
+  EXPECT_FALSE(ConvertText("x", "UTF-8", "NO-SUCH-SET").has_value());
+}
+
+TEST(TextConversion, NamesAndWhenToConvert) {
+  EXPECT_EQ(IconvCharsetName("936"), "CP936");
+  EXPECT_EQ(IconvCharsetName("65001"), "UTF-8");
+  EXPECT_EQ(IconvCharsetName("GBK"), "GBK");
+  EXPECT_TRUE(NeedsConversion("UTF-8", "GBK"));
+  EXPECT_FALSE(NeedsConversion("ANSI_X3.4-1968", "GBK")) << "the C locale takes bytes as they are";
+  EXPECT_FALSE(NeedsConversion("GBK", "CP936"));
+  EXPECT_FALSE(NeedsConversion("UTF-8", "utf8"));
+}
+
+}  // namespace
+}  // namespace quillet::cli
