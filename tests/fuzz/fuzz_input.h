@@ -1,0 +1,87 @@
+// Cuts a fuzzer's input into the values a target needs, and the check that
+// stops a run when a property does not hold.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "code_page.h"
+
+namespace quillet::fuzz {
+
+// Aborts, so that libFuzzer keeps the input and a replay under GoogleTest fails.
+[[noreturn]] inline void PropertyFailed(const char* file, int line, const char* what) {
+  std::fprintf(stderr, "%s:%d: property violated: %s\n", file, line, what);
+  std::abort();
+}
+
+#define FUZZ_CHECK(condition) \
+  ((condition) ? (void)0 : ::quillet::fuzz::PropertyFailed(__FILE__, __LINE__, #condition))
+
+// Takes values from the front of the input; once it is used up every value is 0
+// or empty, so any input, however short, gives a complete set of values.
+class FuzzInput {
+ public:
+  FuzzInput(const uint8_t* data, size_t size)
+      : bytes_(reinterpret_cast<const char*>(data), size) {}
+
+  uint8_t Byte() {
+    if (bytes_.empty()) return 0;
+    const uint8_t byte = static_cast<uint8_t>(bytes_.front());
+    bytes_.remove_prefix(1);
+    return byte;
+  }
+
+  // Mostly small numbers around zero, where the edits' thresholds lie; now and
+  // then any 32-bit value.
+  int32_t Count() {
+    const uint8_t selector = Byte();
+    if (selector < 0xF0) return static_cast<int32_t>(selector % 48) - 8;
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) value = (value << 8) | Byte();
+    return static_cast<int32_t>(value);
+  }
+
+  // A flag as the dialog could never hold it: 0, 1, or any other value.
+  int32_t Flag() {
+    switch (Byte() % 4) {
+      case 0: return 0;
+      case 1: return 1;
+      case 2: return 2;
+      default: return -1;
+    }
+  }
+
+  // A text of up to 15 bytes, its length in the low bits of the first byte.
+  std::string ShortText() {
+    const size_t length = Byte() % 16;
+    const std::string_view text = bytes_.substr(0, length);
+    bytes_.remove_prefix(text.size());
+    return std::string(text);
+  }
+
+  // The double-byte code page the product is made for, a single-byte one, or
+  // one with two lead-byte ranges.
+  CodePage PickCodePage() {
+    switch (Byte() % 3) {
+      case 0: return CodePage::FromNumber(936);
+      case 1: return CodePage::FromNumber(1252);
+      default: return CodePage::FromNumber(932);
+    }
+  }
+
+  std::string Rest() {
+    std::string rest(bytes_);
+    bytes_ = {};
+    return rest;
+  }
+
+ private:
+  std::string_view bytes_;
+};
+
+}  // namespace quillet::fuzz

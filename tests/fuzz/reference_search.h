@@ -1,0 +1,52 @@
+// The character-stepping search, written as plainly as the rule reads, for the
+// fuzz targets to hold the engine's faster searches against.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "code_page.h"
+
+namespace quillet::fuzz {
+
+inline size_t CharacterStep(std::string_view text, size_t pos, const CodePage& codePage) {
+  return codePage.IsLeadByte(static_cast<unsigned char>(text[pos])) ? 2 : 1;
+}
+
+inline bool StartsWithAt(std::string_view text, size_t pos, std::string_view word) {
+  return text.size() - pos >= word.size() && text.compare(pos, word.size(), word) == 0;
+}
+
+// Walks the character starts from `from` (itself a character start): the first
+// position where `word` begins, or npos.
+inline size_t ReferenceFind(std::string_view text, std::string_view word, size_t from,
+                            const CodePage& codePage) {
+  for (size_t pos = from; pos < text.size(); pos += CharacterStep(text, pos, codePage)) {
+    if (text.size() - pos < word.size()) break;
+    if (StartsWithAt(text, pos, word)) return pos;
+  }
+  return std::string_view::npos;
+}
+
+// Every match of `from`, found by stepping a character at a time, becomes `to`;
+// the walk goes on right after the matched bytes.
+inline std::string ReferenceReplaceAll(std::string_view text, std::string_view from,
+                                       std::string_view to, const CodePage& codePage) {
+  if (from.empty()) return std::string(text);
+  std::string out;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    if (StartsWithAt(text, pos, from)) {
+      out.append(to);
+      pos += from.size();
+    } else {
+      const size_t step = CharacterStep(text, pos, codePage);
+      out.append(text.substr(pos, step));
+      pos += step;
+    }
+  }
+  return out;
+}
+
+}  // namespace quillet::fuzz
