@@ -1,0 +1,53 @@
+// A file layer over the real one that injects faults: a read error after n
+// bytes, a write error after n bytes, a failing close, and a hook that runs
+// after each read (to grow or shrink the source while the run reads it). It
+// also records what the run asked of it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "file_system.h"
+
+namespace quillet::testing {
+
+struct Faults {
+  std::optional<uint64_t> readErrorAfter;   // bytes handed out before reads fail
+  std::optional<uint64_t> writeErrorAfter;  // bytes accepted before writes fail
+  bool closeFails = false;
+  // Runs after each successful read with the total bytes handed out so far.
+  std::function<void(uint64_t bytesRead)> afterRead;
+};
+
+struct FileLayerLog {
+  uint64_t bytesRead = 0;
+  uint64_t bytesWritten = 0;
+  int readsAfterError = 0;  // reads the run still made after one had failed
+  bool saveCreated = false;
+};
+
+class FaultyFileSystem : public FileSystem {
+ public:
+  explicit FaultyFileSystem(Faults faults, FileSystem& base = NativeFileSystem())
+      : faults_(std::move(faults)), base_(base) {}
+
+  const FileLayerLog& log() const { return log_; }
+
+  bool AnyEntryMatches(const std::string& path) override { return base_.AnyEntryMatches(path); }
+  bool IdentityOf(const std::string& path, FileIdentity& identity) override {
+    return base_.IdentityOf(path, identity);
+  }
+  std::unique_ptr<InputFile> OpenForReading(const std::string& path,
+                                            FileIdentity& identity) override;
+  std::unique_ptr<OutputFile> CreateForWriting(const std::string& path) override;
+
+ private:
+  Faults faults_;
+  FileSystem& base_;
+  FileLayerLog log_;
+};
+
+}  // namespace quillet::testing

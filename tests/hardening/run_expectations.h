@@ -1,0 +1,56 @@
+// What a run must leave behind, shared by the hardening tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "run_modification.h"
+
+namespace quillet::testing {
+
+// The save file of a run with every option off: the data up to the first 0x1A,
+// with a CR put before each LF that has none.
+inline std::string WrittenBack(std::string_view data) {
+  data = data.substr(0, data.find('\x1A'));
+  std::string out;
+  out.reserve(data.size() + data.size() / 8);
+  for (size_t i = 0; i < data.size(); ++i) {
+    if (data[i] == '\n' && (i == 0 || data[i - 1] != '\r')) out += '\r';
+    out += data[i];
+  }
+  return out;
+}
+
+// The complete lines (each up to its LF) at the start of `data`.
+inline std::string_view CompleteLines(std::string_view data) {
+  const size_t lastLf = data.rfind('\n');
+  return data.substr(0, lastLf == std::string_view::npos ? 0 : lastLf + 1);
+}
+
+inline size_t CountLines(std::string_view data) {
+  size_t lines = 0;
+  for (char c : data) lines += c == '\n';
+  return lines + (!data.empty() && data.back() != '\n');
+}
+
+// A failed run: the outcome, its own message under "错误", and no count
+// dressed up as success.
+inline void ExpectFailure(const RunReport& report, RunOutcome outcome) {
+  const RunReport expected = MakeRunReport(outcome);
+  EXPECT_EQ(report.outcome, outcome) << report.message;
+  EXPECT_EQ(report.message, expected.message);
+  EXPECT_EQ(report.title, "错误");
+  EXPECT_EQ(report.boxType, REPORT_BOX_TYPE);
+}
+
+inline void ExpectSuccess(const RunReport& report, size_t lines) {
+  EXPECT_EQ(report.outcome, RunOutcome::Success) << report.message;
+  EXPECT_EQ(report.title, "成功");
+  EXPECT_EQ(report.message, "查找结束\r\n共发现" + std::to_string(lines) + "条");
+  EXPECT_EQ(report.linesWritten, static_cast<int64_t>(lines));
+}
+
+}  // namespace quillet::testing

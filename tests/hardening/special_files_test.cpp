@@ -1,0 +1,119 @@
+// Sources and save files that are not plain files, or that the system will
+// not let the run read or write: each gets its own report, without hanging,
+// and the source is never touched.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+
+#include "code_page.h"
+#include "run_expectations.h"
+#include "run_modification.h"
+#include "temp_dir.h"
+
+namespace quillet::testing {
+namespace {
+
+const std::string SOURCE = "first\r\nsecond\n";
+
+class SpecialFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    settings.sourcePath = dir.File("source.txt");
+    settings.savePath = dir.File("save.txt");
+    WriteBytes(settings.sourcePath, SOURCE);
+    ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);
+    ASSERT_EQ(mkdir(dir.File("folder").c_str(), 0700), 0);
+    ASSERT_EQ(symlink("/dev/zero", dir.File("zero-link").c_str()), 0);
+  }
+
+  RunReport Run() { return RunModification(settings, CodePage::FromNumber(936)); }
+
+  TempDir dir;
+  ModifySettings settings;
+};
+
+bool IsFifo(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
+}
+
+// A FIFO without a writer would block a plain open for ever, and a device
+// never ends: both are refused when they are opened.
+TEST_F(SpecialFiles, SourcesThatAreNoRegularFileAreRefusedAtOpen) {
+  for (const std::string& source : {std::string("/dev/zero"), std::string("/dev/null"),
+                                    dir.File("fifo"), dir.File("folder"), dir.File("zero-link")}) {
+    SCOPED_TRACE(source);
+    settings.sourcePath = source;
+    ExpectFailure(Run(), RunOutcome::SourceReadError);
+    EXPECT_FALSE(Exists(settings.savePath));
+  }
+  EXPECT_TRUE(IsFifo(dir.File("fifo")));
+}
+
+TEST_F(SpecialFiles, SaveFilesThatCannotBeWrittenGiveTheWriteMessage) {
+  struct Case {
+    const char* what;
+    std::string savePath;
+  };
+  const Case cases[] = {
+      {"a full device", "/dev/full"},
+      {"a FIFO nobody reads", dir.File("fifo")},
+      {"an existing folder", dir.File("folder")},
+      {"a folder that does not exist", dir.File("missing/save.txt")},
+      {"a folder of the system that nobody may create files in", "/proc/quillet-save.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    settings.savePath = c.savePath;
+    ExpectFailure(Run(), RunOutcome::SaveWriteError);
+    EXPECT_EQ(ReadBytes(settings.sourcePath), SOURCE);
+  }
+  EXPECT_TRUE(IsFifo(dir.File("fifo")));
+  EXPECT_FALSE(Exists(dir.File("missing")));
+}
+
+TEST_F(SpecialFiles, TheNullDeviceTakesEverySaveAndTheCountIsRight) {
+  settings.savePath = "/dev/null";
+  ExpectSuccess(Run(), 2);
+  EXPECT_EQ(ReadBytes(settings.sourcePath), SOURCE);
+}
+
+// The system's permissions do not hold for root, who may read and write
+// anything: these cases need an ordinary user.
+class Permissions : public SpecialFiles {
+ protected:
+  void SetUp() override {
+    if (geteuid() == 0) GTEST_SKIP() << "root ignores file permissions";
+    SpecialFiles::SetUp();
+  }
+};
+
+TEST_F(Permissions, ASourceWithoutReadPermissionGivesTheReadMessage) {
+  ASSERT_EQ(chmod(settings.sourcePath.c_str(), 0200), 0);
+  ExpectFailure(Run(), RunOutcome::SourceReadError);
+  EXPECT_FALSE(Exists(settings.savePath));
+  ASSERT_EQ(chmod(settings.sourcePath.c_str(), 0600), 0);
+  EXPECT_EQ(ReadBytes(settings.sourcePath), SOURCE);
+}
+
+TEST_F(Permissions, ASaveFileInAReadOnlyFolderGivesTheWriteMessage) {
+  settings.savePath = dir.File("folder/save.txt");
+  ASSERT_EQ(chmod(dir.File("folder").c_str(), 0500), 0);
+  ExpectFailure(Run(), RunOutcome::SaveWriteError);
+  EXPECT_FALSE(Exists(settings.savePath));
+  EXPECT_EQ(ReadBytes(settings.sourcePath), SOURCE);
+}
+
+TEST_F(Permissions, AReadOnlySaveFileKeepsItsContent) {
+  WriteBytes(settings.savePath, "old content");
+  ASSERT_EQ(chmod(settings.savePath.c_str(), 0400), 0);
+  ExpectFailure(Run(), RunOutcome::SaveWriteError);
+  EXPECT_EQ(ReadBytes(settings.savePath), "old content");
+}
+
+}  // namespace
+}  // namespace quillet::testing
