@@ -1,0 +1,115 @@
+#include "settings_exchange.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "integer_text.h"
+
+namespace quillet::ui {
+namespace {
+
+// Controls held as texts (check boxes as "0"/"1"); collects with the real
+// integer rules and records which controls it visited.
+class FakeControls {
+ public:
+  std::map<int, std::string> texts;
+  std::vector<int> visited;
+
+  bool Check(int id, int32_t& flag) {
+    visited.push_back(id);
+    flag = texts[id] == "1" ? 1 : 0;
+    return true;
+  }
+  bool Text(int id, std::string& text) {
+    visited.push_back(id);
+    text = texts[id];
+    return true;
+  }
+  bool Count(int id, int32_t& count) {
+    visited.push_back(id);
+    const std::optional<int32_t> parsed = ParseCountText(texts[id]);
+    if (!parsed) return false;
+    count = *parsed;
+    return true;
+  }
+};
+
+FakeControls FilledControls() {
+  FakeControls controls;
+  for (int id : {IDC_ADD_CHECK, IDC_DELETE_CHECK, IDC_REPLACE_CHECK, IDC_FILTER_CHECK,
+                 IDC_KEEP_CHECK}) {
+    controls.texts[id] = "1";
+  }
+  controls.texts[IDC_ADD_TAIL] = "tail";
+  controls.texts[IDC_ADD_HEAD] = "head";
+  controls.texts[IDC_DELETE_TAIL_COUNT] = " 12 ";
+  controls.texts[IDC_DELETE_HEAD_COUNT] = "-3";
+  controls.texts[IDC_REPLACE_TO] = "to";
+  controls.texts[IDC_REPLACE_FROM] = "\xD6\xD0";
+  controls.texts[IDC_SAVE_PATH] = "out.txt";
+  controls.texts[IDC_FILTER_WORDS] = "a;;b";
+  controls.texts[IDC_SOURCE_PATH] = "in.txt";
+  controls.texts[IDC_KEEP_TAIL_COUNT] = "7";
+  controls.texts[IDC_KEEP_HEAD_COUNT] = "+5";
+  return controls;
+}
+
+TEST(ExchangeSettings, VisitsTheSixteenControlsInFieldOrder) {
+  FakeControls controls = FilledControls();
+  ModifySettings settings;
+  ASSERT_TRUE(ExchangeSettings(controls, settings));
+
+  const std::vector<int> order = {1005, 1006, 1008, 1004, 1013, 1012, 1015, 1014,
+                                  1011, 1009, 1001, 1007, 1000, 1010, 1017, 1016};
+  EXPECT_EQ(controls.visited, order);
+
+  EXPECT_EQ(settings.addEnabled, 1);
+  EXPECT_EQ(settings.keepEnabled, 1);
+  EXPECT_EQ(settings.addTail, "tail");
+  EXPECT_EQ(settings.addHead, "head");
+  EXPECT_EQ(settings.deleteTailCount, 12);
+  EXPECT_EQ(settings.deleteHeadCount, -3);
+  EXPECT_EQ(settings.replaceTo, "to");
+  EXPECT_EQ(settings.replaceFrom, "\xD6\xD0");
+  EXPECT_EQ(settings.savePath, "out.txt");
+  EXPECT_EQ(settings.filterWords, "a;;b");
+  EXPECT_EQ(settings.sourcePath, "in.txt");
+  EXPECT_EQ(settings.keepTailCount, 7);
+  EXPECT_EQ(settings.keepHeadCount, 5);
+}
+
+TEST(ExchangeSettings, ARejectedCountStopsTheExchangeThere) {
+  FakeControls controls = FilledControls();
+  controls.texts[IDC_DELETE_TAIL_COUNT] = "";
+
+  ModifySettings settings;
+  settings.deleteTailCount = 41;
+  settings.sourcePath = "old source";
+  settings.keepEnabled = 0;
+  settings.keepHeadCount = 9;
+
+  EXPECT_FALSE(ExchangeSettings(controls, settings));
+  EXPECT_EQ(controls.visited.back(), IDC_DELETE_TAIL_COUNT);
+
+  // Collected before the rejected field.
+  EXPECT_EQ(settings.addEnabled, 1);
+  EXPECT_EQ(settings.deleteEnabled, 1);
+  EXPECT_EQ(settings.replaceEnabled, 1);
+  EXPECT_EQ(settings.filterEnabled, 1);
+  EXPECT_EQ(settings.addTail, "tail");
+  EXPECT_EQ(settings.addHead, "head");
+  // The rejected field and everything after it keep their stored values.
+  EXPECT_EQ(settings.deleteTailCount, 41);
+  EXPECT_EQ(settings.deleteHeadCount, 0);
+  EXPECT_EQ(settings.savePath, "");
+  EXPECT_EQ(settings.sourcePath, "old source");
+  EXPECT_EQ(settings.keepEnabled, 0);
+  EXPECT_EQ(settings.keepHeadCount, 9);
+}
+
+}  // namespace
+}  // namespace quillet::ui

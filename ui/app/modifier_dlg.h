@@ -1,0 +1,44 @@
+// The main dialog: the two paths, the five line options and the commands
+// that browse for files, run a modification and open the About box.
+#pragma once
+
+#include <windows.h>
+
+#include "code_page.h"
+#include "dialog.h"
+#include "modify_settings.h"
+
+class CModifierDlg : public dialog_layer::CDialog {
+ public:
+  explicit CModifierDlg(HWND parent = nullptr);
+
+ protected:
+  BOOL OnInitDialog() override;
+  void DoDataExchange(dialog_layer::CDataExchange& dx) override;
+  void OnOK() override;
+  void OnCancel() override;
+  bool OnCommand(UINT id, UINT notifyCode) override;
+  bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
+
+ private:
+  bool OnSysCommand(WPARAM command);
+  bool OnPaint();
+  HCURSOR OnQueryDragIcon() const;
+
+  void OnBrowseSource();
+  void OnBrowseSave();
+  void OnFilterCheck();
+  void OnReplaceCheck();
+  void OnAddCheck();
+  void OnDeleteCheck();
+  void OnKeepCheck();
+  void ShowAboutBox();
+
+  void AddAboutItemToSystemMenu();
+  // Collects, then enables the option's fields when its box is ticked.
+  void UpdateOptionFields(int checkBoxId, int firstFieldId, int secondFieldId);
+
+  quillet::ModifySettings settings_;
+  quillet::CodePage codePage_;
+  HICON icon_;  // shared resource icon, never destroyed
+};

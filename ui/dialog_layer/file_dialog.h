@@ -1,0 +1,21 @@
+// The common open-file dialog, with paths in the ANSI code page.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace dialog_layer {
+
+// The path buffer of the file dialog, NUL included.
+constexpr size_t FILE_DIALOG_PATH_BYTES = 260;
+
+// Runs an explorer-style, resizable open-file dialog owned by `owner`.
+// `filterUtf8` lists name|pattern pairs separated by '|' and ends with "||";
+// the first entry is selected. `flags` are OFN_* flags. Returns the chosen
+// full path, or nullopt when the user cancelled or the dialog failed.
+std::optional<std::string> BrowseForFile(HWND owner, std::string_view filterUtf8, DWORD flags);
+
+}  // namespace dialog_layer

@@ -1,0 +1,20 @@
+// Texts between the program's UTF-8 literals, the system's ANSI code page
+// and the wide strings of the W functions.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+namespace dialog_layer {
+
+std::wstring Utf8ToWide(std::string_view utf8);
+
+// ANSI code page bytes to a wide string.
+std::wstring AnsiToWide(std::string_view ansi);
+
+// A window's whole text as bytes of the ANSI code page (GetWindowTextA).
+std::string WindowTextAnsi(HWND window);
+
+}  // namespace dialog_layer
