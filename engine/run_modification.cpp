@@ -1,12 +1,10 @@
 #include "run_modification.h"
 
-#include <optional>
 #include <string_view>
 
-#include "line_edit.h"
+#include "line_loop.h"
 #include "text_line_reader.h"
 #include "text_line_writer.h"
-#include "word_filter.h"
 
 namespace quillet {
 namespace {
@@ -69,17 +67,7 @@ RunReport RunModification(const ModifySettings& settings, const CodePage& codePa
   TextLineWriter writer(fileSystem);
   if (!writer.Create(settings.savePath)) return MakeRunReport(RunOutcome::SaveWriteError);
 
-  std::optional<WordFilter> filter;
-  if (settings.filterEnabled == OPTION_ON) filter.emplace(settings.filterWords, codePage);
-  LineEditor editor(settings, codePage);
-
-  int64_t linesWritten = 0;
-  std::string_view line;
-  while (reader.ReadLine(line)) {
-    if (filter && !filter->Matches(line)) continue;
-    if (!writer.Write(editor.Apply(line))) break;
-    ++linesWritten;
-  }
+  const int64_t linesWritten = RunLineLoop(reader, writer, settings, codePage);
   const bool saved = writer.Close();
   reader.Close();
 

@@ -37,6 +37,8 @@ class TextLineReader {
   void Close();
 
  private:
+  friend class LineLoop;  // the run's block-wise line loop
+
   bool Fill();
 
   FileSystem* fileSystem_ = nullptr;

@@ -33,6 +33,8 @@ class TextLineWriter {
   bool Failed() const { return failed_; }
 
  private:
+  friend class LineLoop;  // the run's block-wise line loop
+
   bool Flush();
 
   FileSystem* fileSystem_ = nullptr;

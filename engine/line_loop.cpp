@@ -1,0 +1,394 @@
+#include "line_loop.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "byte_scan.h"
+#include "line_edit.h"
+#include "word_filter.h"
+
+namespace quillet {
+namespace {
+
+enum class Shortcut { None, Identity, Replace, Delete, Keep, Add, Filter };
+
+bool On(int32_t flag) { return flag == OPTION_ON; }
+
+bool HoldsLineEnd(std::string_view text) {
+  return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
+// The position of the last LF in [data, data + size), or size when none.
+size_t LastLineEnd(const char* data, size_t size) {
+#ifdef __GLIBC__
+  const void* found = memrchr(data, '\n', size);
+  return found != nullptr ? static_cast<size_t>(static_cast<const char*>(found) - data) : size;
+#else
+  for (size_t k = size; k > 0; --k) {
+    if (data[k - 1] == '\n') return k - 1;
+  }
+  return size;
+#endif
+}
+
+}  // namespace
+
+class LineLoop {
+ public:
+  LineLoop(TextLineReader& reader, TextLineWriter& writer, const ModifySettings& settings,
+           const CodePage& codePage)
+      : reader_(reader), writer_(writer), settings_(settings), codePage_(codePage),
+        editor_(settings, codePage) {
+    ChooseShortcut();
+  }
+
+  int64_t Run() {
+    char* data = nullptr;
+    size_t size = 0;
+    while (NextBlock(data, size)) {
+      if (!RunBlock(data, size)) return count_;
+    }
+    std::string_view last;
+    if (FinalPiece(last)) Process(last);
+    return count_;
+  }
+
+ private:
+  void ChooseShortcut() {
+    if (On(settings_.filterEnabled)) {
+      filter_.emplace(settings_.filterWords, codePage_);
+      std::vector<std::string> words = SplitFilterWords(settings_.filterWords, codePage_);
+      const bool plainWords = std::all_of(words.begin(), words.end(), [](const std::string& w) {
+        return !w.empty() && !HoldsLineEnd(w);
+      });
+      if (plainWords) {
+        scanner_.emplace(std::move(words));
+        shortcut_ = Shortcut::Filter;
+      }
+      return;
+    }
+    if (editor_.IsIdentity()) {
+      shortcut_ = Shortcut::Identity;
+      return;
+    }
+    const int editsOn = On(settings_.deleteEnabled) + On(settings_.replaceEnabled) +
+                        On(settings_.keepEnabled) + On(settings_.addEnabled);
+    if (editsOn != 1) return;
+    if (On(settings_.replaceEnabled)) {
+      const std::string& from = settings_.replaceFrom;
+      if (from.empty()) {
+        shortcut_ = Shortcut::Identity;
+      } else if (!HoldsLineEnd(from) && settings_.replaceTo.find('\n') == std::string::npos) {
+        scanner_.emplace(std::vector<std::string>{from});
+        shortcut_ = Shortcut::Replace;
+      }
+    } else if (On(settings_.deleteEnabled)) {
+      shortcut_ = Shortcut::Delete;
+    } else if (On(settings_.keepEnabled)) {
+      shortcut_ = Shortcut::Keep;
+    } else if (!HoldsLineEnd(settings_.addHead) && !HoldsLineEnd(settings_.addTail)) {
+      const std::string& head = settings_.addHead;
+      headLeadRun_ = LeadRunBefore(head.data(), head.size());
+      shortcut_ = Shortcut::Add;
+    }
+  }
+
+  // --- reading ---
+
+  // Hands out the reader's buffered complete lines, from the next line on up
+  // to the last LF read so far, refilling when none is complete. False at the
+  // end of the data; FinalPiece then gives what is left after the last LF.
+  bool NextBlock(char*& data, size_t& size) {
+    TextLineReader& r = reader_;
+    if (r.input_ == nullptr || r.failed_) return false;
+    for (;;) {
+      char* const base = r.buffer_.data();
+      const size_t from = r.begin_ + r.scanned_;
+      const size_t last = from + LastLineEnd(base + from, r.end_ - from);
+      if (last < r.end_) {
+        data = base + r.begin_;
+        size = last + 1 - r.begin_;
+        r.begin_ = last + 1;
+        r.scanned_ = 0;
+        return true;
+      }
+      r.scanned_ = r.end_ - r.begin_;
+      if (r.endOfData_) return false;
+      r.Fill();
+    }
+  }
+
+  // The last line of the data when it has no LF; none after a read error.
+  bool FinalPiece(std::string_view& line) {
+    TextLineReader& r = reader_;
+    if (r.input_ == nullptr || r.failed_ || r.begin_ == r.end_) return false;
+    line = std::string_view(r.buffer_.data() + r.begin_, r.end_ - r.begin_);
+    r.begin_ = r.end_;
+    r.scanned_ = 0;
+    return true;
+  }
+
+  // --- writing ---
+
+  // Bytes that already are in their saved form (CR LF line ends).
+  bool WriteRaw(const char* data, size_t size) {
+    TextLineWriter& w = writer_;
+    if (w.output_ == nullptr || w.failed_) return false;
+    if (size <= w.buffer_.size() - w.used_) {
+      std::memcpy(w.buffer_.data() + w.used_, data, size);
+      w.used_ += size;
+      return true;
+    }
+    if (!w.Flush()) return false;
+    if (size < w.buffer_.size()) {
+      std::memcpy(w.buffer_.data(), data, size);
+      w.used_ = size;
+      return true;
+    }
+    if (!w.output_->Write(data, size)) w.failed_ = true;
+    return !w.failed_;
+  }
+
+  // Room for `size` bytes in the writer's buffer; null when the writer has
+  // failed or the bytes do not fit in its buffer at all.
+  char* Reserve(size_t size) {
+    TextLineWriter& w = writer_;
+    if (w.output_ == nullptr || w.failed_) return nullptr;
+    if (size > w.buffer_.size() - w.used_) {
+      if (!w.Flush() || size > w.buffer_.size()) return nullptr;
+    }
+    return w.buffer_.data() + w.used_;
+  }
+
+  // Writes one edited line made of three pieces without LF and `lineEnds`
+  // line ends, and counts it.
+  bool Emit(std::string_view a, std::string_view b, std::string_view c, int lineEnds) {
+    const size_t size = a.size() + b.size() + c.size() + 2 * static_cast<size_t>(lineEnds);
+    char* out = Reserve(size);
+    if (out == nullptr) {
+      if (writer_.failed_ || writer_.output_ == nullptr) return false;
+      scratch_.assign(a).append(b).append(c).append(static_cast<size_t>(lineEnds), '\n');
+      if (!writer_.Write(scratch_)) return false;
+      ++count_;
+      return true;
+    }
+    char* p = out;
+    for (std::string_view piece : {a, b, c}) {
+      std::memcpy(p, piece.data(), piece.size());
+      p += piece.size();
+    }
+    for (int k = 0; k < lineEnds; ++k) {
+      *p++ = '\r';
+      *p++ = '\n';
+    }
+    writer_.used_ += size;
+    ++count_;
+    return true;
+  }
+
+  // The general step for one line text: filter, edit, write, count.
+  bool Process(std::string_view line) {
+    if (filter_ && !filter_->Matches(line)) return true;
+    if (!writer_.Write(editor_.Apply(line))) return false;
+    ++count_;
+    return true;
+  }
+
+  // --- blocks of complete lines ---
+
+  bool RunBlock(char* data, size_t size) {
+    switch (shortcut_) {
+      case Shortcut::Identity: return CopyBlock(data, size);
+      case Shortcut::Replace: return ReplaceBlock(data, size);
+      case Shortcut::Filter: return FilterBlock(data, size);
+      default: return EachLine(data, size);
+    }
+  }
+
+  // Every option off: the saved bytes are the source's, with a CR put
+  // before each LF that has none.
+  bool CopyBlock(const char* data, size_t size) {
+    size_t pos = 0;
+    while (pos < size) {
+      int64_t lines = 0;
+      const size_t bare = pos + CountLineEnds(data + pos, size - pos, lines);
+      if (!WriteRaw(data + pos, bare - pos)) return false;
+      count_ += lines;
+      if (bare == size) break;
+      if (!WriteRaw("\r\n", 2)) return false;
+      ++count_;
+      pos = bare + 1;
+    }
+    return true;
+  }
+
+  // The replace edit alone, on a block whose lines all end in CR LF: the
+  // matches are replaced in place of the raw bytes. A line end cannot be part
+  // of a match (the searched text holds no CR or LF) and stops every run of
+  // lead bytes, so the character starts are those of each line.
+  bool ReplaceBlock(char* data, size_t size) {
+    int64_t lines = 0;
+    if (CountLineEnds(data, size, lines) != size) return EachLine(data, size);
+    const std::string_view to = settings_.replaceTo;
+    const size_t fromSize = settings_.replaceFrom.size();
+    size_t copied = 0;
+    size_t boundary = 0;  // a character start: the end of the last match
+    for (size_t match = scanner_->Find(data, size, boundary); match < size;
+         match = scanner_->Find(data, size, boundary)) {
+      if (!IsCharacterStart(data, boundary, match)) {
+        boundary = match + 1;  // `match` is a trail byte
+        continue;
+      }
+      if (!WriteRaw(data + copied, match - copied) || !WriteRaw(to.data(), to.size())) {
+        return false;
+      }
+      copied = boundary = match + fromSize;
+    }
+    if (!WriteRaw(data + copied, size - copied)) return false;
+    count_ += lines;
+    return true;
+  }
+
+  // The filter: only the lines that hold a word at a character start are cut
+  // out, edited and written; the others are passed over by the word scan.
+  bool FilterBlock(char* data, size_t size) {
+    size_t pos = 0;
+    for (size_t match = scanner_->Find(data, size, pos); match < size;
+         match = scanner_->Find(data, size, pos)) {
+      if (!IsCharacterStart(data, 0, match)) {
+        pos = match + 1;
+        continue;
+      }
+      const size_t previousEnd = LastLineEnd(data, match);
+      const size_t start = previousEnd == match ? 0 : previousEnd + 1;
+      const size_t lineEnd = static_cast<size_t>(
+          static_cast<const char*>(std::memchr(data + match, '\n', size - match)) - data);
+      if (!WriteEdited(TextOf(data, start, lineEnd))) return false;
+      pos = lineEnd + 1;
+    }
+    return true;
+  }
+
+  bool WriteEdited(std::string_view line) {
+    if (!writer_.Write(editor_.Apply(line))) return false;
+    ++count_;
+    return true;
+  }
+
+  bool EachLine(char* data, size_t size) {
+    LineEndCursor cursor(data, size);
+    size_t start = 0;
+    for (size_t lf = cursor.Next(); lf < size; lf = cursor.Next()) {
+      const std::string_view line = TextOf(data, start, lf);
+      const std::string_view content(line.data(), line.size() - 1);
+      start = lf + 1;
+      bool written;
+      switch (shortcut_) {
+        case Shortcut::Delete: written = Delete(content); break;
+        case Shortcut::Keep: written = Keep(line, content); break;
+        case Shortcut::Add: written = Add(content); break;
+        default: written = Process(line); break;
+      }
+      if (!written) return false;
+    }
+    return true;
+  }
+
+  // The line text of the source line [start, lineEnd] (lineEnd holds its LF):
+  // a CR before the LF gives way to the LF.
+  static std::string_view TextOf(char* data, size_t start, size_t lineEnd) {
+    if (lineEnd > start && data[lineEnd - 1] == '\r') {
+      data[lineEnd - 1] = '\n';
+      return std::string_view(data + start, lineEnd - start);
+    }
+    return std::string_view(data + start, lineEnd + 1 - start);
+  }
+
+  // --- single edits on a line that ends in LF, given without its LF ---
+
+  bool Delete(std::string_view content) {
+    const int64_t head = settings_.deleteHeadCount;
+    const int64_t tail = settings_.deleteTailCount;
+    if (head > 0) {
+      if (head > static_cast<int64_t>(content.size())) return Emit({}, {}, {}, 0);
+      content.remove_prefix(static_cast<size_t>(head));
+    }
+    if (tail > 0) {
+      if (tail > static_cast<int64_t>(content.size())) return Emit({}, {}, {}, 0);
+      content.remove_suffix(static_cast<size_t>(tail));
+    }
+    return Emit(content, {}, {}, 1);
+  }
+
+  bool Keep(std::string_view line, std::string_view content) {
+    const int64_t head = settings_.keepHeadCount;
+    const int64_t tail = settings_.keepTailCount;
+    const int64_t length = static_cast<int64_t>(line.size());
+    if (head + tail >= length - 1) return Emit(content, {}, {}, 1);
+    if (tail < 0) {
+      // No tail part and no line end; the head comes from the whole line.
+      if (head <= 0) return Emit({}, {}, {}, 0);
+      if (head >= length) return Emit(content, {}, {}, 1);
+      return Emit(content.substr(0, static_cast<size_t>(head)), {}, {}, 0);
+    }
+    // The LF is removed only from a character start; otherwise it stays in
+    // the line, a case the general editor handles.
+    if (!IsCharacterStart(content.data(), 0, content.size())) return Process(line);
+    const size_t kept = static_cast<size_t>(std::min<int64_t>(tail, content.size()));
+    const size_t headKept = head > 0 ? static_cast<size_t>(std::min<int64_t>(head, content.size())) : 0;
+    return Emit(content.substr(0, headKept), content.substr(content.size() - kept), {}, 1);
+  }
+
+  bool Add(std::string_view content) {
+    const std::string_view head = settings_.addHead;
+    const std::string_view tail = settings_.addTail;
+    if (tail.empty()) return Emit(head, content, {}, 1);
+    // addTail replaces the LF only when the LF starts a character of
+    // addHead + line; otherwise the LF stays and one more is appended.
+    size_t run = LeadRunBefore(content.data(), content.size());
+    if (run == content.size()) run += headLeadRun_;
+    if (run % 2 == 0) return Emit(head, content, tail, 1);
+    return Emit(head, content, {}, 2);
+  }
+
+  // --- character starts ---
+
+  // The number of lead bytes just before data + end.
+  size_t LeadRunBefore(const char* data, size_t end) const {
+    size_t start = end;
+    while (start > 0 && codePage_.IsLeadByte(static_cast<unsigned char>(data[start - 1]))) --start;
+    return end - start;
+  }
+
+  // Whether `pos` starts a character, given that `boundary` does.
+  bool IsCharacterStart(const char* data, size_t boundary, size_t pos) const {
+    size_t start = pos;
+    while (start > boundary && codePage_.IsLeadByte(static_cast<unsigned char>(data[start - 1]))) {
+      --start;
+    }
+    return (pos - start) % 2 == 0;
+  }
+
+  TextLineReader& reader_;
+  TextLineWriter& writer_;
+  const ModifySettings& settings_;
+  const CodePage& codePage_;
+  LineEditor editor_;
+  std::optional<WordFilter> filter_;
+  std::optional<WordScanner> scanner_;
+  Shortcut shortcut_ = Shortcut::None;
+  size_t headLeadRun_ = 0;
+  std::string scratch_;
+  int64_t count_ = 0;
+};
+
+int64_t RunLineLoop(TextLineReader& reader, TextLineWriter& writer,
+                    const ModifySettings& settings, const CodePage& codePage) {
+  return LineLoop(reader, writer, settings, codePage).Run();
+}
+
+}  // namespace quillet

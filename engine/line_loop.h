@@ -1,0 +1,26 @@
+// The line loop of a run: reads every line of the source, drops those the word
+// filter rejects, edits the rest and writes them.
+//
+// Its result is the same as calling TextLineReader::ReadLine, the filter,
+// LineEditor::Apply and TextLineWriter::Write for each line in turn; it only
+// takes shortcuts where that cannot change a byte: the identity and replace
+// runs copy whole blocks, single-edit runs write each line straight into the
+// writer's buffer, and a filter run looks for its words in the raw block so
+// that lines without any word are never cut out.
+#pragma once
+
+#include <cstdint>
+
+#include "code_page.h"
+#include "modify_settings.h"
+#include "text_line_reader.h"
+#include "text_line_writer.h"
+
+namespace quillet {
+
+// Returns the number of lines written. Stops at the first failed write; a
+// read error ends the data (the reader's Failed() tells).
+int64_t RunLineLoop(TextLineReader& reader, TextLineWriter& writer,
+                    const ModifySettings& settings, const CodePage& codePage);
+
+}  // namespace quillet
