@@ -1,0 +1,235 @@
+// Differential check of the run's line loop: for many random sources and
+// settings, RunModification must write the same bytes and count the same
+// lines as the plain loop (ReadLine, LineMatchesFilter, EditLine, Write) that
+// defines it. The sources are built from the bytes the shortcuts care about
+// (CR, LF, NUL, 0x1A, lead bytes, pieces of the words) and are handed out in
+// short reads of random sizes, so lines and CR LF pairs straddle the blocks.
+//
+// Usage: line_loop_check [ROUNDS] [SEED]; prints the first difference and
+// exits 1, or exits 0.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "code_page.h"
+#include "file_system.h"
+#include "line_edit.h"
+#include "run_modification.h"
+#include "text_line_reader.h"
+#include "text_line_writer.h"
+#include "word_filter.h"
+
+namespace {
+
+using namespace quillet;
+
+class Random {
+ public:
+  explicit Random(uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 7) {}
+  uint32_t Below(uint32_t n) {
+    state_ ^= state_ >> 12;
+    state_ ^= state_ << 25;
+    state_ ^= state_ >> 27;
+    return static_cast<uint32_t>(((state_ * 0x2545F4914F6CDD1Dull) >> 32) % n);
+  }
+
+ private:
+  uint64_t state_;
+};
+
+class ChoppedInput : public InputFile {
+ public:
+  ChoppedInput(std::string bytes, uint64_t seed) : bytes_(std::move(bytes)), random_(seed) {}
+  std::ptrdiff_t Read(char* buffer, size_t size) override {
+    size_t chunk = random_.Below(4) == 0 ? size : 1 + random_.Below(300);
+    chunk = std::min<size_t>({chunk, size, bytes_.size() - pos_});
+    std::copy_n(bytes_.data() + pos_, chunk, buffer);
+    pos_ += chunk;
+    return static_cast<std::ptrdiff_t>(chunk);
+  }
+
+ private:
+  std::string bytes_;
+  Random random_;
+  size_t pos_ = 0;
+};
+
+class StringOutput : public OutputFile {
+ public:
+  explicit StringOutput(std::string& sink) : sink_(sink) {}
+  bool Write(const char* data, size_t size) override {
+    sink_.append(data, size);
+    return true;
+  }
+  bool Close() override { return true; }
+
+ private:
+  std::string& sink_;
+};
+
+// One source file and the saved files, in memory.
+class MemoryFileSystem : public FileSystem {
+ public:
+  MemoryFileSystem(std::string source, uint64_t seed) : source_(std::move(source)), seed_(seed) {}
+  bool AnyEntryMatches(const std::string& path) override { return path == SOURCE; }
+  std::unique_ptr<InputFile> OpenForReading(const std::string& path, FileIdentity& identity) override {
+    if (path != SOURCE) return nullptr;
+    identity.index = 1;
+    return std::make_unique<ChoppedInput>(source_, seed_);
+  }
+  bool IdentityOf(const std::string& path, FileIdentity& identity) override {
+    if (path != SOURCE) return false;
+    identity.index = 1;
+    return true;
+  }
+  std::unique_ptr<OutputFile> CreateForWriting(const std::string& path) override {
+    saved_[path].clear();
+    return std::make_unique<StringOutput>(saved_[path]);
+  }
+  const std::string& Saved(const std::string& path) { return saved_[path]; }
+
+  static constexpr const char* SOURCE = "source.txt";
+
+ private:
+  std::string source_;
+  uint64_t seed_;
+  std::map<std::string, std::string> saved_;
+};
+
+const char ALPHABET[] = {'a', 'b', 'X', 'e', 'r', 'o', ';', 'A', ' ', '\r', '\n', '\0',
+                         '\x81', '\xB0', '\xA1', '\xBE', '\xAF', '\xB8', '\xE6', '\x41'};
+
+std::string RandomText(Random& random, size_t maxSize) {
+  std::string text;
+  const size_t size = random.Below(static_cast<uint32_t>(maxSize + 1));
+  for (size_t k = 0; k < size; ++k) text += ALPHABET[random.Below(sizeof ALPHABET)];
+  return text;
+}
+
+// Mostly short texts without line ends, as typed; now and then anything.
+std::string RandomSettingText(Random& random) {
+  if (random.Below(5) == 0) return RandomText(random, 4);
+  static const char* const TYPICAL[] = {"ab", "X", "error", "\xBE\xAF\xB8\xE6", "[", "]", "A",
+                                        "\xB0", "e", "error;;\xBE\xAF\xB8\xE6", "a;;;b", ""};
+  return TYPICAL[random.Below(sizeof TYPICAL / sizeof TYPICAL[0])];
+}
+
+std::string RandomSource(Random& random) {
+  std::string source;
+  const size_t lines = random.Below(40);
+  for (size_t k = 0; k < lines; ++k) {
+    source += RandomText(random, random.Below(8) == 0 ? 1500 : 12);
+    const uint32_t end = random.Below(10);
+    source += end < 6 ? "\r\n" : end < 8 ? "\n" : "";
+  }
+  if (random.Below(20) == 0) source += '\x1A' + RandomText(random, 10);
+  return source;
+}
+
+int32_t RandomFlag(Random& random) {
+  const uint32_t pick = random.Below(6);
+  return pick < 2 ? OPTION_ON : pick == 2 ? 2 : 0;
+}
+
+int32_t RandomCount(Random& random) {
+  if (random.Below(10) == 0) return random.Below(2) == 0 ? INT32_MAX / 2 : -5000;
+  return static_cast<int32_t>(random.Below(14)) - 3;
+}
+
+ModifySettings RandomSettings(Random& random) {
+  ModifySettings s;
+  s.sourcePath = MemoryFileSystem::SOURCE;
+  s.savePath = "saved.txt";
+  s.filterEnabled = random.Below(3) == 0 ? OPTION_ON : 0;
+  s.addEnabled = RandomFlag(random);
+  s.deleteEnabled = RandomFlag(random);
+  s.replaceEnabled = RandomFlag(random);
+  s.keepEnabled = RandomFlag(random);
+  s.filterWords = RandomSettingText(random);
+  s.replaceFrom = RandomSettingText(random);
+  s.replaceTo = RandomSettingText(random);
+  s.addHead = RandomSettingText(random);
+  s.addTail = RandomSettingText(random);
+  s.deleteHeadCount = RandomCount(random);
+  s.deleteTailCount = RandomCount(random);
+  s.keepHeadCount = RandomCount(random);
+  s.keepTailCount = RandomCount(random);
+  return s;
+}
+
+// The loop as the rules state it, one line text at a time.
+int64_t ReferenceRun(const std::string& source, const ModifySettings& settings,
+                     const CodePage& codePage, std::string& saved) {
+  TextLineReader reader(std::make_unique<ChoppedInput>(source, 1), 7);
+  TextLineWriter writer(std::make_unique<StringOutput>(saved), 5);
+  int64_t count = 0;
+  std::string line;
+  while (reader.ReadLine(line)) {
+    if (settings.filterEnabled == OPTION_ON &&
+        !LineMatchesFilter(line, settings.filterWords, codePage)) {
+      continue;
+    }
+    writer.Write(EditLine(settings, codePage, line));
+    ++count;
+  }
+  writer.Close();
+  return count;
+}
+
+// Printable text with the other bytes as \XX; long texts are cut short.
+std::string Hex(const std::string& bytes) {
+  constexpr size_t SHOWN_BYTES = 300;
+  std::string out;
+  char hex[4];
+  for (unsigned char c : bytes.substr(0, SHOWN_BYTES)) {
+    if (c >= 0x20 && c < 0x7F && c != '\\') {
+      out += static_cast<char>(c);
+    } else {
+      std::snprintf(hex, sizeof hex, "%02X", c);
+      out += std::string("\\") + hex;
+    }
+  }
+  if (bytes.size() > SHOWN_BYTES) out += "...";
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const long rounds = argc > 1 ? std::atol(argv[1]) : 200000;
+  Random random(argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1);
+  const CodePage pages[] = {CodePage::FromNumber(936), CodePage()};
+  for (long round = 0; round < rounds; ++round) {
+    const std::string source = RandomSource(random);
+    const ModifySettings settings = RandomSettings(random);
+    const CodePage& codePage = pages[random.Below(4) == 0 ? 1 : 0];
+    std::string expected;
+    const int64_t expectedCount = ReferenceRun(source, settings, codePage, expected);
+    MemoryFileSystem files(source, round);
+    const RunReport report = RunModification(settings, codePage, files);
+    const std::string& actual = files.Saved(settings.savePath);
+    if (report.outcome != RunOutcome::Success || report.linesWritten != expectedCount ||
+        actual != expected) {
+      std::printf("round %ld differs (code page %d)\nsource:   %s\n", round, codePage.number(),
+                  Hex(source).c_str());
+      std::printf("settings: filter %d \"%s\" add %d \"%s\" \"%s\" delete %d %d %d replace %d "
+                  "\"%s\" \"%s\" keep %d %d %d\n",
+                  settings.filterEnabled, Hex(settings.filterWords).c_str(), settings.addEnabled,
+                  Hex(settings.addHead).c_str(), Hex(settings.addTail).c_str(),
+                  settings.deleteEnabled, settings.deleteHeadCount, settings.deleteTailCount,
+                  settings.replaceEnabled, Hex(settings.replaceFrom).c_str(),
+                  Hex(settings.replaceTo).c_str(), settings.keepEnabled, settings.keepHeadCount,
+                  settings.keepTailCount);
+      std::printf("expected %lld lines: %s\nactual   %lld lines: %s\n",
+                  static_cast<long long>(expectedCount), Hex(expected).c_str(),
+                  static_cast<long long>(report.linesWritten), Hex(actual).c_str());
+      return 1;
+    }
+  }
+  std::printf("line loop check: %ld rounds agree\n", rounds);
+  return 0;
+}
