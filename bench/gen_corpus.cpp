@@ -4,8 +4,8 @@
 //
 // Lines hold 10 to 200 bytes before their CR LF: two-byte GB2312 characters
 // (lead 0xB0-0xF7, trail 0xA1-0xFE), ASCII words, numbers and punctuation.
-// Every line starts with an ASCII token of at least two bytes, so cutting two
-// bytes at the head never leaves half a character. About 2 % of the lines
+// Every line starts with a time stamp ("hh:mm:ss "), so cutting a few bytes
+// at the head never leaves half a character. About 2 % of the lines
 // hold "error" or the GBK bytes of 警告 (BE AF B8 E6).
 #include <cstdint>
 #include <cstdio>
@@ -79,14 +79,15 @@ bool AppendToken(Random& random, std::string& line, size_t room) {
   return true;
 }
 
-void MakeLine(Random& random, std::string& line) {
+void MakeLine(Random& random, uint64_t index, std::string& line) {
   const size_t length = 10 + random.Below(191);
   line.clear();
-  char id[16];
-  std::snprintf(id, sizeof id, "%02u ", random.Below(100));
-  line += id;
+  char stamp[16];
+  std::snprintf(stamp, sizeof stamp, "%02u:%02u:%02u ", static_cast<unsigned>(index / 3600 % 24),
+                static_cast<unsigned>(index / 60 % 60), static_cast<unsigned>(index % 60));
+  line += stamp;
   const bool marked = random.Below(100) < 2;
-  const size_t markAt = marked ? random.Below(static_cast<uint32_t>(length - 7)) : 0;
+  const size_t markAt = marked ? random.Below(static_cast<uint32_t>(length - 4)) : 0;
   bool markDone = !marked;
   while (line.size() < length) {
     if (!markDone && line.size() >= markAt) {
@@ -119,8 +120,8 @@ int main(int argc, char** argv) {
   block.reserve(1 << 20);
   std::string line;
   uint64_t written = 0;
-  while (written < target) {
-    MakeLine(random, line);
+  for (uint64_t index = 0; written < target; ++index) {
+    MakeLine(random, index, line);
     block.insert(block.end(), line.begin(), line.end());
     written += line.size();
     if (block.size() >= (1 << 20) - 256) {
