@@ -103,10 +103,18 @@ class MemoryFileSystem : public FileSystem {
 const char ALPHABET[] = {'a', 'b', 'X', 'e', 'r', 'o', ';', 'A', ' ', '\r', '\n', '\0',
                          '\x81', '\xB0', '\xA1', '\xBE', '\xAF', '\xB8', '\xE6', '\x41'};
 
+const char LEAD_BYTES[] = {'\x81', '\xB0', '\xA1', '\xBE', '\xAF', '\xB8', '\xE6', '\xFE'};
+
+// Any bytes of the alphabet, or mostly lead bytes, so that long runs of them
+// end at every parity.
 std::string RandomText(Random& random, size_t maxSize) {
   std::string text;
   const size_t size = random.Below(static_cast<uint32_t>(maxSize + 1));
-  for (size_t k = 0; k < size; ++k) text += ALPHABET[random.Below(sizeof ALPHABET)];
+  const bool leadHeavy = random.Below(4) == 0;
+  for (size_t k = 0; k < size; ++k) {
+    text += leadHeavy && random.Below(10) != 0 ? LEAD_BYTES[random.Below(sizeof LEAD_BYTES)]
+                                               : ALPHABET[random.Below(sizeof ALPHABET)];
+  }
   return text;
 }
 
@@ -122,7 +130,8 @@ std::string RandomSource(Random& random) {
   std::string source;
   const size_t lines = random.Below(40);
   for (size_t k = 0; k < lines; ++k) {
-    source += RandomText(random, random.Below(8) == 0 ? 1500 : 12);
+    const uint32_t kind = random.Below(8);
+    source += RandomText(random, kind == 0 ? 1500 : kind < 3 ? 80 : 12);
     const uint32_t end = random.Below(10);
     source += end < 6 ? "\r\n" : end < 8 ? "\n" : "";
   }

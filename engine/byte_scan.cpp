@@ -3,72 +3,86 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#define QUILLET_SSE2 1
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define QUILLET_AVX2 1
+#define QUILLET_AVX2_TARGET __attribute__((target("avx2,popcnt,bmi")))
 #endif
 
 namespace quillet {
 namespace {
 
-inline unsigned CountTrailingZeros(uint64_t mask) {
-  return static_cast<unsigned>(__builtin_ctzll(mask));
-}
+constexpr size_t MAX_SIMD_WORDS = 8;
 
-inline int CountBits(unsigned mask) { return __builtin_popcount(mask); }
-
-// Bit k set when data[k] is LF, for the first `size` (at most 64) bytes.
-uint64_t LineEndMask(const char* data, size_t size) {
-#ifdef QUILLET_SSE2
-  if (size == 64) {
-    const __m128i lf = _mm_set1_epi8('\n');
-    uint64_t mask = 0;
-    for (int part = 0; part < 4; ++part) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * part));
-      const unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
-      mask |= static_cast<uint64_t>(bits) << (16 * part);
-    }
-    return mask;
-  }
+bool HasAvx2() {
+#ifdef QUILLET_AVX2
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+#else
+  return false;
 #endif
-  uint64_t mask = 0;
-  for (size_t k = 0; k < size; ++k) {
-    if (data[k] == '\n') mask |= uint64_t{1} << k;
-  }
-  return mask;
 }
+
+// From `i` (at least 1) on; see CountLineEnds.
+size_t CountLineEndsBytewise(const char* data, size_t size, size_t i, int64_t count,
+                             int64_t& lineEnds) {
+  for (; i < size; ++i) {
+    if (data[i] != '\n') continue;
+    if (data[i - 1] != '\r') break;
+    ++count;
+  }
+  lineEnds = count;
+  return i;
+}
+
+#ifdef QUILLET_AVX2
+QUILLET_AVX2_TARGET size_t CountLineEndsAvx2(const char* data, size_t size, int64_t& lineEnds) {
+  const __m256i lf = _mm256_set1_epi8('\n');
+  const __m256i cr = _mm256_set1_epi8('\r');
+  int64_t count = 0;
+  size_t i = 1;
+  for (; i + 64 <= size; i += 64) {
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + 32));
+    const uint64_t ends =
+        static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, lf))) |
+        static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, lf))))
+            << 32;
+    if (ends == 0) continue;
+    const __m256i lowBefore = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i - 1));
+    const __m256i highBefore = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + 31));
+    const uint64_t crs =
+        static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(lowBefore, cr))) |
+        static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(highBefore, cr))))
+            << 32;
+    const uint64_t bare = ends & ~crs;
+    if (bare != 0) {
+      const unsigned k = static_cast<unsigned>(_tzcnt_u64(bare));
+      lineEnds = count + _mm_popcnt_u64(ends & ((uint64_t{1} << k) - 1));
+      return i + k;
+    }
+    count += _mm_popcnt_u64(ends);
+  }
+  return CountLineEndsBytewise(data, size, i, count, lineEnds);
+}
+#endif
 
 }  // namespace
 
-size_t LineEndCursor::Next() {
-  while (mask_ == 0) {
-    if (started_) {
-      chunk_ += 64;
-    } else {
-      started_ = true;
-    }
-    if (chunk_ >= size_) {
-      chunk_ = size_;
-      return size_;
-    }
-    mask_ = LineEndMask(data_ + chunk_, std::min<size_t>(64, size_ - chunk_));
-  }
-  const size_t pos = chunk_ + CountTrailingZeros(mask_);
-  mask_ &= mask_ - 1;
-  return pos;
-}
-
 size_t CountLineEnds(const char* data, size_t size, int64_t& lineEnds) {
-  int64_t count = 0;
-  size_t i = 0;
-  if (size > 0) {
-    if (data[0] == '\n') {
-      lineEnds = 0;
-      return 0;
-    }
-    i = 1;
+  if (size == 0) {
+    lineEnds = 0;
+    return 0;
   }
-#ifdef QUILLET_SSE2
+  if (data[0] == '\n') {
+    lineEnds = 0;
+    return 0;
+  }
+#ifdef QUILLET_AVX2
+  if (HasAvx2()) return CountLineEndsAvx2(data, size, lineEnds);
+#endif
+  int64_t count = 0;
+  size_t i = 1;
+#if defined(__SSE2__)
   const __m128i lf = _mm_set1_epi8('\n');
   const __m128i cr = _mm_set1_epi8('\r');
   for (; i + 16 <= size; i += 16) {
@@ -78,27 +92,66 @@ size_t CountLineEnds(const char* data, size_t size, int64_t& lineEnds) {
     const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i - 1));
     const unsigned crs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(before, cr)));
     const unsigned bare = ends & ~crs;
-    if (bare != 0) {
-      const unsigned k = CountTrailingZeros(bare);
-      lineEnds = count + CountBits(ends & ((1u << k) - 1));
-      return i + k;
+    int64_t before_bare = 0;
+    for (unsigned e = bare != 0 ? ends & ((1u << __builtin_ctz(bare)) - 1) : ends; e != 0;
+         e &= e - 1) {
+      ++before_bare;
     }
-    count += CountBits(ends);
+    if (bare != 0) {
+      lineEnds = count + before_bare;
+      return i + static_cast<size_t>(__builtin_ctz(bare));
+    }
+    count += before_bare;
   }
 #endif
-  for (; i < size; ++i) {
-    if (data[i] != '\n') continue;
-    if (data[i - 1] != '\r') {
-      lineEnds = count;
-      return i;
-    }
-    ++count;
-  }
-  lineEnds = count;
-  return size;
+  return CountLineEndsBytewise(data, size, i, count, lineEnds);
 }
 
-WordScanner::WordScanner(std::vector<std::string> words) : words_(std::move(words)) {
+LeadRunCounter::LeadRunCounter(const CodePage& codePage) : codePage_(codePage) {
+  int low = 256;
+  int high = -1;
+  for (int b = 0; b < 256; ++b) {
+    if (!codePage.IsLeadByte(static_cast<unsigned char>(b))) continue;
+    low = std::min(low, b);
+    high = b;
+  }
+  if (high < 0) return;
+  oneRange_ = true;
+  for (int b = low; b <= high; ++b) {
+    if (!codePage.IsLeadByte(static_cast<unsigned char>(b))) oneRange_ = false;
+  }
+  low_ = static_cast<unsigned char>(low);
+  high_ = static_cast<unsigned char>(high);
+}
+
+size_t LeadRunCounter::Before(const char* data, size_t end) const {
+  if (!codePage_.IsDoubleByte()) return 0;
+  size_t pos = end;
+#if defined(__SSE2__)
+  if (oneRange_) {
+    // A byte is a lead byte when byte - low_, as an unsigned byte, is at most
+    // high_ - low_. Bit 15 of the mask stands for the byte just before pos.
+    const __m128i low = _mm_set1_epi8(static_cast<char>(low_));
+    const __m128i span = _mm_set1_epi8(static_cast<char>(high_ - low_));
+    for (; pos >= 16; pos -= 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos - 16));
+      const __m128i offset = _mm_sub_epi8(bytes, low);
+      const unsigned lead = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(offset, span), offset)));
+      const unsigned other = ~lead & 0xFFFFu;
+      if (other != 0) {
+        const unsigned highestOther = 31u - static_cast<unsigned>(__builtin_clz(other));
+        return end - pos + (15u - highestOther);
+      }
+    }
+  }
+#endif
+  while (pos > 0 && codePage_.IsLeadByte(static_cast<unsigned char>(data[pos - 1]))) --pos;
+  return end - pos;
+}
+
+WordScanner::WordScanner(std::vector<std::string> words)
+    : words_(std::move(words)), avx2_(HasAvx2()) {
   for (const std::string& word : words_) {
     longest_ = std::max(longest_, word.size());
     firstByte_[static_cast<unsigned char>(word[0])] = true;
@@ -107,51 +160,102 @@ WordScanner::WordScanner(std::vector<std::string> words) : words_(std::move(word
 
 bool WordScanner::MatchesAt(const char* data, size_t size, size_t pos) const {
   for (const std::string& word : words_) {
-    if (word.size() <= size - pos && std::memcmp(data + pos, word.data(), word.size()) == 0) {
-      return true;
-    }
+    if (word.size() > size - pos) continue;
+    size_t k = 0;
+    while (k < word.size() && data[pos + k] == word[k]) ++k;
+    if (k == word.size()) return true;
   }
   return false;
 }
 
 size_t WordScanner::Find(const char* data, size_t size, size_t from) const {
-  size_t i = from;
-#ifdef QUILLET_SSE2
-  // Compares the first and the last byte of every word at 16 positions at
-  // once; only positions where both agree are compared in full.
-  constexpr size_t MAX_SIMD_WORDS = 8;
-  if (words_.size() <= MAX_SIMD_WORDS && size >= longest_ + 15) {
-    __m128i firsts[MAX_SIMD_WORDS];
-    __m128i lasts[MAX_SIMD_WORDS];
-    size_t offsets[MAX_SIMD_WORDS];
-    const size_t count = words_.size();
-    for (size_t w = 0; w < count; ++w) {
-      firsts[w] = _mm_set1_epi8(words_[w].front());
-      lasts[w] = _mm_set1_epi8(words_[w].back());
-      offsets[w] = words_[w].size() - 1;
-    }
-    const size_t lastStart = size - longest_ - 15;
-    for (; i <= lastStart; i += 16) {
-      unsigned mask = 0;
-      for (size_t w = 0; w < count; ++w) {
-        const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        const __m128i tail =
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + offsets[w]));
-        mask |= static_cast<unsigned>(_mm_movemask_epi8(
-            _mm_and_si128(_mm_cmpeq_epi8(head, firsts[w]), _mm_cmpeq_epi8(tail, lasts[w]))));
-      }
-      while (mask != 0) {
-        const size_t pos = i + CountTrailingZeros(mask);
-        if (MatchesAt(data, size, pos)) return pos;
-        mask &= mask - 1;
-      }
-    }
-  }
+  if (from >= size) return size;
+  if (words_.size() <= MAX_SIMD_WORDS && size - from >= longest_ + 31) {
+#ifdef QUILLET_AVX2
+    if (avx2_) return FindAvx2(data, size, from);
 #endif
-  for (; i < size; ++i) {
+#if defined(__SSE2__)
+    return FindSse2(data, size, from);
+#endif
+  }
+  return FindBytewise(data, size, from);
+}
+
+size_t WordScanner::FindBytewise(const char* data, size_t size, size_t from) const {
+  for (size_t i = from; i < size; ++i) {
     if (firstByte_[static_cast<unsigned char>(data[i])] && MatchesAt(data, size, i)) return i;
   }
   return size;
 }
+
+// Both SIMD searches compare the first and the last byte of every word at 16
+// or 32 positions at once; only where both agree is the word compared whole.
+
+size_t WordScanner::FindSse2(const char* data, size_t size, size_t from) const {
+#if defined(__SSE2__)
+  __m128i firsts[MAX_SIMD_WORDS];
+  __m128i lasts[MAX_SIMD_WORDS];
+  size_t offsets[MAX_SIMD_WORDS];
+  const size_t count = words_.size();
+  for (size_t w = 0; w < count; ++w) {
+    firsts[w] = _mm_set1_epi8(words_[w].front());
+    lasts[w] = _mm_set1_epi8(words_[w].back());
+    offsets[w] = words_[w].size() - 1;
+  }
+  const size_t lastStart = size - longest_ - 15;
+  size_t i = from;
+  for (; i <= lastStart; i += 16) {
+    const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    unsigned mask = 0;
+    for (size_t w = 0; w < count; ++w) {
+      const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + offsets[w]));
+      mask |= static_cast<unsigned>(_mm_movemask_epi8(
+          _mm_and_si128(_mm_cmpeq_epi8(head, firsts[w]), _mm_cmpeq_epi8(tail, lasts[w]))));
+    }
+    for (; mask != 0; mask &= mask - 1) {
+      const size_t pos = i + static_cast<size_t>(__builtin_ctz(mask));
+      if (MatchesAt(data, size, pos)) return pos;
+    }
+  }
+  return FindBytewise(data, size, i);
+#else
+  return FindBytewise(data, size, from);
+#endif
+}
+
+#ifdef QUILLET_AVX2
+QUILLET_AVX2_TARGET size_t WordScanner::FindAvx2(const char* data, size_t size, size_t from) const {
+  __m256i firsts[MAX_SIMD_WORDS];
+  __m256i lasts[MAX_SIMD_WORDS];
+  size_t offsets[MAX_SIMD_WORDS];
+  const size_t count = words_.size();
+  for (size_t w = 0; w < count; ++w) {
+    firsts[w] = _mm256_set1_epi8(words_[w].front());
+    lasts[w] = _mm256_set1_epi8(words_[w].back());
+    offsets[w] = words_[w].size() - 1;
+  }
+  const size_t lastStart = size - longest_ - 31;
+  size_t i = from;
+  for (; i <= lastStart; i += 32) {
+    const __m256i head = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
+    uint32_t mask = 0;
+    for (size_t w = 0; w < count; ++w) {
+      const __m256i tail =
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + offsets[w]));
+      mask |= static_cast<uint32_t>(_mm256_movemask_epi8(
+          _mm256_and_si256(_mm256_cmpeq_epi8(head, firsts[w]), _mm256_cmpeq_epi8(tail, lasts[w]))));
+    }
+    for (; mask != 0; mask &= mask - 1) {
+      const size_t pos = i + _tzcnt_u32(mask);
+      if (MatchesAt(data, size, pos)) return pos;
+    }
+  }
+  return FindBytewise(data, size, i);
+}
+#else
+size_t WordScanner::FindAvx2(const char* data, size_t size, size_t from) const {
+  return FindSse2(data, size, from);
+}
+#endif
 
 }  // namespace quillet

@@ -24,6 +24,7 @@ bool HoldsLineEnd(std::string_view text) {
 
 // The position of the last LF in [data, data + size), or size when none.
 size_t LastLineEnd(const char* data, size_t size) {
+  if (size == 0) return size;  // data may be null before the first read
 #ifdef __GLIBC__
   const void* found = memrchr(data, '\n', size);
   return found != nullptr ? static_cast<size_t>(static_cast<const char*>(found) - data) : size;
@@ -42,7 +43,7 @@ class LineLoop {
   LineLoop(TextLineReader& reader, TextLineWriter& writer, const ModifySettings& settings,
            const CodePage& codePage)
       : reader_(reader), writer_(writer), settings_(settings), codePage_(codePage),
-        editor_(settings, codePage) {
+        editor_(settings, codePage), leadRun_(codePage) {
     ChooseShortcut();
   }
 
@@ -358,19 +359,11 @@ class LineLoop {
   // --- character starts ---
 
   // The number of lead bytes just before data + end.
-  size_t LeadRunBefore(const char* data, size_t end) const {
-    size_t start = end;
-    while (start > 0 && codePage_.IsLeadByte(static_cast<unsigned char>(data[start - 1]))) --start;
-    return end - start;
-  }
+  size_t LeadRunBefore(const char* data, size_t end) const { return leadRun_.Before(data, end); }
 
   // Whether `pos` starts a character, given that `boundary` does.
   bool IsCharacterStart(const char* data, size_t boundary, size_t pos) const {
-    size_t start = pos;
-    while (start > boundary && codePage_.IsLeadByte(static_cast<unsigned char>(data[start - 1]))) {
-      --start;
-    }
-    return (pos - start) % 2 == 0;
+    return leadRun_.IsCharacterStart(data + boundary, pos - boundary);
   }
 
   TextLineReader& reader_;
@@ -378,6 +371,7 @@ class LineLoop {
   const ModifySettings& settings_;
   const CodePage& codePage_;
   LineEditor editor_;
+  LeadRunCounter leadRun_;
   std::optional<WordFilter> filter_;
   std::optional<WordScanner> scanner_;
   Shortcut shortcut_ = Shortcut::None;
