@@ -54,6 +54,7 @@ KEEP_AWK='{ sub(/\r$/, ""); s = $0; if (length(s) > 8) s = substr(s, 1, 4) subst
 JOBS=(
   "identity|quillet|$Q '$CORPUS' '$OUT/identity-quillet.txt'|identity-quillet.txt"
   "identity|cat|cat '$CORPUS' > '$OUT/identity-cat.txt'|identity-cat.txt"
+  "identity|dd bs=256K|dd if='$CORPUS' of='$OUT/identity-dd.txt' bs=256K status=none|identity-dd.txt"
   "filter|quillet|$Q -f 'error;;警告' '$CORPUS' '$OUT/filter-quillet.txt'|filter-quillet.txt"
   "filter|grep -F|LC_ALL=C grep -F -f '$WORDS' '$CORPUS' > '$OUT/filter-grep.txt'|filter-grep.txt"
   "filter|rg|rg --no-unicode -e 'error|\\xBE\\xAF\\xB8\\xE6' '$CORPUS' > '$OUT/filter-rg.txt'|filter-rg.txt"

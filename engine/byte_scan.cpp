@@ -124,8 +124,7 @@ LeadRunCounter::LeadRunCounter(const CodePage& codePage) : codePage_(codePage) {
   high_ = static_cast<unsigned char>(high);
 }
 
-size_t LeadRunCounter::Before(const char* data, size_t end) const {
-  if (!codePage_.IsDoubleByte()) return 0;
+size_t LeadRunCounter::RunBefore(const char* data, size_t end) const {
   size_t pos = end;
 #if defined(__SSE2__)
   if (oneRange_) {
@@ -224,7 +223,29 @@ size_t WordScanner::FindSse2(const char* data, size_t size, size_t from) const {
 }
 
 #ifdef QUILLET_AVX2
+QUILLET_AVX2_TARGET size_t WordScanner::FindOneAvx2(const char* data, size_t size,
+                                                    size_t from) const {
+  const std::string& word = words_.front();
+  const __m256i first = _mm256_set1_epi8(word.front());
+  const __m256i last = _mm256_set1_epi8(word.back());
+  const size_t offset = word.size() - 1;
+  const size_t lastStart = size - longest_ - 31;
+  size_t i = from;
+  for (; i <= lastStart; i += 32) {
+    const __m256i head = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
+    const __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + offset));
+    uint32_t mask = static_cast<uint32_t>(_mm256_movemask_epi8(
+        _mm256_and_si256(_mm256_cmpeq_epi8(head, first), _mm256_cmpeq_epi8(tail, last))));
+    for (; mask != 0; mask &= mask - 1) {
+      const size_t pos = i + _tzcnt_u32(mask);
+      if (offset < 2 || std::memcmp(data + pos + 1, word.data() + 1, offset - 1) == 0) return pos;
+    }
+  }
+  return FindBytewise(data, size, i);
+}
+
 QUILLET_AVX2_TARGET size_t WordScanner::FindAvx2(const char* data, size_t size, size_t from) const {
+  if (words_.size() == 1) return FindOneAvx2(data, size, from);
   __m256i firsts[MAX_SIMD_WORDS];
   __m256i lasts[MAX_SIMD_WORDS];
   size_t offsets[MAX_SIMD_WORDS];
@@ -254,6 +275,9 @@ QUILLET_AVX2_TARGET size_t WordScanner::FindAvx2(const char* data, size_t size, 
 }
 #else
 size_t WordScanner::FindAvx2(const char* data, size_t size, size_t from) const {
+  return FindSse2(data, size, from);
+}
+size_t WordScanner::FindOneAvx2(const char* data, size_t size, size_t from) const {
   return FindSse2(data, size, from);
 }
 #endif

@@ -74,13 +74,18 @@ class LeadRunCounter {
 
   // The length of the run of lead bytes that ends at data + end, going back
   // no further than data.
-  size_t Before(const char* data, size_t end) const;
+  size_t Before(const char* data, size_t end) const {
+    if (end == 0 || !codePage_.IsLeadByte(static_cast<unsigned char>(data[end - 1]))) return 0;
+    return RunBefore(data, end);
+  }
 
   // Whether data + end starts a character, given that data does: the run of
   // lead bytes before it has even length.
   bool IsCharacterStart(const char* data, size_t end) const { return Before(data, end) % 2 == 0; }
 
  private:
+  size_t RunBefore(const char* data, size_t end) const;
+
   CodePage codePage_;
   bool oneRange_ = false;  // the lead bytes are low_ to high_, nothing else
   unsigned char low_ = 0;
@@ -99,6 +104,7 @@ class WordScanner {
   bool MatchesAt(const char* data, size_t size, size_t pos) const;
   size_t FindSse2(const char* data, size_t size, size_t from) const;
   size_t FindAvx2(const char* data, size_t size, size_t from) const;
+  size_t FindOneAvx2(const char* data, size_t size, size_t from) const;
   size_t FindBytewise(const char* data, size_t size, size_t from) const;
 
   std::vector<std::string> words_;
