@@ -179,6 +179,7 @@ class LineLoop {
     }
     char* p = out;
     for (std::string_view piece : {a, b, c}) {
+      if (piece.empty()) continue;  // an empty view may hold a null pointer
       std::memcpy(p, piece.data(), piece.size());
       p += piece.size();
     }
