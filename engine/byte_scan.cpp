@@ -35,12 +35,12 @@ size_t CountLineEndsBytewise(const char* data, size_t size, size_t i, int64_t co
 }
 
 #ifdef QUILLET_AVX2
-QUILLET_AVX2_TARGET size_t CountLineEndsAvx2(const char* data, size_t size, int64_t& lineEnds) {
+// Exact, from `i` (at least 1) on, adding to `count`; see CountLineEnds.
+QUILLET_AVX2_TARGET size_t CountLineEndsExactAvx2(const char* data, size_t end, size_t i,
+                                                  int64_t count, int64_t& lineEnds) {
   const __m256i lf = _mm256_set1_epi8('\n');
   const __m256i cr = _mm256_set1_epi8('\r');
-  int64_t count = 0;
-  size_t i = 1;
-  for (; i + 64 <= size; i += 64) {
+  for (; i + 64 <= end; i += 64) {
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
     const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + 32));
     const uint64_t ends =
@@ -61,6 +61,37 @@ QUILLET_AVX2_TARGET size_t CountLineEndsAvx2(const char* data, size_t size, int6
       return i + k;
     }
     count += _mm_popcnt_u64(ends);
+  }
+  return CountLineEndsBytewise(data, end, i, count, lineEnds);
+}
+
+// Counts the LFs of windows of up to 255 steps of 32 bytes without a branch
+// per step: each byte lane adds up its LFs, and the LFs without a CR are only
+// noted; a window that has one is scanned again exactly.
+QUILLET_AVX2_TARGET size_t CountLineEndsAvx2(const char* data, size_t size, int64_t& lineEnds) {
+  constexpr size_t WINDOW_BYTES = 255 * 32;
+  const __m256i lf = _mm256_set1_epi8('\n');
+  const __m256i cr = _mm256_set1_epi8('\r');
+  int64_t count = 0;
+  size_t i = 1;
+  while (i + 32 <= size) {
+    const size_t windowStart = i;
+    const size_t windowEnd = i + std::min(WINDOW_BYTES, (size - i) / 32 * 32);
+    __m256i lanes = _mm256_setzero_si256();
+    __m256i bare = _mm256_setzero_si256();
+    for (; i < windowEnd; i += 32) {
+      const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
+      const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i - 1));
+      const __m256i ends = _mm256_cmpeq_epi8(bytes, lf);
+      bare = _mm256_or_si256(bare, _mm256_andnot_si256(_mm256_cmpeq_epi8(before, cr), ends));
+      lanes = _mm256_sub_epi8(lanes, ends);
+    }
+    if (!_mm256_testz_si256(bare, bare)) {
+      return CountLineEndsExactAvx2(data, windowEnd, windowStart, count, lineEnds);
+    }
+    const __m256i sums = _mm256_sad_epu8(lanes, _mm256_setzero_si256());
+    count += _mm256_extract_epi64(sums, 0) + _mm256_extract_epi64(sums, 1) +
+             _mm256_extract_epi64(sums, 2) + _mm256_extract_epi64(sums, 3);
   }
   return CountLineEndsBytewise(data, size, i, count, lineEnds);
 }

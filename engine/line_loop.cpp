@@ -135,17 +135,19 @@ class LineLoop {
 
   // --- writing ---
 
-  // Bytes that already are in their saved form (CR LF line ends).
+  // Bytes that already are in their saved form (CR LF line ends). Small
+  // pieces are gathered in the writer's buffer; large ones go out directly.
   bool WriteRaw(const char* data, size_t size) {
     TextLineWriter& w = writer_;
     if (w.output_ == nullptr || w.failed_) return false;
-    if (size <= w.buffer_.size() - w.used_) {
+    const bool large = size >= w.buffer_.size() / 4;
+    if (!large && size <= w.buffer_.size() - w.used_) {
       std::memcpy(w.buffer_.data() + w.used_, data, size);
       w.used_ += size;
       return true;
     }
     if (!w.Flush()) return false;
-    if (size < w.buffer_.size()) {
+    if (!large) {
       std::memcpy(w.buffer_.data(), data, size);
       w.used_ = size;
       return true;
