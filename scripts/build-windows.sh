@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
-# Cross-compiles the 32-bit Windows program with MinGW-w64 into build/win32
-# (Release) and prints the path of Quillet.exe.
+# Cross-compiles the Windows program with MinGW-w64 (Release) and prints the
+# path of Quillet.exe: the 32-bit program in build/win32, or, with
+# QUILLET_WINDOWS_ARCH=x86_64, a 64-bit one in build/win64 for machines that
+# cannot run 32-bit code.
 # Usage: scripts/build-windows.sh [extra cmake configure arguments...]
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build="$root/build/win32"
+arch=${QUILLET_WINDOWS_ARCH:-i686}
+case "$arch" in
+  i686) build="$root/build/win32" ;;
+  x86_64) build="$root/build/win64" ;;
+  *) echo "build-windows.sh: unknown QUILLET_WINDOWS_ARCH '$arch' (i686 or x86_64)" >&2; exit 2 ;;
+esac
 
 generator=()
 if command -v ninja >/dev/null 2>&1; then
@@ -15,7 +22,7 @@ fi
 # The test suites need GoogleTest for MinGW, which the build machine lacks;
 # the program itself needs nothing beyond the toolchain.
 cmake -S "$root" -B "$build" "${generator[@]}" \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$arch.cmake" \
   -DCMAKE_BUILD_TYPE=Release \
   -DQUILLET_BUILD_TESTS=OFF \
   "$@" >&2
