@@ -171,6 +171,24 @@ class LineLoop {
   // line ends, and counts it.
   bool Emit(std::string_view a, std::string_view b, std::string_view c, int lineEnds) {
     const size_t size = a.size() + b.size() + c.size() + 2 * static_cast<size_t>(lineEnds);
+    if (compact_.data != nullptr && size <= compact_.lineEnd - compact_.lineStart) {
+      // In place: the output so far ends at or before this line's start, and
+      // the pieces come from this line in order, so nothing unread is hit.
+      char* p = compact_.data + compact_.end;
+      for (std::string_view piece : {a, b, c}) {
+        if (!piece.empty()) std::memmove(p, piece.data(), piece.size());
+        p += piece.size();
+      }
+      for (int k = 0; k < lineEnds; ++k) {
+        *p++ = '\r';
+        *p++ = '\n';
+      }
+      compact_.end += size;
+      compact_.lineDone = true;
+      ++count_;
+      return true;
+    }
+    if (!FlushCompacted()) return false;
     char* out = Reserve(size);
     if (out == nullptr) {
       if (writer_.failed_ || writer_.output_ == nullptr) return false;
@@ -194,8 +212,17 @@ class LineLoop {
     return true;
   }
 
+  // Writes the lines edited in place so far; later output goes after them.
+  bool FlushCompacted() {
+    if (compact_.data == nullptr || compact_.end == compact_.begin) return true;
+    const size_t size = compact_.end - compact_.begin;
+    compact_.begin = compact_.end;
+    return WriteRaw(compact_.data + compact_.end - size, size);
+  }
+
   // The general step for one line text: filter, edit, write, count.
   bool Process(std::string_view line) {
+    if (!FlushCompacted()) return false;
     if (filter_ && !filter_->Matches(line)) return true;
     if (!writer_.Write(editor_.Apply(line))) return false;
     ++count_;
@@ -239,6 +266,10 @@ class LineLoop {
     if (CountLineEnds(data, size, lines) != size) return EachLine(data, size);
     const std::string_view to = settings_.replaceTo;
     const size_t fromSize = settings_.replaceFrom.size();
+    // A replacement no longer than its match lets the block be rewritten in
+    // place: the output never overtakes the bytes still to be searched.
+    const bool inPlace = to.size() <= fromSize;
+    size_t out = 0;
     size_t copied = 0;
     size_t boundary = 0;  // a character start: the end of the last match
     for (size_t match = scanner_->Find(data, size, boundary); match < size;
@@ -247,12 +278,22 @@ class LineLoop {
         boundary = match + 1;  // `match` is a trail byte
         continue;
       }
-      if (!WriteRaw(data + copied, match - copied) || !WriteRaw(to.data(), to.size())) {
+      if (inPlace) {
+        std::memmove(data + out, data + copied, match - copied);
+        out += match - copied;
+        if (!to.empty()) std::memcpy(data + out, to.data(), to.size());
+        out += to.size();
+      } else if (!WriteRaw(data + copied, match - copied) || !WriteRaw(to.data(), to.size())) {
         return false;
       }
       copied = boundary = match + fromSize;
     }
-    if (!WriteRaw(data + copied, size - copied)) return false;
+    if (inPlace) {
+      std::memmove(data + out, data + copied, size - copied);
+      if (!WriteRaw(data, out + size - copied)) return false;
+    } else if (!WriteRaw(data + copied, size - copied)) {
+      return false;
+    }
     count_ += lines;
     return true;
   }
@@ -284,9 +325,16 @@ class LineLoop {
   }
 
   bool EachLine(char* data, size_t size) {
+    // The delete edit never makes a line longer, so its output can be
+    // gathered in place over the lines already read and written from there.
+    const bool inPlace = shortcut_ == Shortcut::Delete;
+    compact_ = Compaction{inPlace ? data : nullptr};
     LineEndCursor cursor(data, size);
     size_t start = 0;
     for (size_t lf = cursor.Next(); lf < size; lf = cursor.Next()) {
+      compact_.lineStart = start;
+      compact_.lineEnd = lf + 1;
+      compact_.lineDone = false;
       const std::string_view line = TextOf(data, start, lf);
       const std::string_view content(line.data(), line.size() - 1);
       start = lf + 1;
@@ -298,8 +346,11 @@ class LineLoop {
         default: written = Process(line); break;
       }
       if (!written) return false;
+      if (!compact_.lineDone) compact_.begin = compact_.end = start;
     }
-    return true;
+    const bool flushed = FlushCompacted();
+    compact_ = Compaction{};
+    return flushed;
   }
 
   // The line text of the source line [start, lineEnd] (lineEnd holds its LF):
@@ -378,6 +429,18 @@ class LineLoop {
   std::optional<WordFilter> filter_;
   std::optional<WordScanner> scanner_;
   Shortcut shortcut_ = Shortcut::None;
+
+  // Output of the current block written over its own lines: [begin, end) of
+  // data waits to be written; the line being edited is [lineStart, lineEnd).
+  struct Compaction {
+    char* data = nullptr;  // null: not in place
+    size_t begin = 0;
+    size_t end = 0;
+    size_t lineStart = 0;
+    size_t lineEnd = 0;
+    bool lineDone = false;
+  };
+  Compaction compact_;
   size_t headLeadRun_ = 0;
   std::string scratch_;
   int64_t count_ = 0;
