@@ -1,0 +1,181 @@
+#include "dialog_driver.h"
+
+#include "check.h"
+
+namespace {
+
+constexpr int kMessageBoxTextId = 0xFFFF;
+
+struct DialogSearch {
+  DWORD processId;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectDialog(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<DialogSearch*>(param);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner == search->processId && IsWindowVisible(window) && ClassName(window) == L"#32770") {
+    search->found.push_back(window);
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs) {
+  DWORD start = GetTickCount();
+  for (;;) {
+    if (done()) return true;
+    if (GetTickCount() - start >= timeoutMs) return done();
+    Sleep(15);
+  }
+}
+
+std::wstring WindowText(HWND window) {
+  int length = GetWindowTextLengthW(window);
+  std::wstring text(length + 1, L'\0');
+  int copied = GetWindowTextW(window, text.data(), length + 1);
+  text.resize(copied);
+  return text;
+}
+
+std::wstring ClassName(HWND window) {
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  return name;
+}
+
+std::vector<HWND> DialogsOf(DWORD processId) {
+  DialogSearch search{processId, {}};
+  EnumWindows(CollectDialog, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+RunningProgram::RunningProgram(const std::wstring& exePath, const std::wstring& folder,
+                               const std::wstring& mainCaption) {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  std::wstring commandLine = L"\"" + exePath + L"\"";
+  if (!CreateProcessW(exePath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
+                      &startup, &info)) {
+    throw CheckFailure("cannot start " + Utf8(exePath) + " (error " + std::to_string(GetLastError()) + ")");
+  }
+  process_.reset(info.hProcess);
+  thread_.reset(info.hThread);
+  processId_ = info.dwProcessId;
+  WaitForInputIdle(process_.get(), kWaitMs);
+  // The first start in a fresh Wine session is slow.
+  WaitUntil(
+      [&] {
+        for (HWND dialog : DialogsOf(processId_)) {
+          if (WindowText(dialog) == mainCaption) main_ = dialog;
+        }
+        return main_ != nullptr;
+      },
+      3 * kWaitMs);
+  Check(main_ != nullptr, "no dialog captioned " + Quoted(mainCaption) + " appeared");
+  threadId_ = GetWindowThreadProcessId(main_, nullptr);
+}
+
+RunningProgram::~RunningProgram() {
+  if (process_.get() != nullptr && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT) {
+    TerminateProcess(process_.get(), 1);
+    WaitForSingleObject(process_.get(), kWaitMs);
+  }
+}
+
+HWND RunningProgram::Item(int id) const {
+  HWND item = GetDlgItem(main_, id);
+  Check(item != nullptr, "the main dialog has no control " + std::to_string(id));
+  return item;
+}
+
+void RunningProgram::Settle() const {
+  // A message sent from another thread is handled at the target's next message retrieval,
+  // ahead of posted ones; the second send therefore returns only after the dialog has
+  // finished with whatever was posted before the first one, or entered a modal loop.
+  for (int i = 0; i < 2; ++i) {
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(main_, WM_NULL, 0, 0, SMTO_NORMAL, kWaitMs, &result);
+  }
+}
+
+void RunningProgram::Click(HWND button) const {
+  PostMessageW(button, BM_CLICK, 0, 0);
+  Settle();
+}
+
+void RunningProgram::PressKey(HWND target, WORD virtualKey) const {
+  UINT scan = MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC);
+  PostMessageW(target, WM_KEYDOWN, virtualKey, 1 | (scan << 16));
+  PostMessageW(target, WM_KEYUP, virtualKey, 1 | (scan << 16) | (1u << 30) | (1u << 31));
+  Settle();
+}
+
+void RunningProgram::SetText(HWND control, const std::wstring& text) const {
+  SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void RunningProgram::SetAnsiText(HWND control, const std::string& bytes) const {
+  SendMessageA(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(bytes.c_str()));
+}
+
+void RunningProgram::SysCommand(WPARAM command) const {
+  PostMessageW(main_, WM_SYSCOMMAND, command, 0);
+  Settle();
+}
+
+HWND RunningProgram::FocusedWindow() const {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(threadId_, &info)) return nullptr;
+  return info.hwndFocus;
+}
+
+SeenMessageBox RunningProgram::CloseMessageBox(HWND owner) const {
+  HWND box = nullptr;
+  WaitUntil([&] {
+    for (HWND dialog : DialogsOf(processId_)) {
+      if (dialog != owner && GetWindow(dialog, GW_OWNER) == owner && GetDlgItem(dialog, kMessageBoxTextId)) {
+        box = dialog;
+      }
+    }
+    return box != nullptr;
+  });
+  Check(box != nullptr, "no message box appeared over " + Quoted(WindowText(owner)));
+  SeenMessageBox seen{WindowText(box), WindowText(GetDlgItem(box, kMessageBoxTextId)), owner};
+  HWND ok = GetDlgItem(box, IDOK);
+  Check(ok != nullptr, "the message box " + Quoted(seen.text) + " has no OK button");
+  PostMessageW(ok, BM_CLICK, 0, 0);
+  Check(WaitUntil([&] { return !IsWindow(box); }), "the message box " + Quoted(seen.text) + " did not close");
+  Settle();
+  return seen;
+}
+
+HWND RunningProgram::FindDialog(const std::wstring& caption) const {
+  for (HWND dialog : DialogsOf(processId_)) {
+    if (dialog != main_ && WindowText(dialog) == caption) return dialog;
+  }
+  return nullptr;
+}
+
+HWND RunningProgram::WaitForDialog(const std::wstring& caption) const {
+  HWND dialog = nullptr;
+  WaitUntil([&] { return (dialog = FindDialog(caption)) != nullptr; });
+  Check(dialog != nullptr, "no dialog captioned " + Quoted(caption) + " appeared");
+  return dialog;
+}
+
+bool RunningProgram::OnlyMainDialogOpen() const {
+  Settle();
+  for (HWND dialog : DialogsOf(processId_)) {
+    if (dialog != main_) return false;
+  }
+  return true;
+}
+
+bool RunningProgram::WaitForExit(DWORD timeoutMs) const {
+  return WaitForSingleObject(process_.get(), timeoutMs) == WAIT_OBJECT_0;
+}

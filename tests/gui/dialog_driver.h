@@ -1,0 +1,75 @@
+// Drives the Quillet dialog program from another process, the way a user would: by control
+// id, with clicks and keys posted to its windows, and reads back what the user would see.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "owned_handle.h"
+
+// How long a wait for something the program should do may take before it counts as a failure.
+constexpr DWORD kWaitMs = 10000;
+
+// Polls `done` every few milliseconds; true when it held before `timeoutMs` passed.
+bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = kWaitMs);
+
+std::wstring WindowText(HWND window);
+std::wstring ClassName(HWND window);
+
+// Visible top-level dialog windows (class "#32770") of a process.
+std::vector<HWND> DialogsOf(DWORD processId);
+
+// A message box as the user saw it, already closed again.
+struct SeenMessageBox {
+  std::wstring caption;
+  std::wstring text;
+  HWND owner = nullptr;
+};
+
+class RunningProgram {
+ public:
+  // Starts the program with `folder` as its current folder and waits for its main dialog,
+  // the top-level dialog captioned `mainCaption`.
+  RunningProgram(const std::wstring& exePath, const std::wstring& folder, const std::wstring& mainCaption);
+  RunningProgram(RunningProgram&&) = default;
+  RunningProgram& operator=(RunningProgram&&) = default;
+  // Ends the program if a scenario left it running.
+  ~RunningProgram();
+
+  HWND main() const { return main_; }
+  HWND Item(int id) const;
+  DWORD processId() const { return processId_; }
+
+  // Returns once the dialog's thread has handled everything posted to it so far (or has
+  // entered a modal loop because of it).
+  void Settle() const;
+
+  void Click(HWND button) const;                // a mouse click, as BM_CLICK
+  void PressKey(HWND target, WORD virtualKey) const;  // key down and up
+  void SetText(HWND control, const std::wstring& text) const;
+  void SetAnsiText(HWND control, const std::string& bytes) const;  // bytes in the ANSI code page
+  void SysCommand(WPARAM command) const;
+
+  HWND FocusedWindow() const;
+
+  // Waits for a message box owned by `owner`, reads it, presses its OK button and waits
+  // until it has gone.
+  SeenMessageBox CloseMessageBox(HWND owner) const;
+  // A dialog of the program other than the main dialog and captioned `caption`, or null.
+  HWND FindDialog(const std::wstring& caption) const;
+  HWND WaitForDialog(const std::wstring& caption) const;
+  // True when, after the dialog thread settled, no window but the main dialog is open.
+  bool OnlyMainDialogOpen() const;
+
+  bool WaitForExit(DWORD timeoutMs = kWaitMs) const;
+
+ private:
+  OwnedHandle process_;
+  OwnedHandle thread_;
+  DWORD processId_ = 0;
+  DWORD threadId_ = 0;
+  HWND main_ = nullptr;
+};

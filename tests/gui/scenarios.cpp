@@ -1,0 +1,192 @@
+#include "scenarios.h"
+
+#include "check.h"
+
+namespace {
+
+// Texts in code page 936 (GBK).
+const std::string kWarning = "\xBE\xAF\xB8\xE6";        // 警告
+const std::string kPlainLine = "\xC6\xD5\xCD\xA8\xD0\xD0";  // 普通行
+const std::string kTrailAt = "\x81\x40";                 // 丂, whose trail byte is '@'
+
+const std::wstring kIntegerMessage = L"请键入一个整数。";
+const std::wstring kAboutItem = L"关于 Quillet(&A)...";
+const std::wstring kLinkAddress = L"http://www.example.com/quillet/";
+constexpr UINT kAboutCommand = 0x0010;
+
+const std::vector<int> kAllOptionFields = {kFilterWords, kReplaceFrom, kReplaceTo, kAddHead,  kAddTail,
+                                           kDeleteHead,  kDeleteTail,  kKeepHead,  kKeepTail};
+
+struct Option {
+  const char* name;
+  int box;
+  std::vector<int> fields;
+  std::wstring sample;  // a text that every collect exchange accepts for these fields
+};
+
+const std::vector<Option> kOptions = {
+    {"filter", kFilterBox, {kFilterWords}, L"词语"},
+    {"replace", kReplaceBox, {kReplaceFrom, kReplaceTo}, L"abc"},
+    {"add", kAddBox, {kAddHead, kAddTail}, L"abc"},
+    {"delete", kDeleteBox, {kDeleteHead, kDeleteTail}, L" 12 "},
+    {"keep", kKeepBox, {kKeepHead, kKeepTail}, L" 12 "},
+};
+
+std::vector<int> FieldsOfOtherOptions(const Option& option) {
+  std::vector<int> others;
+  for (int id : kAllOptionFields) {
+    bool own = false;
+    for (int field : option.fields) own = own || field == id;
+    if (!own) others.push_back(id);
+  }
+  return others;
+}
+
+Scenario Enabling(const Option& option) {
+  Scenario scenario{std::string("ticking ") + option.name + " enables only its fields; unticking greys them", L"", {}};
+  auto& steps = scenario.steps;
+  steps.push_back(ExpectEnabled(option.fields, false));
+  steps.push_back(Tick(option.box));
+  steps.push_back(ExpectEnabled(option.fields, true));
+  steps.push_back(ExpectEnabled(FieldsOfOtherOptions(option), false));
+  for (int field : option.fields) steps.push_back(Type(field, option.sample));
+  steps.push_back(Tick(option.box));
+  steps.push_back(ExpectEnabled(option.fields, false));
+  for (int field : option.fields) steps.push_back(ExpectText(field, option.sample));
+  steps.push_back(Tick(option.box));
+  steps.push_back(ExpectEnabled(option.fields, true));
+  steps.push_back(ExpectNoOtherWindow());
+  return scenario;
+}
+
+struct RejectedInteger {
+  std::wstring text;
+  std::wstring copyAs;
+  std::wstring caption;
+};
+
+// A save path and a valid source are given, so only the integer check can stop the run.
+Scenario IntegerRejectedByModify(const RejectedInteger& c) {
+  return {"Modify with " + Quoted(c.text) + " in 1015 is refused" + (c.copyAs.empty() ? "" : " (" + Utf8(c.copyAs) + ")"),
+          c.copyAs,
+          {GiveFile(L"in.txt", "line\r\n"), TypePath(kSourcePath, L"in.txt"), TypePath(kSavePath, L"out.txt"),
+           Tick(kDeleteBox), Type(kDeleteTail, c.text), Click(kModify), ExpectMessageBox(c.caption, kIntegerMessage),
+           ExpectFocus(kDeleteTail), ExpectSelection(kDeleteTail, 0, static_cast<int>(c.text.size())),
+           ExpectNoOtherWindow(), ExpectNoFile(L"out.txt")}};
+}
+
+Scenario Closing(const std::string& how, std::vector<Step> closeSteps) {
+  Scenario scenario{how + " ends the program", L"", std::move(closeSteps)};
+  scenario.steps.push_back(ExpectExit());
+  return scenario;
+}
+
+}  // namespace
+
+std::vector<Scenario> AllScenarios() {
+  std::vector<Scenario> all;
+
+  all.push_back({"start: counts show 0, option fields greyed, focus on Modify",
+                 L"",
+                 {ExpectFocus(kModify), ExpectText(kDeleteHead, L"0"), ExpectText(kDeleteTail, L"0"),
+                  ExpectText(kKeepHead, L"0"), ExpectText(kKeepTail, L"0"), ExpectText(kSourcePath, L""),
+                  ExpectText(kSavePath, L""), ExpectText(kFilterWords, L""),
+                  ExpectEnabled({kSourcePath, kSavePath, kFilterBox, kReplaceBox, kAddBox, kDeleteBox, kKeepBox}, true),
+                  ExpectEnabled(kAllOptionFields, false), ExpectNoOtherWindow()}});
+
+  for (const Option& option : kOptions) all.push_back(Enabling(option));
+
+  all.push_back({"Enter at start reports the missing source, twice in a row",
+                 L"",
+                 {PressKey(VK_RETURN), ExpectMessageBox(L"错误", L"TXT源文件有误"), ExpectNoOtherWindow(),
+                  Click(kModify), ExpectMessageBox(L"错误", L"TXT源文件有误"), ExpectNoOtherWindow()}});
+
+  all.push_back({"Modify checks the save path and the sameness of the paths",
+                 L"",
+                 {GiveFile(L"in.txt", "x\r\n"), TypePath(kSourcePath, L"in.txt"), Click(kModify),
+                  ExpectMessageBox(L"错误", L"保存文件目录有误"), TypePath(kSavePath, L"in.txt"), Click(kModify),
+                  ExpectMessageBox(L"错误", L"TXT源文件和保存文件不可以相同"), TypePath(kSourcePath, L"missing.txt"),
+                  Click(kModify), ExpectMessageBox(L"错误", L"TXT源文件不存在"), ExpectFile(L"in.txt", "x\r\n")}});
+
+  for (const RejectedInteger& c : {RejectedInteger{L"", L"", L"Quillet"}, RejectedInteger{L"12a", L"", L"Quillet"},
+                                   RejectedInteger{L"12a", L"Renamed.exe", L"Renamed"}}) {
+    all.push_back(IntegerRejectedByModify(c));
+  }
+
+  all.push_back({"a rejected count stops a check-box click, which still enables by its own tick",
+                 L"",
+                 {Tick(kDeleteBox), Type(kDeleteHead, L"abc"), Tick(kFilterBox),
+                  ExpectMessageBox(L"Quillet", kIntegerMessage), ExpectFocus(kDeleteHead),
+                  ExpectSelection(kDeleteHead, 0, 3), ExpectEnabled({kFilterWords}, true), Tick(kFilterBox),
+                  ExpectMessageBox(L"Quillet", kIntegerMessage), ExpectEnabled({kFilterWords}, false)}});
+
+  {
+    const std::string source = kWarning + ": disk full\r\n" + "info: ok\r\n" + "error 12\r\n" + kPlainLine + "\r\n" +
+                               "last error";
+    all.push_back({"filter run with Chinese words writes the matching lines",
+                   L"",
+                   {GiveFile(L"in.txt", source), TypePath(kSourcePath, L"in.txt"), TypePath(kSavePath, L"out.txt"),
+                    Tick(kFilterBox), TypeAnsi(kFilterWords, kWarning + ";;error"), PressKey(VK_RETURN),
+                    ExpectMessageBox(L"成功", L"查找结束\r\n共发现3条"),
+                    ExpectFile(L"out.txt", kWarning + ": disk full\r\n" + "error 12\r\n" + "last error"),
+                    ExpectFile(L"in.txt", source), ExpectNoOtherWindow()}});
+  }
+
+  {
+    const std::string source = kWarning + " a@b\r\n" + kTrailAt + "@1\r\n" + "x@y@z\r\n";
+    all.push_back({"replace and add run, twice with the same settings",
+                   L"",
+                   {GiveFile(L"in.txt", source), TypePath(kSourcePath, L"in.txt"), TypePath(kSavePath, L"out.txt"),
+                    Tick(kReplaceBox), Type(kReplaceFrom, L"@"), Type(kReplaceTo, L"#"), Tick(kAddBox),
+                    Type(kAddHead, L"<"), TypeAnsi(kAddTail, kWarning), Click(kModify),
+                    ExpectMessageBox(L"成功", L"查找结束\r\n共发现3条"),
+                    ExpectFile(L"out.txt", "<" + kWarning + " a#b" + kWarning + "\r\n" + "<" + kTrailAt + "#1" +
+                                               kWarning + "\r\n" + "<x#y#z" + kWarning + "\r\n"),
+                    GiveFile(L"out.txt", "old content that is longer than the output of the run\r\n"),
+                    Click(kModify), ExpectMessageBox(L"成功", L"查找结束\r\n共发现3条"),
+                    ExpectFile(L"out.txt", "<" + kWarning + " a#b" + kWarning + "\r\n" + "<" + kTrailAt + "#1" +
+                                               kWarning + "\r\n" + "<x#y#z" + kWarning + "\r\n")}});
+  }
+
+  all.push_back({"delete and keep run; an emptied line is counted",
+                 L"",
+                 {GiveFile(L"in.txt", "abcdefgh\r\nab\r\n"), TypePath(kSourcePath, L"in.txt"),
+                  TypePath(kSavePath, L"out.txt"), Tick(kDeleteBox), Type(kDeleteHead, L"2"), Type(kDeleteTail, L" 1 "),
+                  Tick(kKeepBox), Type(kKeepHead, L"+1"), Type(kKeepTail, L"2"), Click(kModify),
+                  ExpectMessageBox(L"成功", L"查找结束\r\n共发现2条"), ExpectFile(L"out.txt", "cfg\r\n"),
+                  ExpectText(kDeleteTail, L" 1 "), ExpectText(kKeepHead, L"+1")}});
+
+  all.push_back({"the system menu ends with the About item",
+                 L"",
+                 {ExpectSystemMenuEndsWith(kAboutItem, kAboutCommand)}});
+
+  all.push_back({"system commands 16 and 0x13 open the About box, others do not",
+                 L"",
+                 {SysCommand(0x0010), ExpectAboutBox(), CloseAboutWith("OK"), SysCommand(0x0013), ExpectAboutBox(),
+                  CloseAboutWith("Esc"), SysCommand(0x0020), ExpectNoOtherWindow(), SysCommand(SC_RESTORE),
+                  ExpectNoOtherWindow(), SysCommand(0x001F), ExpectAboutBox(), CloseAboutWith("close box")}});
+
+  all.push_back({"About button: the link is shrunk to its text; OK, Esc and the close box close the box",
+                 L"",
+                 {Click(kAboutButton), ExpectAboutBox(), ExpectAboutLink(kLinkAddress), CloseAboutWith("OK"),
+                  ExpectNoOtherWindow(), Click(kAboutButton), ExpectAboutBox(), ExpectAboutLink(kLinkAddress),
+                  CloseAboutWith("Esc"), Click(kAboutButton), ExpectAboutBox(), CloseAboutWith("close box"),
+                  ExpectNoOtherWindow()}});
+
+  all.push_back({"with no browser, clicking the link reports SE_ERR_NOASSOC",
+                 L"",
+                 {ForgetBrowser(), Click(kAboutButton), ExpectAboutBox(), ClickAboutLink(),
+                  ExpectMessageBoxOverAbout(L"Quillet", L"Unable to open hyperlink:\n\nThere is no application "
+                                                        L"associated\nwith the given filename extension."),
+                  ExpectAboutLink(kLinkAddress), CloseAboutWith("OK"), ExpectNoOtherWindow()}});
+
+  all.push_back(Closing("the Exit button", {Click(kExit)}));
+  all.push_back(Closing("Esc", {PressKey(VK_ESCAPE)}));
+  all.push_back(Closing("the close box", {Close()}));
+  all.push_back(Closing("Alt+F4 (SC_CLOSE)", {SysCommand(SC_CLOSE)}));
+  all.push_back(Closing("Esc right after a run",
+                        {GiveFile(L"in.txt", "a\r\n"), TypePath(kSourcePath, L"in.txt"),
+                         TypePath(kSavePath, L"out.txt"), Click(kModify),
+                         ExpectMessageBox(L"成功", L"查找结束\r\n共发现1条"), PressKey(VK_ESCAPE)}));
+  return all;
+}

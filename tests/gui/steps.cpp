@@ -1,0 +1,234 @@
+#include "steps.h"
+
+#include "check.h"
+
+const std::wstring kAboutCaption = L"关于Quillet";
+
+namespace {
+
+std::string Id(int id) { return std::to_string(id); }
+
+bool IsTicked(HWND box) { return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+struct TextSize {
+  int width;
+  int height;
+};
+
+// The size of `text` in the dialogs' font, 9-point "宋体", on the screen.
+TextSize MeasureInDialogFont(const std::wstring& text) {
+  HDC screen = GetDC(nullptr);
+  HFONT font = CreateFontW(-MulDiv(9, GetDeviceCaps(screen, LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_DONTCARE,
+                           L"宋体");
+  HGDIOBJ previous = SelectObject(screen, font);
+  SIZE size{};
+  GetTextExtentPoint32W(screen, text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(screen, previous);
+  DeleteObject(font);
+  ReleaseDC(nullptr, screen);
+  return {size.cx, size.cy};
+}
+
+}  // namespace
+
+Step Click(int id) {
+  return {"click " + Id(id), [id](Session& s) { s.app.Click(s.app.Item(id)); }};
+}
+
+Step Tick(int checkBox) {
+  return {"click check box " + Id(checkBox), [checkBox](Session& s) {
+            HWND box = s.app.Item(checkBox);
+            bool before = IsTicked(box);
+            s.app.Click(box);
+            Check(WaitUntil([&] { return IsTicked(box) != before; }), "the tick did not change");
+          }};
+}
+
+Step PressKey(WORD virtualKey) {
+  return {"press key " + std::to_string(virtualKey), [virtualKey](Session& s) {
+            HWND focus = s.app.FocusedWindow();
+            s.app.PressKey(focus != nullptr ? focus : s.app.main(), virtualKey);
+          }};
+}
+
+Step Type(int id, const std::wstring& text) {
+  return {"put " + Quoted(text) + " into " + Id(id), [id, text](Session& s) { s.app.SetText(s.app.Item(id), text); }};
+}
+
+Step TypeAnsi(int id, const std::string& bytes) {
+  return {"put ANSI text into " + Id(id), [id, bytes](Session& s) { s.app.SetAnsiText(s.app.Item(id), bytes); }};
+}
+
+Step TypePath(int id, const std::wstring& fileName) {
+  return {"put the path of " + Utf8(fileName) + " into " + Id(id),
+          [id, fileName](Session& s) { s.app.SetText(s.app.Item(id), s.folder.File(fileName)); }};
+}
+
+Step SysCommand(WPARAM command) {
+  return {"system command " + std::to_string(command), [command](Session& s) { s.app.SysCommand(command); }};
+}
+
+Step Close() {
+  return {"close box (WM_CLOSE)", [](Session& s) {
+            PostMessageW(s.app.main(), WM_CLOSE, 0, 0);
+            s.app.Settle();
+          }};
+}
+
+Step GiveFile(const std::wstring& name, const std::string& bytes) {
+  return {"write " + Utf8(name), [name, bytes](Session& s) { WriteBytes(s.folder.File(name), bytes); }};
+}
+
+Step ExpectFile(const std::wstring& name, const std::string& bytes) {
+  return {"compare " + Utf8(name), [name, bytes](Session& s) {
+            std::string actual = ReadBytes(s.folder.File(name));
+            if (actual != bytes) {
+              std::wstring shownActual(actual.begin(), actual.end());
+              std::wstring shownExpected(bytes.begin(), bytes.end());
+              throw CheckFailure("bytes differ: got " + Quoted(shownActual) + ", expected " + Quoted(shownExpected));
+            }
+          }};
+}
+
+Step ExpectNoFile(const std::wstring& name) {
+  return {"no file " + Utf8(name),
+          [name](Session& s) { Check(!FileExists(s.folder.File(name)), "the file was created: a run took place"); }};
+}
+
+Step ExpectEnabled(const std::vector<int>& ids, bool enabled) {
+  std::string list;
+  for (int id : ids) list += (list.empty() ? "" : ",") + Id(id);
+  return {list + (enabled ? " enabled" : " disabled"), [ids, enabled](Session& s) {
+            s.app.Settle();
+            for (int id : ids) {
+              Check((IsWindowEnabled(s.app.Item(id)) != FALSE) == enabled,
+                    "control " + Id(id) + (enabled ? " is disabled" : " is enabled"));
+            }
+          }};
+}
+
+Step ExpectText(int id, const std::wstring& text) {
+  return {"text of " + Id(id), [id, text](Session& s) { CheckEqual(WindowText(s.app.Item(id)), text, "text"); }};
+}
+
+Step ExpectFocus(int id) {
+  return {"focus on " + Id(id), [id](Session& s) {
+            HWND expected = s.app.Item(id);
+            Check(WaitUntil([&] { return s.app.FocusedWindow() == expected; }),
+                  "the focus is on control " + std::to_string(GetDlgCtrlID(s.app.FocusedWindow())));
+          }};
+}
+
+Step ExpectSelection(int id, int start, int end) {
+  return {"selection in " + Id(id), [id, start, end](Session& s) {
+            DWORD from = 0;
+            DWORD to = 0;
+            SendMessageW(s.app.Item(id), EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+            CheckEqual(from, start, "selection start");
+            CheckEqual(to, end, "selection end");
+          }};
+}
+
+Step ExpectMessageBox(const std::wstring& caption, const std::wstring& text) {
+  return {"message box " + Quoted(text), [caption, text](Session& s) {
+            SeenMessageBox box = s.app.CloseMessageBox(s.app.main());
+            CheckEqual(box.caption, caption, "caption");
+            CheckEqual(box.text, text, "text");
+          }};
+}
+
+Step ExpectNoOtherWindow() {
+  return {"no window but the main dialog",
+          [](Session& s) { Check(s.app.OnlyMainDialogOpen(), "another dialog of the program is open"); }};
+}
+
+Step ExpectSystemMenuEndsWith(const std::wstring& itemText, UINT command) {
+  return {"system menu", [itemText, command](Session& s) {
+            HMENU menu = GetSystemMenu(s.app.main(), FALSE);
+            Check(menu != nullptr, "no system menu");
+            int count = GetMenuItemCount(menu);
+            Check(count >= 2, "the system menu cannot be read from here (" + std::to_string(count) + " items)");
+            MENUITEMINFOW separator{};
+            separator.cbSize = sizeof separator;
+            separator.fMask = MIIM_FTYPE;
+            Check(GetMenuItemInfoW(menu, count - 2, TRUE, &separator) && (separator.fType & MFT_SEPARATOR),
+                  "the next-to-last item is not a separator");
+            wchar_t text[128] = {};
+            GetMenuStringW(menu, count - 1, text, 128, MF_BYPOSITION);
+            CheckEqual(text, itemText, "last item");
+            CheckEqual(GetMenuItemID(menu, count - 1), command, "command of the last item");
+          }};
+}
+
+Step ExpectExit() {
+  return {"the program ends", [](Session& s) { Check(s.app.WaitForExit(), "the process is still running"); }};
+}
+
+Step ExpectAboutBox() {
+  return {"About box open", [](Session& s) {
+            s.about = s.app.WaitForDialog(kAboutCaption);
+            Check(GetWindow(s.about, GW_OWNER) == s.app.main(), "the About box is not owned by the main dialog");
+            Check(!IsWindowEnabled(s.app.main()), "the main dialog is not disabled while the About box runs");
+          }};
+}
+
+Step ExpectAboutLink(const std::wstring& address) {
+  return {"About link", [address](Session& s) {
+            HWND link = GetDlgItem(s.about, kAboutLink);
+            Check(link != nullptr, "the About box has no item 1009");
+            CheckEqual(WindowText(link), address, "link text");
+            Check(GetWindowLongW(link, GWL_STYLE) & SS_NOTIFY, "the link does not report clicks (no SS_NOTIFY)");
+            RECT box{};
+            GetClientRect(link, &box);
+            TextSize text = MeasureInDialogFont(address);
+            CheckEqual(box.right - box.left, text.width, "link width (the text's width in the dialog font)");
+            CheckEqual(box.bottom - box.top, text.height, "link height (the text's height in the dialog font)");
+          }};
+}
+
+Step ClickAboutLink() {
+  return {"click the link", [](Session& s) {
+            HWND link = GetDlgItem(s.about, kAboutLink);
+            Check(link != nullptr, "the About box has no item 1009");
+            PostMessageW(link, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+            PostMessageW(link, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+            s.app.Settle();
+          }};
+}
+
+Step ExpectMessageBoxOverAbout(const std::wstring& caption, const std::wstring& text) {
+  return {"message box over the About box " + Quoted(text), [caption, text](Session& s) {
+            SeenMessageBox box = s.app.CloseMessageBox(s.about);
+            CheckEqual(box.caption, caption, "caption");
+            CheckEqual(box.text, text, "text");
+          }};
+}
+
+Step CloseAboutWith(const std::string& how) {
+  return {"close the About box with " + how, [how](Session& s) {
+            HWND about = s.about;
+            if (how == "OK") {
+              s.app.Click(GetDlgItem(about, IDOK));
+            } else if (how == "Esc") {
+              HWND focus = s.app.FocusedWindow();
+              s.app.PressKey(focus != nullptr ? focus : about, VK_ESCAPE);
+            } else {
+              PostMessageW(about, WM_CLOSE, 0, 0);
+            }
+            Check(WaitUntil([&] { return !IsWindow(about); }), "the About box is still open");
+            Check(WaitUntil([&] { return IsWindowEnabled(s.app.main()) != FALSE; }),
+                  "the main dialog stayed disabled");
+            s.about = nullptr;
+          }};
+}
+
+Step ForgetBrowser() {
+  return {"no program registered for http or .htm", [](Session&) {
+            for (const wchar_t* key : {L"http", L".htm"}) {
+              LONG result = RegDeleteTreeW(HKEY_CLASSES_ROOT, key);
+              Check(result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND,
+                    "cannot remove HKEY_CLASSES_ROOT\\" + Utf8(key));
+            }
+          }};
+}

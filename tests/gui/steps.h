@@ -1,0 +1,82 @@
+// The steps of a scenario: each one an action of the user or an observation of what the
+// dialog shows. A failed observation throws CheckFailure.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dialog_driver.h"
+#include "scratch_folder.h"
+
+struct Session {
+  const RunningProgram& app;
+  const ScratchFolder& folder;
+  HWND about = nullptr;  // the About box while a step has found it open
+};
+
+struct Step {
+  std::string label;
+  std::function<void(Session&)> run;
+};
+
+// Control ids of the main dialog.
+enum : int {
+  kModify = 1,
+  kExit = 2,
+  kSourcePath = 1000,
+  kSavePath = 1001,
+  kFilterBox = 1004,
+  kAddBox = 1005,
+  kDeleteBox = 1006,
+  kFilterWords = 1007,
+  kReplaceBox = 1008,
+  kReplaceFrom = 1009,
+  kKeepBox = 1010,
+  kReplaceTo = 1011,
+  kAddHead = 1012,
+  kAddTail = 1013,
+  kDeleteHead = 1014,
+  kDeleteTail = 1015,
+  kKeepHead = 1016,
+  kKeepTail = 1017,
+  kAboutButton = 57664,
+  kAboutLink = 1009,  // in the About box
+};
+
+extern const std::wstring kAboutCaption;
+
+// Actions on the main dialog.
+Step Click(int id);
+Step Tick(int checkBox);  // a click on a check box, which must flip its tick
+Step PressKey(WORD virtualKey);  // to the control that has the focus
+Step Type(int id, const std::wstring& text);
+Step TypeAnsi(int id, const std::string& bytes);  // bytes in code page 936
+Step TypePath(int id, const std::wstring& fileName);  // a file of the scenario's folder
+Step SysCommand(WPARAM command);
+Step Close();  // WM_CLOSE, as the close box gives
+
+// Files of the scenario's folder.
+Step GiveFile(const std::wstring& name, const std::string& bytes);
+Step ExpectFile(const std::wstring& name, const std::string& bytes);
+Step ExpectNoFile(const std::wstring& name);
+
+// Observations of the main dialog.
+Step ExpectEnabled(const std::vector<int>& ids, bool enabled);
+Step ExpectText(int id, const std::wstring& text);
+Step ExpectFocus(int id);
+Step ExpectSelection(int id, int start, int end);
+Step ExpectMessageBox(const std::wstring& caption, const std::wstring& text);
+Step ExpectNoOtherWindow();
+Step ExpectSystemMenuEndsWith(const std::wstring& itemText, UINT command);
+Step ExpectExit();
+
+// The About box.
+Step ExpectAboutBox();
+Step ExpectAboutLink(const std::wstring& address);
+Step ClickAboutLink();
+Step ExpectMessageBoxOverAbout(const std::wstring& caption, const std::wstring& text);
+Step CloseAboutWith(const std::string& how);  // "OK", "Esc" or "close box"
+
+// The prefix's registry: no program for web addresses or ".htm" files.
+Step ForgetBrowser();
