@@ -5,14 +5,14 @@
 # A crash or a violated property stops with a non-zero exit; the reproducer is
 # left in build/fuzz/artifacts/<target>/: copy it into
 # tests/fuzz/corpus/<target>/ so that it stays a regression case.
-# Usage: scripts/fuzz.sh [seconds per target, default 15]
+# Usage: scripts/fuzz.sh [seconds per target, default 12]
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/fuzz"
-seconds=${1:-15}
+seconds=${1:-12}
 jobs=${QUILLET_JOBS:-2}
-targets=(text_lines edit_line word_filter count_text)
+targets=(text_lines run edit_line word_filter count_text)
 clangxx=${CLANGXX:-$(command -v clang++ || command -v clang++-14 || true)}
 if [ -z "$clangxx" ]; then
   echo "fuzz.sh: clang++ not found (scripts/install-deps.sh native installs it)" >&2

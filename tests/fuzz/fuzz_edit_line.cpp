@@ -12,7 +12,7 @@
 #include "fuzz_input.h"
 #include "line_edit.h"
 #include "modify_settings.h"
-#include "reference_search.h"
+#include "reference_edit.h"
 
 namespace {
 
@@ -20,94 +20,10 @@ using quillet::CodePage;
 using quillet::ModifySettings;
 using quillet::OPTION_ON;
 using quillet::fuzz::FuzzInput;
-using quillet::fuzz::ReferenceReplaceAll;
-
-char TerminatorOf(const std::string& line) {
-  if (!line.empty() && (line.back() == '\r' || line.back() == '\n')) return line.back();
-  return 0;
-}
-
-int64_t Length(const std::string& line) { return static_cast<int64_t>(line.size()); }
-
-std::string LastBytes(const std::string& line, int64_t count) {
-  return count >= Length(line) ? line : line.substr(line.size() - static_cast<size_t>(count));
-}
-
-void ReferenceDelete(const ModifySettings& s, std::string& line) {
-  if (s.deleteHeadCount > 0) {
-    if (s.deleteHeadCount < Length(line)) {
-      line = line.substr(static_cast<size_t>(s.deleteHeadCount));
-    } else {
-      line.clear();
-    }
-  }
-  if (s.deleteTailCount > 0) {
-    if (s.deleteTailCount >= Length(line)) {
-      line.clear();
-    } else if (const char terminator = TerminatorOf(line)) {
-      line = line.substr(0, line.size() - 1 - static_cast<size_t>(s.deleteTailCount)) + terminator;
-    } else {
-      line = line.substr(0, line.size() - static_cast<size_t>(s.deleteTailCount));
-    }
-  }
-}
-
-void ReferenceKeep(const ModifySettings& s, const CodePage& codePage, std::string& line) {
-  if (s.keepHeadCount + s.keepTailCount >= static_cast<int32_t>(line.size()) - 1) return;
-  std::string head, tail;
-  if (s.keepTailCount >= 0) {
-    if (const char terminator = TerminatorOf(line)) {
-      line = ReferenceReplaceAll(line, std::string(1, terminator), "", codePage);
-      tail = LastBytes(line, s.keepTailCount) + terminator;
-    } else {
-      tail = LastBytes(line, s.keepTailCount);
-    }
-  }
-  if (s.keepHeadCount > 0) head = line.substr(0, static_cast<size_t>(s.keepHeadCount));
-  line = head + tail;
-}
-
-void ReferenceAdd(const ModifySettings& s, const CodePage& codePage, std::string& line) {
-  if (!s.addHead.empty()) line = s.addHead + line;
-  if (s.addTail.empty()) return;
-  if (const char terminator = TerminatorOf(line)) {
-    const std::string end(1, terminator);
-    line = ReferenceReplaceAll(line, end, s.addTail, codePage) + end;
-  } else {
-    line += s.addTail;
-  }
-}
-
-std::string ReferenceEditLine(const ModifySettings& s, const CodePage& codePage,
-                              std::string line) {
-  auto replace = [&] {
-    if (s.replaceEnabled == OPTION_ON) {
-      line = ReferenceReplaceAll(line, s.replaceFrom, s.replaceTo, codePage);
-    }
-  };
-  auto remove = [&] {
-    if (s.deleteEnabled == OPTION_ON) ReferenceDelete(s, line);
-  };
-  if (s.filterEnabled == OPTION_ON) {
-    remove();
-    replace();
-  } else {
-    replace();
-    remove();
-  }
-  if (s.keepEnabled == OPTION_ON) ReferenceKeep(s, codePage, line);
-  if (s.addEnabled == OPTION_ON) ReferenceAdd(s, codePage, line);
-  return line;
-}
+using quillet::fuzz::KeepSumInRange;
+using quillet::fuzz::ReferenceEditLine;
 
 int32_t Off(int32_t flag) { return flag == OPTION_ON ? 0 : flag; }
-
-// The keep threshold is a 32-bit sum; counts whose sum leaves that range have
-// no defined result.
-bool KeepSumInRange(const ModifySettings& s) {
-  const int64_t sum = int64_t{s.keepHeadCount} + s.keepTailCount;
-  return sum >= INT32_MIN && sum <= INT32_MAX;
-}
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "file_system.h"
+#include "fuzz_files.h"
 #include "fuzz_input.h"
 #include "text_line_reader.h"
 #include "text_line_writer.h"
@@ -22,48 +23,12 @@
 namespace {
 
 using quillet::fuzz::FuzzInput;
+using quillet::fuzz::PatternedInputFile;
+using quillet::fuzz::StringOutputFile;
 
 // Larger than any input the fuzzer is given, so the second reading takes the
 // whole file in one block.
 constexpr size_t WHOLE_FILE_BLOCK_BYTES = 8192;
-
-// Hands out its bytes in chunks whose sizes follow a repeating pattern (a short
-// read is allowed for any file), and fails every read once `faultAt` bytes
-// have been handed out.
-class PatternedInputFile : public quillet::InputFile {
- public:
-  PatternedInputFile(const std::string& bytes, uint8_t pattern, size_t faultAt)
-      : bytes_(bytes), pattern_(pattern), faultAt_(faultAt) {}
-
-  std::ptrdiff_t Read(char* buffer, size_t size) override {
-    if (pos_ >= faultAt_) return -1;
-    size_t chunk = pattern_ == 0 ? size : 1 + ((pattern_ >> (reads_++ % 8)) & 1) * (pattern_ % 5);
-    chunk = std::min<size_t>({chunk, size, bytes_.size() - pos_, faultAt_ - pos_});
-    std::copy_n(bytes_.data() + pos_, chunk, buffer);
-    pos_ += chunk;
-    return static_cast<std::ptrdiff_t>(chunk);
-  }
-
- private:
-  const std::string& bytes_;
-  uint8_t pattern_;
-  size_t faultAt_;
-  size_t pos_ = 0;
-  unsigned reads_ = 0;
-};
-
-class StringOutputFile : public quillet::OutputFile {
- public:
-  explicit StringOutputFile(std::string& sink) : sink_(sink) {}
-  bool Write(const char* data, size_t size) override {
-    sink_.append(data, size);
-    return true;
-  }
-  bool Close() override { return true; }
-
- private:
-  std::string& sink_;
-};
 
 // The data up to the first 0x1A, with each LF that has no CR before it
 // written as CR LF.

@@ -10,40 +10,15 @@
 #include <vector>
 
 #include "fuzz_input.h"
-#include "reference_search.h"
+#include "reference_filter.h"
 #include "word_filter.h"
 
 namespace {
 
 using quillet::CodePage;
 using quillet::fuzz::FuzzInput;
-using quillet::fuzz::ReferenceFind;
-
-std::vector<std::string> ReferenceWords(std::string rest, const CodePage& codePage) {
-  std::vector<std::string> words;
-  for (size_t p = ReferenceFind(rest, ";;", 0, codePage); p != std::string::npos && p > 0;
-       p = ReferenceFind(rest, ";;", 0, codePage)) {
-    words.push_back(rest.substr(0, p));
-    rest.erase(0, p + 2);
-  }
-  words.push_back(rest);
-  return words;
-}
-
-bool ReferenceContains(const std::string& line, const std::string& word,
-                       const CodePage& codePage) {
-  // An empty line offers no position to walk, except under a single-byte code page.
-  if (line.empty()) return word.empty() && !codePage.IsDoubleByte();
-  return ReferenceFind(line, word, 0, codePage) != std::string::npos;
-}
-
-bool ReferenceMatches(const std::string& line, const std::string& filterWords,
-                      const CodePage& codePage) {
-  for (const std::string& word : ReferenceWords(filterWords, codePage)) {
-    if (ReferenceContains(line, word, codePage)) return true;
-  }
-  return false;
-}
+using quillet::fuzz::ReferenceMatches;
+using quillet::fuzz::ReferenceWords;
 
 }  // namespace
 

@@ -1,0 +1,128 @@
+// The whole line loop of a run (reader, filter, edits, writer, count) on
+// arbitrary settings and source bytes, with tiny read-ahead blocks, small
+// writer buffers, and read and write faults. Input: code page, block size,
+// chunk pattern, writer buffer size, read-fault and write-fault positions,
+// the five flags, the four counts, the five texts, then the source.
+//
+// Properties: the save bytes and the count equal those of a reference run
+// that cuts the data into lines by the text-mode rules and passes each line
+// through the reference filter and edits, written with each LF as CR LF; a
+// read fault gives exactly the complete lines before it and is reported; a
+// write fault leaves exactly the first bytes that fitted, is reported, and
+// ends the run there.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fuzz_files.h"
+#include "fuzz_input.h"
+#include "line_loop.h"
+#include "reference_edit.h"
+#include "reference_filter.h"
+#include "text_line_reader.h"
+#include "text_line_writer.h"
+
+namespace {
+
+using quillet::CodePage;
+using quillet::ModifySettings;
+using quillet::OPTION_ON;
+using namespace quillet::fuzz;
+
+// The line texts of `data`: CR LF becomes LF, a line ends after each LF; the
+// rest after the last LF is a line too unless the reading failed.
+std::vector<std::string> ReferenceLines(const std::string& data, bool failed) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (char c : data) {
+    if (c != '\n') {
+      line += c;
+      continue;
+    }
+    if (!line.empty() && line.back() == '\r') {
+      line.back() = '\n';
+    } else {
+      line += '\n';
+    }
+    lines.push_back(std::move(line));
+    line.clear();
+  }
+  if (!line.empty() && !failed) lines.push_back(line);
+  return lines;
+}
+
+std::string WithCrLf(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzInput input(data, size);
+  const CodePage codePage = input.PickCodePage();
+  const uint8_t blockSelector = input.Byte();
+  const size_t blockBytes = blockSelector < 0xC0 ? 1 + blockSelector % 13 : 1 + blockSelector * 7;
+  const uint8_t chunkPattern = input.Byte();
+  const uint8_t writerSelector = input.Byte();
+  const size_t writerBytes = writerSelector < 0xC0 ? 2 + writerSelector % 29 : 4096;
+  const uint8_t readFault = input.Byte();
+  const uint8_t writeFault = input.Byte();
+  ModifySettings s;
+  s.addEnabled = input.Flag();
+  s.deleteEnabled = input.Flag();
+  s.replaceEnabled = input.Flag();
+  s.filterEnabled = input.Flag();
+  s.keepEnabled = input.Flag();
+  s.deleteHeadCount = input.Count();
+  s.deleteTailCount = input.Count();
+  s.keepHeadCount = input.Count();
+  s.keepTailCount = input.Count();
+  s.filterWords = input.ShortText();
+  s.replaceFrom = input.ShortText();
+  s.replaceTo = input.ShortText();
+  s.addHead = input.ShortText();
+  s.addTail = input.ShortText();
+  const std::string source = input.Rest();
+  if (s.keepEnabled == OPTION_ON && !KeepSumInRange(s)) return 0;
+
+  const size_t readFaultAt = readFault >= 0xC0 ? std::min<size_t>(source.size(), (readFault - 0xC0) * 5)
+                                               : SIZE_MAX;
+  const size_t writeRoom = writeFault >= 0xC0 ? (writeFault - 0xC0) * 7 : SIZE_MAX;
+
+  std::string saved;
+  quillet::TextLineReader reader(
+      std::make_unique<PatternedInputFile>(source, chunkPattern, readFaultAt), blockBytes);
+  quillet::TextLineWriter writer(std::make_unique<StringOutputFile>(saved, writeRoom), writerBytes);
+  const int64_t count = quillet::RunLineLoop(reader, writer, s, codePage);
+  const bool savedAll = writer.Close();
+
+  const std::string seen = source.substr(0, readFaultAt);
+  const bool readFailed = readFaultAt != SIZE_MAX && seen.find('\x1A') == std::string::npos;
+
+  std::string expected;
+  int64_t expectedCount = 0;
+  for (const std::string& line : ReferenceLines(seen.substr(0, seen.find('\x1A')), readFailed)) {
+    if (s.filterEnabled == OPTION_ON && !ReferenceMatches(line, s.filterWords, codePage)) continue;
+    expected += WithCrLf(ReferenceEditLine(s, codePage, line));
+    ++expectedCount;
+  }
+
+  if (expected.size() <= writeRoom) {
+    FUZZ_CHECK(reader.Failed() == readFailed);
+    FUZZ_CHECK(savedAll);
+    FUZZ_CHECK(saved == expected);
+    FUZZ_CHECK(count == expectedCount);
+  } else {
+    // The loop stops at the failed write, possibly before it reaches a read fault.
+    FUZZ_CHECK(!savedAll);
+    FUZZ_CHECK(saved == expected.substr(0, writeRoom));
+    FUZZ_CHECK(count <= expectedCount);
+  }
+  return 0;
+}
