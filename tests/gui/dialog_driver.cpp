@@ -33,9 +33,14 @@ bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs) {
 }
 
 std::wstring WindowText(HWND window) {
-  int length = GetWindowTextLengthW(window);
+  // GetWindowText gives only the stored caption of another process's window, not the text of
+  // an edit control, so the text is asked for with WM_GETTEXT.
+  DWORD_PTR length = 0;
+  if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, kWaitMs, &length)) return {};
   std::wstring text(length + 1, L'\0');
-  int copied = GetWindowTextW(window, text.data(), length + 1);
+  DWORD_PTR copied = 0;
+  SendMessageTimeoutW(window, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()), SMTO_NORMAL, kWaitMs,
+                      &copied);
   text.resize(copied);
   return text;
 }

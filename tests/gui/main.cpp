@@ -36,7 +36,7 @@ bool Run(const Scenario& scenario, const std::wstring& exePath, int index) {
       Check(CopyFileW(exePath.c_str(), program.c_str(), FALSE), "cannot copy the program to " + Utf8(program));
     }
     RunningProgram app(program, folder.path(), L"Quillet");
-    Session session{app, folder};
+    Session session{app, folder, program};
     for (const Step& s : scenario.steps) {
       step = s.label;
       s.run(session);

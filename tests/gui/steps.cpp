@@ -143,21 +143,62 @@ Step ExpectNoOtherWindow() {
           [](Session& s) { Check(s.app.OnlyMainDialogOpen(), "another dialog of the program is open"); }};
 }
 
+namespace {
+
+// Reads the menu itself where another process's menus can be read (Windows).
+void CheckSystemMenuItems(HMENU menu, const std::wstring& itemText, UINT command) {
+  int count = GetMenuItemCount(menu);
+  Check(count >= 2, "the system menu has " + std::to_string(count) + " items");
+  MENUITEMINFOW separator{};
+  separator.cbSize = sizeof separator;
+  separator.fMask = MIIM_FTYPE;
+  Check(GetMenuItemInfoW(menu, count - 2, TRUE, &separator) && (separator.fType & MFT_SEPARATOR),
+        "the next-to-last item is not a separator");
+  wchar_t text[128] = {};
+  GetMenuStringW(menu, count - 1, text, 128, MF_BYPOSITION);
+  CheckEqual(text, itemText, "last item");
+  CheckEqual(GetMenuItemID(menu, count - 1), command, "command of the last item");
+}
+
+// Wine keeps menus inside their process. There the item's text is read from the program's
+// string 101, and the menu is worked with the keyboard: opened, then Up (which selects the
+// last item of a menu with none selected) and Enter must open the About box.
+void CheckSystemMenuByKeyboard(Session& s, const std::wstring& itemText) {
+  HMODULE image = LoadLibraryExW(s.program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  Check(image != nullptr, "cannot load the program's resources");
+  wchar_t text[128] = {};
+  LoadStringW(image, 101, text, 128);
+  FreeLibrary(image);
+  CheckEqual(text, itemText, "string 101");
+
+  PostMessageW(s.app.main(), WM_SYSCOMMAND, SC_KEYMENU, ' ');
+  HWND popup = nullptr;
+  WaitUntil([&] {
+    popup = FindWindowW(L"#32768", nullptr);
+    return popup != nullptr && IsWindowVisible(popup);
+  });
+  Check(popup != nullptr, "the system menu did not open");
+  for (WORD key : {VK_UP, VK_RETURN}) {
+    UINT scan = MapVirtualKeyW(key, MAPVK_VK_TO_VSC);
+    PostMessageW(s.app.main(), WM_KEYDOWN, key, 1 | (scan << 16));
+    PostMessageW(s.app.main(), WM_KEYUP, key, 1 | (scan << 16) | (1u << 30) | (1u << 31));
+  }
+  s.app.Settle();
+  HWND about = s.app.WaitForDialog(kAboutCaption);
+  PostMessageW(about, WM_CLOSE, 0, 0);
+  Check(WaitUntil([&] { return !IsWindow(about); }), "the About box is still open");
+}
+
+}  // namespace
+
 Step ExpectSystemMenuEndsWith(const std::wstring& itemText, UINT command) {
   return {"system menu", [itemText, command](Session& s) {
             HMENU menu = GetSystemMenu(s.app.main(), FALSE);
-            Check(menu != nullptr, "no system menu");
-            int count = GetMenuItemCount(menu);
-            Check(count >= 2, "the system menu cannot be read from here (" + std::to_string(count) + " items)");
-            MENUITEMINFOW separator{};
-            separator.cbSize = sizeof separator;
-            separator.fMask = MIIM_FTYPE;
-            Check(GetMenuItemInfoW(menu, count - 2, TRUE, &separator) && (separator.fType & MFT_SEPARATOR),
-                  "the next-to-last item is not a separator");
-            wchar_t text[128] = {};
-            GetMenuStringW(menu, count - 1, text, 128, MF_BYPOSITION);
-            CheckEqual(text, itemText, "last item");
-            CheckEqual(GetMenuItemID(menu, count - 1), command, "command of the last item");
+            if (menu != nullptr && GetMenuItemCount(menu) > 0) {
+              CheckSystemMenuItems(menu, itemText, command);
+            } else {
+              CheckSystemMenuByKeyboard(s, itemText);
+            }
           }};
 }
 

@@ -12,6 +12,7 @@
 struct Session {
   const RunningProgram& app;
   const ScratchFolder& folder;
+  std::wstring program;  // path of the running executable
   HWND about = nullptr;  // the About box while a step has found it open
 };
 
