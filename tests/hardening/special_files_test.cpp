@@ -21,7 +21,12 @@ const std::string SOURCE = "first\r\nsecond\n";
 
 class SpecialFiles : public ::testing::Test {
  protected:
+  // Opening a FIFO the wrong way blocks for ever: a hung run ends the test
+  // with SIGALRM instead of waiting for the test driver's timeout.
+  static constexpr unsigned HANG_SECONDS = 30;
+
   void SetUp() override {
+    alarm(HANG_SECONDS);
     settings.sourcePath = dir.File("source.txt");
     settings.savePath = dir.File("save.txt");
     WriteBytes(settings.sourcePath, SOURCE);
@@ -29,6 +34,8 @@ class SpecialFiles : public ::testing::Test {
     ASSERT_EQ(mkdir(dir.File("folder").c_str(), 0700), 0);
     ASSERT_EQ(symlink("/dev/zero", dir.File("zero-link").c_str()), 0);
   }
+
+  void TearDown() override { alarm(0); }
 
   RunReport Run() { return RunModification(settings, CodePage::FromNumber(936)); }
 
