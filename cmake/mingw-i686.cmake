@@ -1,9 +1,11 @@
-# Cross-compiling the 32-bit Windows program with MinGW-w64.
+# Cross-compiling the Windows programs with MinGW-w64 (i686).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 
-set(CMAKE_C_COMPILER i686-w64-mingw32-gcc)
-set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++)
+# The posix thread model: GoogleTest needs std::mutex. The programs link the
+# thread library statically, so no DLL comes with it.
+set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)
+set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-posix)
 set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
 # The resource script is UTF-8.
 set(CMAKE_RC_FLAGS_INIT "-c 65001")
@@ -14,4 +16,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# Debian's wine script picks the loader that fits the program.
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)

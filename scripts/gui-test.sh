@@ -33,7 +33,7 @@ else
   echo "gui-test.sh: this machine's Wine cannot run 32-bit programs; testing an x86_64 build" >&2
   build=$root/build/gui-win64
   cmake -S "$root" -B "$build" "${generator[@]}" \
-    -DCMAKE_TOOLCHAIN_FILE="$root/tests/gui/toolchain-mingw-x86_64.cmake" \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DQUILLET_BUILD_TESTS=ON >/dev/null
 fi
 cmake --build "$build" -j 2
