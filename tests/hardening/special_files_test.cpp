@@ -3,9 +3,11 @@
 // and the source is never touched.
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -91,35 +93,66 @@ TEST_F(SpecialFiles, TheNullDeviceTakesEverySaveAndTheCountIsRight) {
 
 // The system's permissions do not hold for root, who may read and write
 // anything: these cases need an ordinary user.
+// Root ignores file permissions, so as root each check runs in a child
+// process that has become the unprivileged user "nobody".
 class Permissions : public SpecialFiles {
  protected:
+  static constexpr uid_t NOBODY = 65534;
+
   void SetUp() override {
-    if (geteuid() == 0) GTEST_SKIP() << "root ignores file permissions";
     SpecialFiles::SetUp();
+    if (geteuid() != 0) return;
+    for (const std::string& path : {dir.path(), settings.sourcePath, dir.File("folder")}) {
+      ASSERT_EQ(chown(path.c_str(), NOBODY, NOBODY), 0) << path;
+    }
+  }
+
+  // Runs `check` as an ordinary user; its failed expectations fail the test.
+  void AsOrdinaryUser(const std::function<void()>& check) {
+    if (geteuid() != 0) {
+      check();
+      return;
+    }
+    ::testing::FLAGS_gtest_death_test_style = "fast";
+    EXPECT_EXIT(
+        {
+          if (setgroups(0, nullptr) != 0 || setgid(NOBODY) != 0 || setuid(NOBODY) != 0) {
+            std::_Exit(2);
+          }
+          check();
+          std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
   }
 };
 
 TEST_F(Permissions, ASourceWithoutReadPermissionGivesTheReadMessage) {
-  ASSERT_EQ(chmod(settings.sourcePath.c_str(), 0200), 0);
-  ExpectFailure(Run(), RunOutcome::SourceReadError);
-  EXPECT_FALSE(Exists(settings.savePath));
-  ASSERT_EQ(chmod(settings.sourcePath.c_str(), 0600), 0);
-  EXPECT_EQ(ReadBytes(settings.sourcePath), SOURCE);
+  AsOrdinaryUser([&] {
+    ASSERT_EQ(chmod(settings.sourcePath.c_str(), 0200), 0);
+    ExpectFailure(Run(), RunOutcome::SourceReadError);
+    EXPECT_FALSE(Exists(settings.savePath));
+    ASSERT_EQ(chmod(settings.sourcePath.c_str(), 0600), 0);
+    EXPECT_EQ(ReadBytes(settings.sourcePath), SOURCE);
+  });
 }
 
 TEST_F(Permissions, ASaveFileInAReadOnlyFolderGivesTheWriteMessage) {
-  settings.savePath = dir.File("folder/save.txt");
-  ASSERT_EQ(chmod(dir.File("folder").c_str(), 0500), 0);
-  ExpectFailure(Run(), RunOutcome::SaveWriteError);
-  EXPECT_FALSE(Exists(settings.savePath));
-  EXPECT_EQ(ReadBytes(settings.sourcePath), SOURCE);
+  AsOrdinaryUser([&] {
+    settings.savePath = dir.File("folder/save.txt");
+    ASSERT_EQ(chmod(dir.File("folder").c_str(), 0500), 0);
+    ExpectFailure(Run(), RunOutcome::SaveWriteError);
+    EXPECT_FALSE(Exists(settings.savePath));
+    EXPECT_EQ(ReadBytes(settings.sourcePath), SOURCE);
+  });
 }
 
 TEST_F(Permissions, AReadOnlySaveFileKeepsItsContent) {
-  WriteBytes(settings.savePath, "old content");
-  ASSERT_EQ(chmod(settings.savePath.c_str(), 0400), 0);
-  ExpectFailure(Run(), RunOutcome::SaveWriteError);
-  EXPECT_EQ(ReadBytes(settings.savePath), "old content");
+  AsOrdinaryUser([&] {
+    WriteBytes(settings.savePath, "old content");
+    ASSERT_EQ(chmod(settings.savePath.c_str(), 0400), 0);
+    ExpectFailure(Run(), RunOutcome::SaveWriteError);
+    EXPECT_EQ(ReadBytes(settings.savePath), "old content");
+  });
 }
 
 }  // namespace
