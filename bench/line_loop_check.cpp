@@ -18,6 +18,7 @@
 #include "code_page.h"
 #include "file_system.h"
 #include "line_edit.h"
+#include "memory_files.h"
 #include "run_modification.h"
 #include "text_line_reader.h"
 #include "text_line_writer.h"
@@ -58,19 +59,6 @@ class ChoppedInput : public InputFile {
   size_t pos_ = 0;
 };
 
-class StringOutput : public OutputFile {
- public:
-  explicit StringOutput(std::string& sink) : sink_(sink) {}
-  bool Write(const char* data, size_t size) override {
-    sink_.append(data, size);
-    return true;
-  }
-  bool Close() override { return true; }
-
- private:
-  std::string& sink_;
-};
-
 // One source file and the saved files, in memory.
 class MemoryFileSystem : public FileSystem {
  public:
@@ -88,7 +76,7 @@ class MemoryFileSystem : public FileSystem {
   }
   std::unique_ptr<OutputFile> CreateForWriting(const std::string& path) override {
     saved_[path].clear();
-    return std::make_unique<StringOutput>(saved_[path]);
+    return std::make_unique<testing::MemoryOutputFile>(saved_[path]);
   }
   const std::string& Saved(const std::string& path) { return saved_[path]; }
 
@@ -174,7 +162,7 @@ ModifySettings RandomSettings(Random& random) {
 int64_t ReferenceRun(const std::string& source, const ModifySettings& settings,
                      const CodePage& codePage, std::string& saved) {
   TextLineReader reader(std::make_unique<ChoppedInput>(source, 1), 7);
-  TextLineWriter writer(std::make_unique<StringOutput>(saved), 5);
+  TextLineWriter writer(std::make_unique<testing::MemoryOutputFile>(saved), 5);
   int64_t count = 0;
   std::string line;
   while (reader.ReadLine(line)) {

@@ -22,6 +22,7 @@ using quillet::OPTION_ON;
 using quillet::fuzz::FuzzInput;
 using quillet::fuzz::KeepSumInRange;
 using quillet::fuzz::ReferenceEditLine;
+using quillet::fuzz::WithFilterWords;
 
 int32_t Off(int32_t flag) { return flag == OPTION_ON ? 0 : flag; }
 
@@ -30,20 +31,7 @@ int32_t Off(int32_t flag) { return flag == OPTION_ON ? 0 : flag; }
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzInput input(data, size);
   const CodePage codePage = input.PickCodePage();
-  ModifySettings s;
-  s.addEnabled = input.Flag();
-  s.deleteEnabled = input.Flag();
-  s.replaceEnabled = input.Flag();
-  s.filterEnabled = input.Flag();
-  s.keepEnabled = input.Flag();
-  s.deleteHeadCount = input.Count();
-  s.deleteTailCount = input.Count();
-  s.keepHeadCount = input.Count();
-  s.keepTailCount = input.Count();
-  s.replaceFrom = input.ShortText();
-  s.replaceTo = input.ShortText();
-  s.addHead = input.ShortText();
-  s.addTail = input.ShortText();
+  const ModifySettings s = ReadSettings(input, WithFilterWords::No);
   const std::string line = input.Rest();
 
   ModifySettings allOff = s;

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "code_page.h"
+#include "modify_settings.h"
 
 namespace quillet::fuzz {
 
@@ -83,5 +84,28 @@ class FuzzInput {
  private:
   std::string_view bytes_;
 };
+
+// Settings read from the input: the five flags, the four counts, then the
+// texts (the filter words only where the target filters).
+enum class WithFilterWords { No, Yes };
+
+inline ModifySettings ReadSettings(FuzzInput& input, WithFilterWords words) {
+  ModifySettings s;
+  s.addEnabled = input.Flag();
+  s.deleteEnabled = input.Flag();
+  s.replaceEnabled = input.Flag();
+  s.filterEnabled = input.Flag();
+  s.keepEnabled = input.Flag();
+  s.deleteHeadCount = input.Count();
+  s.deleteTailCount = input.Count();
+  s.keepHeadCount = input.Count();
+  s.keepTailCount = input.Count();
+  if (words == WithFilterWords::Yes) s.filterWords = input.ShortText();
+  s.replaceFrom = input.ShortText();
+  s.replaceTo = input.ShortText();
+  s.addHead = input.ShortText();
+  s.addTail = input.ShortText();
+  return s;
+}
 
 }  // namespace quillet::fuzz

@@ -73,21 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t writerBytes = writerSelector < 0xC0 ? 2 + writerSelector % 29 : 4096;
   const uint8_t readFault = input.Byte();
   const uint8_t writeFault = input.Byte();
-  ModifySettings s;
-  s.addEnabled = input.Flag();
-  s.deleteEnabled = input.Flag();
-  s.replaceEnabled = input.Flag();
-  s.filterEnabled = input.Flag();
-  s.keepEnabled = input.Flag();
-  s.deleteHeadCount = input.Count();
-  s.deleteTailCount = input.Count();
-  s.keepHeadCount = input.Count();
-  s.keepTailCount = input.Count();
-  s.filterWords = input.ShortText();
-  s.replaceFrom = input.ShortText();
-  s.replaceTo = input.ShortText();
-  s.addHead = input.ShortText();
-  s.addTail = input.ShortText();
+  const ModifySettings s = ReadSettings(input, WithFilterWords::Yes);
   const std::string source = input.Rest();
   if (s.keepEnabled == OPTION_ON && !KeepSumInRange(s)) return 0;
 
