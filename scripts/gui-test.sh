@@ -7,12 +7,14 @@
 # build/gui-win64 and that build is tested with wine64.
 #
 # Usage: scripts/gui-test.sh [extra ctest arguments...]
-# The test prefix loses its web browser association (the link test needs a failing open).
+# The tests use a Wine prefix of their own (build/wineprefix-test, or QUILLET_TEST_WINEPREFIX),
+# because they change its web browser associations.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 
+export WINEPREFIX=${QUILLET_TEST_WINEPREFIX:-$root/build/wineprefix-test}
 # shellcheck source=scripts/wine-env.sh
 . "$root/scripts/wine-env.sh"
 

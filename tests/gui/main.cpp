@@ -1,5 +1,6 @@
 // End-to-end tests of the Quillet dialog program, run under Windows or Wine.
 // Usage: quillet_gui_tests PATH-OF-Quillet.exe [PART-OF-A-SCENARIO-NAME]
+//        quillet_gui_tests --record FILE ARGUMENT...  (the browser of the link scenarios)
 // A path that starts with "/" is taken as a path of the Unix side of Wine (drive Z:).
 
 #include <windows.h>
@@ -53,6 +54,7 @@ bool Run(const Scenario& scenario, const std::wstring& exePath, int index) {
 int main() {
   int argc = 0;
   LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  if (RecordArguments(argc, argv)) return 0;
   if (argc < 2) {
     Print("usage: quillet_gui_tests PATH-OF-Quillet.exe [PART-OF-A-SCENARIO-NAME]");
     return 2;

@@ -180,6 +180,43 @@ std::vector<Scenario> AllScenarios() {
                                                         L"associated\nwith the given filename extension."),
                   ExpectAboutLink(kLinkAddress), CloseAboutWith("OK"), ExpectNoOtherWindow()}});
 
+  all.push_back({"a registered browser is started with the address, and nothing is reported",
+                 L"",
+                 {RegisterRecordingBrowser(BrowserKey::Http, L"opened.txt"), Click(kAboutButton), ExpectAboutBox(),
+                  ClickAboutLink(), ExpectRecorded(L"opened.txt", Utf8(kLinkAddress) + "\n"), CloseAboutWith("OK"),
+                  ExpectNoOtherWindow(), ForgetBrowser()}});
+
+  all.push_back({"with no web protocol handler, the .htm file program opens the address",
+                 L"",
+                 {ForgetBrowser(), RegisterRecordingBrowser(BrowserKey::HtmFiles, L"opened.txt"),
+                  Click(kAboutButton), ExpectAboutBox(), ClickAboutLink(),
+                  ExpectRecorded(L"opened.txt", Utf8(kLinkAddress) + "\n"), CloseAboutWith("OK"),
+                  ExpectNoOtherWindow(), ForgetBrowser()}});
+
+  all.push_back({"the browse buttons fill the paths; the save path is lower-cased and ends in .txt",
+                 L"",
+                 {GiveFile(L"Source File.txt", "a\r\n"), Click(kBrowseSource), ChooseInFileDialog(L"Source File.txt"),
+                  ExpectFolderPath(kSourcePath, L"Source File.txt", PathCase::AsGiven), Click(kBrowseSave),
+                  ChooseInFileDialog(L"Result"), ExpectFolderPath(kSavePath, L"result.txt", PathCase::Lower),
+                  Click(kBrowseSave), ChooseInFileDialog(L"Saved.TXT"),
+                  ExpectFolderPath(kSavePath, L"saved.txt", PathCase::Lower), Click(kBrowseSave), CancelFileDialog(),
+                  ExpectFolderPath(kSavePath, L"saved.txt", PathCase::Lower), Click(kModify),
+                  ExpectMessageBox(L"成功", L"查找结束\r\n共发现1条"), ExpectFile(L"saved.txt", "a\r\n")}});
+
+  for (const std::wstring& copyAs : {std::wstring(), std::wstring(L"Renamed.exe")}) {
+    all.push_back({"F1 asks for the help file named like the program; without it the dialog goes on working" +
+                       (copyAs.empty() ? "" : " (" + Utf8(copyAs) + ")"),
+                   copyAs,
+                   {PressKey(VK_F1), AnswerHelpViewer(), ExpectNoOtherWindow(), PressKey(VK_RETURN),
+                    ExpectMessageBox(L"错误", L"TXT源文件有误"), ExpectNoOtherWindow()}});
+  }
+
+  all.push_back({"minimized and restored, the dialog goes on working",
+                 L"",
+                 {SysCommand(SC_MINIMIZE), ExpectMinimized(true), SysCommand(SC_RESTORE),
+                  ExpectMinimized(false), Click(kModify), ExpectMessageBox(L"错误", L"TXT源文件有误"),
+                  ExpectNoOtherWindow()}});
+
   all.push_back(Closing("the Exit button", {Click(kExit)}));
   all.push_back(Closing("Esc", {PressKey(VK_ESCAPE)}));
   all.push_back(Closing("the close box", {Close()}));

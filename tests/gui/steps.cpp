@@ -202,6 +202,13 @@ Step ExpectSystemMenuEndsWith(const std::wstring& itemText, UINT command) {
           }};
 }
 
+Step ExpectMinimized(bool minimized) {
+  return {minimized ? "minimized" : "not minimized", [minimized](Session& s) {
+            Check(WaitUntil([&] { return (IsIconic(s.app.main()) != FALSE) == minimized; }),
+                  minimized ? "the dialog is not minimized" : "the dialog is still minimized");
+          }};
+}
+
 Step ExpectExit() {
   return {"the program ends", [](Session& s) { Check(s.app.WaitForExit(), "the process is still running"); }};
 }
@@ -264,10 +271,172 @@ Step CloseAboutWith(const std::string& how) {
           }};
 }
 
+namespace {
+
+constexpr int kFileNameCombo = 0x47C;  // cmb13 of the common file dialogs
+constexpr int kFileNameEdit = 0x480;   // edt1, in the older layout
+const std::wstring kTestHtmlClass = L"QuilletTest.htm";
+
+HWND WaitForFileDialog(Session& s) {
+  HWND found = nullptr;
+  WaitUntil([&] {
+    for (HWND dialog : DialogsOf(s.app.processId())) {
+      if (dialog != s.app.main() && (GetDlgItem(dialog, kFileNameCombo) || GetDlgItem(dialog, kFileNameEdit))) {
+        found = dialog;
+      }
+    }
+    return found != nullptr;
+  });
+  Check(found != nullptr, "no file dialog appeared");
+  Check(GetWindow(found, GW_OWNER) == s.app.main(), "the file dialog is not owned by the main dialog");
+  return found;
+}
+
+void WaitUntilClosed(Session& s, HWND dialog) {
+  Check(WaitUntil([&] { return !IsWindow(dialog); }), "the file dialog is still open");
+  s.app.Settle();
+}
+
+void SetClassesValue(const std::wstring& subKey, const std::wstring& value) {
+  HKEY key = nullptr;
+  Check(RegCreateKeyExW(HKEY_CLASSES_ROOT, subKey.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) ==
+            ERROR_SUCCESS,
+        "cannot create HKEY_CLASSES_ROOT\\" + Utf8(subKey));
+  LONG result = RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                               static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+  RegCloseKey(key);
+  Check(result == ERROR_SUCCESS, "cannot set HKEY_CLASSES_ROOT\\" + Utf8(subKey));
+}
+
+std::wstring ThisProgram() {
+  wchar_t path[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  return path;
+}
+
+}  // namespace
+
+Step ChooseInFileDialog(const std::wstring& fileName) {
+  return {"choose " + Utf8(fileName) + " in the file dialog", [fileName](Session& s) {
+            HWND dialog = WaitForFileDialog(s);
+            HWND name = GetDlgItem(dialog, kFileNameCombo);
+            if (name == nullptr) name = GetDlgItem(dialog, kFileNameEdit);
+            s.app.SetText(name, s.folder.File(fileName));
+            s.app.Click(GetDlgItem(dialog, IDOK));
+            WaitUntilClosed(s, dialog);
+          }};
+}
+
+Step CancelFileDialog() {
+  return {"cancel the file dialog", [](Session& s) {
+            HWND dialog = WaitForFileDialog(s);
+            s.app.Click(GetDlgItem(dialog, IDCANCEL));
+            WaitUntilClosed(s, dialog);
+          }};
+}
+
+Step ExpectFolderPath(int id, const std::wstring& fileName, PathCase pathCase) {
+  return {"path of " + Utf8(fileName) + " in " + Id(id), [id, fileName, pathCase](Session& s) {
+            std::wstring expected = s.folder.File(fileName);
+            if (pathCase == PathCase::Lower) CharLowerBuffW(expected.data(), static_cast<DWORD>(expected.size()));
+            CheckEqual(WindowText(s.app.Item(id)), expected, "path");
+          }};
+}
+
+Step RegisterRecordingBrowser(BrowserKey key, const std::wstring& recordName) {
+  return {"register the recording browser", [key, recordName](Session& s) {
+            const std::wstring command =
+                L"\"" + ThisProgram() + L"\" --record \"" + s.folder.File(recordName) + L"\" \"%1\"";
+            if (key == BrowserKey::Http) {
+              SetClassesValue(L"http\\shell\\open\\command", command);
+            } else {
+              SetClassesValue(L".htm", kTestHtmlClass);
+              SetClassesValue(kTestHtmlClass + L"\\shell\\open\\command", command);
+            }
+          }};
+}
+
+Step ExpectRecorded(const std::wstring& recordName, const std::string& bytes) {
+  return {"recorded " + Utf8(recordName), [recordName, bytes](Session& s) {
+            const std::wstring path = s.folder.File(recordName);
+            Check(WaitUntil([&] { return FileExists(path); }), "the browser was not started");
+            std::string recorded;
+            // The browser may still be writing.
+            WaitUntil([&] { return (recorded = ReadBytes(path)) == bytes; }, 2000);
+            CheckEqual(std::wstring(recorded.begin(), recorded.end()), std::wstring(bytes.begin(), bytes.end()),
+                       "recorded arguments");
+          }};
+}
+
+bool RecordArguments(int argc, wchar_t** argv) {
+  if (argc < 3 || std::wstring(argv[1]) != L"--record") return false;
+  std::string lines;
+  for (int k = 3; k < argc; ++k) lines += Utf8(argv[k]) + "\n";
+  WriteBytes(argv[2], lines);
+  return true;
+}
+
+namespace {
+
+struct OtherWindows {
+  DWORD quillet;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectOtherWindow(HWND window, LPARAM data) {
+  auto* search = reinterpret_cast<OtherWindows*>(data);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (IsWindowVisible(window) && process != search->quillet && process != GetCurrentProcessId()) {
+    search->found.push_back(window);
+  }
+  return TRUE;
+}
+
+std::vector<HWND> VisibleWindowsOfOtherPrograms(DWORD quillet) {
+  OtherWindows search{quillet, {}};
+  EnumWindows(CollectOtherWindow, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+}  // namespace
+
+std::wstring Lower(std::wstring text) {
+  CharLowerBuffW(text.data(), static_cast<DWORD>(text.size()));
+  return text;
+}
+
+Step AnswerHelpViewer() {
+  return {"the help viewer asks for the program's help file; answer No", [](Session& s) {
+            HWND box = nullptr;
+            WaitUntil([&] {
+              for (HWND w : VisibleWindowsOfOtherPrograms(s.app.processId())) {
+                if (ClassName(w) == L"#32770" && GetDlgItem(w, 0xFFFF) != nullptr) box = w;
+              }
+              return box != nullptr;
+            });
+            Check(box != nullptr, "no box of a help viewer appeared");
+            const std::wstring text = WindowText(GetDlgItem(box, 0xFFFF));
+            std::wstring helpFile = s.program.substr(0, s.program.rfind(L'.')) + L".hlp";
+            Check(Lower(text).find(Lower(helpFile)) != std::wstring::npos,
+                  "the help viewer says " + Quoted(text) + ", not naming " + Quoted(helpFile));
+            HWND answer = GetDlgItem(box, IDNO);
+            s.app.Click(answer != nullptr ? answer : GetDlgItem(box, IDOK));
+            Check(WaitUntil([&] { return !IsWindow(box); }), "the help viewer's box did not close");
+            // Whatever else the viewer shows is closed too.
+            Check(WaitUntil([&] {
+                    for (HWND w : VisibleWindowsOfOtherPrograms(s.app.processId())) PostMessageW(w, WM_CLOSE, 0, 0);
+                    return VisibleWindowsOfOtherPrograms(s.app.processId()).empty();
+                  }),
+                  "the help viewer's windows did not close");
+            s.app.Settle();
+          }};
+}
+
 Step ForgetBrowser() {
   return {"no program registered for http or .htm", [](Session&) {
-            for (const wchar_t* key : {L"http", L".htm"}) {
-              LONG result = RegDeleteTreeW(HKEY_CLASSES_ROOT, key);
+            for (const std::wstring& key : {std::wstring(L"http"), std::wstring(L".htm"), kTestHtmlClass}) {
+              LONG result = RegDeleteTreeW(HKEY_CLASSES_ROOT, key.c_str());
               Check(result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND,
                     "cannot remove HKEY_CLASSES_ROOT\\" + Utf8(key));
             }

@@ -27,6 +27,8 @@ enum : int {
   kExit = 2,
   kSourcePath = 1000,
   kSavePath = 1001,
+  kBrowseSource = 1002,
+  kBrowseSave = 1003,
   kFilterBox = 1004,
   kAddBox = 1005,
   kDeleteBox = 1006,
@@ -70,6 +72,7 @@ Step ExpectSelection(int id, int start, int end);
 Step ExpectMessageBox(const std::wstring& caption, const std::wstring& text);
 Step ExpectNoOtherWindow();
 Step ExpectSystemMenuEndsWith(const std::wstring& itemText, UINT command);
+Step ExpectMinimized(bool minimized);
 Step ExpectExit();
 
 // The About box.
@@ -79,5 +82,28 @@ Step ClickAboutLink();
 Step ExpectMessageBoxOverAbout(const std::wstring& caption, const std::wstring& text);
 Step CloseAboutWith(const std::string& how);  // "OK", "Esc" or "close box"
 
+// The open-file dialog of a browse button.
+Step ChooseInFileDialog(const std::wstring& fileName);  // a file of the scenario's folder
+Step CancelFileDialog();
+// The text of `id` is the path of a file of the scenario's folder, lower-cased when asked.
+enum class PathCase { AsGiven, Lower };
+Step ExpectFolderPath(int id, const std::wstring& fileName, PathCase pathCase);
+
+// F1 starts the system's help viewer for the help file named like the program; it reports
+// that the file is missing in a box of its own, which this answers.
+Step AnswerHelpViewer();
+
 // The prefix's registry: no program for web addresses or ".htm" files.
 Step ForgetBrowser();
+// Registers this test program as the browser, through HKEY_CLASSES_ROOT\http or through the
+// ".htm" file class; started with a web address, it records the address in `recordName`, a
+// file of the scenario's folder (see RecordArguments).
+enum class BrowserKey { Http, HtmFiles };
+Step RegisterRecordingBrowser(BrowserKey key, const std::wstring& recordName);
+// Waits for the recording browser to write `recordName`, then compares its bytes.
+Step ExpectRecorded(const std::wstring& recordName, const std::string& bytes);
+
+// The recording browser: when this test program is started as
+// `quillet_gui_tests --record FILE ARGUMENT...`, it writes its arguments, one a line in UTF-8,
+// to FILE and ends. Returns true when it was started that way.
+bool RecordArguments(int argc, wchar_t** argv);
