@@ -1,23 +1,18 @@
 #include "dialog_driver.h"
 
+#include <utility>
+
 #include "check.h"
 
 namespace {
 
 constexpr int kMessageBoxTextId = 0xFFFF;
 
-struct DialogSearch {
-  DWORD processId;
-  std::vector<HWND> found;
-};
-
-BOOL CALLBACK CollectDialog(HWND window, LPARAM param) {
-  auto* search = reinterpret_cast<DialogSearch*>(param);
-  DWORD owner = 0;
-  GetWindowThreadProcessId(window, &owner);
-  if (owner == search->processId && IsWindowVisible(window) && ClassName(window) == L"#32770") {
-    search->found.push_back(window);
-  }
+BOOL CALLBACK CollectWindow(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<std::pair<const WindowFilter*, std::vector<HWND>>*>(param);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (IsWindowVisible(window) && (*search->first)(window, process)) search->second.push_back(window);
   return TRUE;
 }
 
@@ -51,10 +46,15 @@ std::wstring ClassName(HWND window) {
   return name;
 }
 
+std::vector<HWND> VisibleTopLevelWindows(const WindowFilter& keep) {
+  std::pair<const WindowFilter*, std::vector<HWND>> search{&keep, {}};
+  EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&search));
+  return search.second;
+}
+
 std::vector<HWND> DialogsOf(DWORD processId) {
-  DialogSearch search{processId, {}};
-  EnumWindows(CollectDialog, reinterpret_cast<LPARAM>(&search));
-  return search.found;
+  return VisibleTopLevelWindows(
+      [processId](HWND window, DWORD process) { return process == processId && ClassName(window) == L"#32770"; });
 }
 
 RunningProgram::RunningProgram(const std::wstring& exePath, const std::wstring& folder,

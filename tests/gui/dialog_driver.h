@@ -19,6 +19,10 @@ bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = kWaitMs);
 std::wstring WindowText(HWND window);
 std::wstring ClassName(HWND window);
 
+// Visible top-level windows that `keep` accepts, given each window and its process id.
+using WindowFilter = std::function<bool(HWND, DWORD)>;
+std::vector<HWND> VisibleTopLevelWindows(const WindowFilter& keep);
+
 // Visible top-level dialog windows (class "#32770") of a process.
 std::vector<HWND> DialogsOf(DWORD processId);
 

@@ -378,25 +378,9 @@ bool RecordArguments(int argc, wchar_t** argv) {
 
 namespace {
 
-struct OtherWindows {
-  DWORD quillet;
-  std::vector<HWND> found;
-};
-
-BOOL CALLBACK CollectOtherWindow(HWND window, LPARAM data) {
-  auto* search = reinterpret_cast<OtherWindows*>(data);
-  DWORD process = 0;
-  GetWindowThreadProcessId(window, &process);
-  if (IsWindowVisible(window) && process != search->quillet && process != GetCurrentProcessId()) {
-    search->found.push_back(window);
-  }
-  return TRUE;
-}
-
 std::vector<HWND> VisibleWindowsOfOtherPrograms(DWORD quillet) {
-  OtherWindows search{quillet, {}};
-  EnumWindows(CollectOtherWindow, reinterpret_cast<LPARAM>(&search));
-  return search.found;
+  const DWORD driver = GetCurrentProcessId();
+  return VisibleTopLevelWindows([&](HWND, DWORD process) { return process != quillet && process != driver; });
 }
 
 }  // namespace
