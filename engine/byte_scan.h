@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,51 +16,26 @@
 
 namespace quillet {
 
-// Walks the LF bytes of [data, data + size) from left to right.
+// Walks the LF bytes of [data, data + size) from left to right. Lines are
+// found one memchr at a time, which the C library does 32 bytes per step.
 class LineEndCursor {
  public:
   LineEndCursor(const char* data, size_t size) : data_(data), size_(size) {}
 
   // The position of the next LF, or size when there is none.
   size_t Next() {
-    while (mask_ == 0) {
-      if (chunk_ >= size_) return size_;
-      mask_ = Mask(data_ + chunk_, size_ - chunk_ < 64 ? size_ - chunk_ : 64);
-      chunk_ += 64;
-    }
-    const size_t pos = chunk_ - 64 + static_cast<size_t>(__builtin_ctzll(mask_));
-    mask_ &= mask_ - 1;
+    if (next_ >= size_) return size_;
+    const void* lf = std::memchr(data_ + next_, '\n', size_ - next_);
+    if (lf == nullptr) return next_ = size_;
+    const size_t pos = static_cast<size_t>(static_cast<const char*>(lf) - data_);
+    next_ = pos + 1;
     return pos;
   }
 
  private:
-  // Bit k set when data[k] is LF, for the first `size` (at most 64) bytes.
-  static uint64_t Mask(const char* data, size_t size) {
-#if defined(__SSE2__)
-    if (size == 64) {
-      const __m128i lf = _mm_set1_epi8('\n');
-      uint64_t mask = 0;
-      for (int part = 0; part < 4; ++part) {
-        const __m128i bytes =
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * part));
-        mask |= static_cast<uint64_t>(static_cast<unsigned>(
-                    _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf))))
-                << (16 * part);
-      }
-      return mask;
-    }
-#endif
-    uint64_t mask = 0;
-    for (size_t k = 0; k < size; ++k) {
-      if (data[k] == '\n') mask |= uint64_t{1} << k;
-    }
-    return mask;
-  }
-
   const char* data_;
   size_t size_;
-  size_t chunk_ = 0;  // end of the 64 bytes `mask_` describes
-  uint64_t mask_ = 0;
+  size_t next_ = 0;  // where the search for the next LF starts
 };
 
 // Counts the LF bytes of [data, data + size) up to the first one that no CR

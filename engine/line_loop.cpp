@@ -22,6 +22,28 @@ bool HoldsLineEnd(std::string_view text) {
   return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
+// Copies `piece` to `out` and returns the end of the copy. Added and kept
+// texts are often a few bytes, too short to be worth a call: those are
+// copied with two fixed-size moves that may overlap.
+inline char* Put(char* out, std::string_view piece) {
+  const char* from = piece.data();
+  const size_t n = piece.size();
+  if (n >= 8 && n <= 16) {
+    std::memcpy(out, from, 8);
+    std::memcpy(out + n - 8, from + n - 8, 8);
+  } else if (n >= 4 && n < 8) {
+    std::memcpy(out, from, 4);
+    std::memcpy(out + n - 4, from + n - 4, 4);
+  } else if (n > 0 && n < 4) {
+    out[0] = from[0];
+    out[n / 2] = from[n / 2];
+    out[n - 1] = from[n - 1];
+  } else if (n > 16) {
+    std::memcpy(out, from, n);
+  }
+  return out + n;
+}
+
 // The position of the last LF in [data, data + size), or size when none.
 size_t LastLineEnd(const char* data, size_t size) {
   if (size == 0) return size;  // data may be null before the first read
@@ -88,7 +110,8 @@ class LineLoop {
         shortcut_ = Shortcut::Replace;
       }
     } else if (On(settings_.deleteEnabled)) {
-      shortcut_ = Shortcut::Delete;
+      const bool deletes = settings_.deleteHeadCount > 0 || settings_.deleteTailCount > 0;
+      shortcut_ = deletes ? Shortcut::Delete : Shortcut::Identity;
     } else if (On(settings_.keepEnabled)) {
       shortcut_ = Shortcut::Keep;
     } else if (!HoldsLineEnd(settings_.addHead) && !HoldsLineEnd(settings_.addTail)) {
@@ -171,24 +194,6 @@ class LineLoop {
   // line ends, and counts it.
   bool Emit(std::string_view a, std::string_view b, std::string_view c, int lineEnds) {
     const size_t size = a.size() + b.size() + c.size() + 2 * static_cast<size_t>(lineEnds);
-    if (compact_.data != nullptr && size <= compact_.lineEnd - compact_.lineStart) {
-      // In place: the output so far ends at or before this line's start, and
-      // the pieces come from this line in order, so nothing unread is hit.
-      char* p = compact_.data + compact_.end;
-      for (std::string_view piece : {a, b, c}) {
-        if (!piece.empty()) std::memmove(p, piece.data(), piece.size());
-        p += piece.size();
-      }
-      for (int k = 0; k < lineEnds; ++k) {
-        *p++ = '\r';
-        *p++ = '\n';
-      }
-      compact_.end += size;
-      compact_.lineDone = true;
-      ++count_;
-      return true;
-    }
-    if (!FlushCompacted()) return false;
     char* out = Reserve(size);
     if (out == nullptr) {
       if (writer_.failed_ || writer_.output_ == nullptr) return false;
@@ -197,12 +202,7 @@ class LineLoop {
       ++count_;
       return true;
     }
-    char* p = out;
-    for (std::string_view piece : {a, b, c}) {
-      if (piece.empty()) continue;  // an empty view may hold a null pointer
-      std::memcpy(p, piece.data(), piece.size());
-      p += piece.size();
-    }
+    char* p = Put(Put(Put(out, a), b), c);
     for (int k = 0; k < lineEnds; ++k) {
       *p++ = '\r';
       *p++ = '\n';
@@ -212,17 +212,8 @@ class LineLoop {
     return true;
   }
 
-  // Writes the lines edited in place so far; later output goes after them.
-  bool FlushCompacted() {
-    if (compact_.data == nullptr || compact_.end == compact_.begin) return true;
-    const size_t size = compact_.end - compact_.begin;
-    compact_.begin = compact_.end;
-    return WriteRaw(compact_.data + compact_.end - size, size);
-  }
-
   // The general step for one line text: filter, edit, write, count.
   bool Process(std::string_view line) {
-    if (!FlushCompacted()) return false;
     if (filter_ && !filter_->Matches(line)) return true;
     if (!writer_.Write(editor_.Apply(line))) return false;
     ++count_;
@@ -236,6 +227,7 @@ class LineLoop {
       case Shortcut::Identity: return CopyBlock(data, size);
       case Shortcut::Replace: return ReplaceBlock(data, size);
       case Shortcut::Filter: return FilterBlock(data, size);
+      case Shortcut::Delete: return DeleteBlock(data, size);
       default: return EachLine(data, size);
     }
   }
@@ -324,33 +316,50 @@ class LineLoop {
     return true;
   }
 
+  // The delete edit alone, with a positive count. It never makes a line
+  // longer than it was in the source (the CR LF written back replaces at
+  // least one deleted byte or the line's own line end), so the block is
+  // rewritten in place and written at once.
+  bool DeleteBlock(char* data, size_t size) {
+    const int64_t head = settings_.deleteHeadCount > 0 ? settings_.deleteHeadCount : 0;
+    const int64_t tail = settings_.deleteTailCount > 0 ? settings_.deleteTailCount : 0;
+    LineEndCursor cursor(data, size);
+    size_t start = 0;
+    size_t out = 0;
+    for (size_t lf = cursor.Next(); lf < size; lf = cursor.Next()) {
+      const size_t end = lf > start && data[lf - 1] == '\r' ? lf - 1 : lf;
+      int64_t kept = static_cast<int64_t>(end - start) - head;
+      const size_t from = start + static_cast<size_t>(head);
+      start = lf + 1;
+      ++count_;
+      // Deleting more than the line holds empties it, line end included.
+      if (kept < 0) continue;
+      kept -= tail;
+      if (kept < 0) continue;
+      if (kept > 0) std::memmove(data + out, data + from, static_cast<size_t>(kept));
+      out += static_cast<size_t>(kept);
+      data[out++] = '\r';
+      data[out++] = '\n';
+    }
+    return WriteRaw(data, out);
+  }
+
   bool EachLine(char* data, size_t size) {
-    // The delete edit never makes a line longer, so its output can be
-    // gathered in place over the lines already read and written from there.
-    const bool inPlace = shortcut_ == Shortcut::Delete;
-    compact_ = Compaction{inPlace ? data : nullptr};
     LineEndCursor cursor(data, size);
     size_t start = 0;
     for (size_t lf = cursor.Next(); lf < size; lf = cursor.Next()) {
-      compact_.lineStart = start;
-      compact_.lineEnd = lf + 1;
-      compact_.lineDone = false;
       const std::string_view line = TextOf(data, start, lf);
       const std::string_view content(line.data(), line.size() - 1);
       start = lf + 1;
       bool written;
       switch (shortcut_) {
-        case Shortcut::Delete: written = Delete(content); break;
         case Shortcut::Keep: written = Keep(line, content); break;
         case Shortcut::Add: written = Add(content); break;
         default: written = Process(line); break;
       }
       if (!written) return false;
-      if (!compact_.lineDone) compact_.begin = compact_.end = start;
     }
-    const bool flushed = FlushCompacted();
-    compact_ = Compaction{};
-    return flushed;
+    return true;
   }
 
   // The line text of the source line [start, lineEnd] (lineEnd holds its LF):
@@ -364,20 +373,6 @@ class LineLoop {
   }
 
   // --- single edits on a line that ends in LF, given without its LF ---
-
-  bool Delete(std::string_view content) {
-    const int64_t head = settings_.deleteHeadCount;
-    const int64_t tail = settings_.deleteTailCount;
-    if (head > 0) {
-      if (head > static_cast<int64_t>(content.size())) return Emit({}, {}, {}, 0);
-      content.remove_prefix(static_cast<size_t>(head));
-    }
-    if (tail > 0) {
-      if (tail > static_cast<int64_t>(content.size())) return Emit({}, {}, {}, 0);
-      content.remove_suffix(static_cast<size_t>(tail));
-    }
-    return Emit(content, {}, {}, 1);
-  }
 
   bool Keep(std::string_view line, std::string_view content) {
     const int64_t head = settings_.keepHeadCount;
@@ -430,17 +425,6 @@ class LineLoop {
   std::optional<WordScanner> scanner_;
   Shortcut shortcut_ = Shortcut::None;
 
-  // Output of the current block written over its own lines: [begin, end) of
-  // data waits to be written; the line being edited is [lineStart, lineEnd).
-  struct Compaction {
-    char* data = nullptr;  // null: not in place
-    size_t begin = 0;
-    size_t end = 0;
-    size_t lineStart = 0;
-    size_t lineEnd = 0;
-    bool lineDone = false;
-  };
-  Compaction compact_;
   size_t headLeadRun_ = 0;
   std::string scratch_;
   int64_t count_ = 0;
