@@ -10,10 +10,6 @@
 
 #include "code_page.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace quillet {
 
 // Walks the LF bytes of [data, data + size) from left to right. Lines are

@@ -19,8 +19,7 @@ if command -v ninja >/dev/null 2>&1; then
   generator=(-G Ninja)
 fi
 
-# The test suites need GoogleTest for MinGW, which the build machine lacks;
-# the program itself needs nothing beyond the toolchain.
+# Only the program is built here; scripts/gui-test.sh turns the test suites on.
 cmake -S "$root" -B "$build" "${generator[@]}" \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$arch.cmake" \
   -DCMAKE_BUILD_TYPE=Release \

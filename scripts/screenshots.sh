@@ -33,9 +33,7 @@ fi
 # Captures the desktop and cuts away its plain background around the windows.
 shoot() {
   sleep 3
-  import -window "$desktop" "$1.full.png"
-  convert "$1.full.png" -trim +repage "$1"
-  rm -f "$1.full.png"
+  import -window "$desktop" png:- | convert png:- -trim +repage "$1"
   echo "wrote $1"
 }
 

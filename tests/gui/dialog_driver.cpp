@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr int kMessageBoxTextId = 0xFFFF;
-
 BOOL CALLBACK CollectWindow(HWND window, LPARAM param) {
   auto* search = reinterpret_cast<std::pair<const WindowFilter*, std::vector<HWND>>*>(param);
   DWORD process = 0;

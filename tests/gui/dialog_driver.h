@@ -26,6 +26,9 @@ std::vector<HWND> VisibleTopLevelWindows(const WindowFilter& keep);
 // Visible top-level dialog windows (class "#32770") of a process.
 std::vector<HWND> DialogsOf(DWORD processId);
 
+// The static item that holds a message box's text.
+constexpr int kMessageBoxTextId = 0xFFFF;
+
 // A message box as the user saw it, already closed again.
 struct SeenMessageBox {
   std::wstring caption;

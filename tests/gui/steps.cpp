@@ -308,6 +308,16 @@ void SetClassesValue(const std::wstring& subKey, const std::wstring& value) {
   Check(result == ERROR_SUCCESS, "cannot set HKEY_CLASSES_ROOT\\" + Utf8(subKey));
 }
 
+std::vector<HWND> VisibleWindowsOfOtherPrograms(DWORD quillet) {
+  const DWORD driver = GetCurrentProcessId();
+  return VisibleTopLevelWindows([&](HWND, DWORD process) { return process != quillet && process != driver; });
+}
+
+std::wstring Lower(std::wstring text) {
+  CharLowerBuffW(text.data(), static_cast<DWORD>(text.size()));
+  return text;
+}
+
 std::wstring ThisProgram() {
   wchar_t path[MAX_PATH] = {};
   GetModuleFileNameW(nullptr, path, MAX_PATH);
@@ -337,9 +347,8 @@ Step CancelFileDialog() {
 
 Step ExpectFolderPath(int id, const std::wstring& fileName, PathCase pathCase) {
   return {"path of " + Utf8(fileName) + " in " + Id(id), [id, fileName, pathCase](Session& s) {
-            std::wstring expected = s.folder.File(fileName);
-            if (pathCase == PathCase::Lower) CharLowerBuffW(expected.data(), static_cast<DWORD>(expected.size()));
-            CheckEqual(WindowText(s.app.Item(id)), expected, "path");
+            const std::wstring path = s.folder.File(fileName);
+            CheckEqual(WindowText(s.app.Item(id)), pathCase == PathCase::Lower ? Lower(path) : path, "path");
           }};
 }
 
@@ -376,31 +385,17 @@ bool RecordArguments(int argc, wchar_t** argv) {
   return true;
 }
 
-namespace {
-
-std::vector<HWND> VisibleWindowsOfOtherPrograms(DWORD quillet) {
-  const DWORD driver = GetCurrentProcessId();
-  return VisibleTopLevelWindows([&](HWND, DWORD process) { return process != quillet && process != driver; });
-}
-
-}  // namespace
-
-std::wstring Lower(std::wstring text) {
-  CharLowerBuffW(text.data(), static_cast<DWORD>(text.size()));
-  return text;
-}
-
 Step AnswerHelpViewer() {
   return {"the help viewer asks for the program's help file; answer No", [](Session& s) {
             HWND box = nullptr;
             WaitUntil([&] {
               for (HWND w : VisibleWindowsOfOtherPrograms(s.app.processId())) {
-                if (ClassName(w) == L"#32770" && GetDlgItem(w, 0xFFFF) != nullptr) box = w;
+                if (ClassName(w) == L"#32770" && GetDlgItem(w, kMessageBoxTextId) != nullptr) box = w;
               }
               return box != nullptr;
             });
             Check(box != nullptr, "no box of a help viewer appeared");
-            const std::wstring text = WindowText(GetDlgItem(box, 0xFFFF));
+            const std::wstring text = WindowText(GetDlgItem(box, kMessageBoxTextId));
             std::wstring helpFile = s.program.substr(0, s.program.rfind(L'.')) + L".hlp";
             Check(Lower(text).find(Lower(helpFile)) != std::wstring::npos,
                   "the help viewer says " + Quoted(text) + ", not naming " + Quoted(helpFile));

@@ -91,8 +91,6 @@ TEST_F(SpecialFiles, TheNullDeviceTakesEverySaveAndTheCountIsRight) {
   EXPECT_EQ(ReadBytes(settings.sourcePath), SOURCE);
 }
 
-// The system's permissions do not hold for root, who may read and write
-// anything: these cases need an ordinary user.
 // Root ignores file permissions, so as root each check runs in a child
 // process that has become the unprivileged user "nobody".
 class Permissions : public SpecialFiles {
