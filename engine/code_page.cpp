@@ -30,7 +30,10 @@ constexpr KnownCodePage DOUBLE_BYTE_CODE_PAGES[] = {
     {936, {{0x81, 0xFE}, {0, 0}}},        // Simplified Chinese (GBK)
     {949, {{0x81, 0xFE}, {0, 0}}},        // Korean (Unified Hangul)
     {950, {{0x81, 0xFE}, {0, 0}}},        // Traditional Chinese (Big5)
+    {54936, {{0x81, 0xFE}, {0, 0}}},      // GB18030, with four-byte characters
 };
+
+constexpr int GB18030 = 54936;
 
 struct CharsetName {
   const char* name;
@@ -39,7 +42,7 @@ struct CharsetName {
 
 // Names are compared after upper-casing and dropping '-', '_' and spaces.
 constexpr CharsetName CHARSET_NAMES[] = {
-    {"GBK", 936},       {"GB2312", 936},    {"GB18030", 936},  {"CP936", 936},
+    {"GBK", 936},       {"GB2312", 936},    {"GB18030", GB18030}, {"CP936", 936},
     {"EUCCN", 936},     {"MS936", 936},     {"WINDOWS936", 936},
     {"SHIFTJIS", 932},  {"SJIS", 932},      {"CP932", 932},    {"MS932", 932},
     {"WINDOWS31J", 932},
@@ -73,6 +76,7 @@ CodePage CodePage::FromNumber(int number) {
       for (int b = range.first; b <= range.last; ++b) page.lead_[b] = true;
     }
     page.doubleByte_ = true;
+    page.fourByte_ = number == GB18030;
     return page;
   }
 #ifdef _WIN32

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,7 +20,8 @@ class CodePage {
   // A single-byte code page: no lead bytes, every byte is a character.
   CodePage();
 
-  // 932, 936, 949 and 950 get their published lead-byte ranges; every other
+  // 932, 936, 949, 950 and 54936 (GB18030) get their published lead-byte
+  // ranges; every other
   // number (1252, 65001 for UTF-8, ...) is single-byte. On Windows, a number
   // outside that table asks the system for its lead bytes.
   static CodePage FromNumber(int number);
@@ -35,12 +37,32 @@ class CodePage {
   static CodePage SystemDefault();
 
   int number() const { return number_; }
+  // True for every code page with multi-byte characters (932, 936, 949, 950, 54936).
   bool IsDoubleByte() const { return doubleByte_; }
+  // GB18030 (54936): a lead byte, a digit 0x30-0x39, a lead byte and a digit
+  // form one four-byte character.
+  bool HasFourByteCharacters() const { return fourByte_; }
   bool IsLeadByte(unsigned char byte) const { return lead_[byte]; }
 
+  // The length of the character that starts at `data`, given that `data` is a
+  // character start and `available` (> 0) bytes follow it: 1, 2 or 4. A lead
+  // byte in the last place counts as a 2-byte character (the step may pass
+  // the end); a four-byte character needs all four bytes present.
+  size_t CharacterLength(const char* data, size_t available) const {
+    const auto byte = [data](size_t k) { return static_cast<unsigned char>(data[k]); };
+    if (!lead_[byte(0)]) return 1;
+    if (fourByte_ && available >= 4 && IsDigit(byte(1)) && lead_[byte(2)] && IsDigit(byte(3))) {
+      return 4;
+    }
+    return 2;
+  }
+
  private:
+  static bool IsDigit(unsigned char byte) { return byte >= 0x30 && byte <= 0x39; }
+
   int number_ = 0;
   bool doubleByte_ = false;
+  bool fourByte_ = false;
   std::array<bool, 256> lead_{};
 };
 

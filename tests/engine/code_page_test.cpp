@@ -11,7 +11,7 @@ TEST(CodePage, NamesMapToNumbers) {
     int number;
     bool doubleByte;
   } cases[] = {
-      {"GBK", 936, true},      {"gb2312", 936, true},   {"GB18030", 936, true},
+      {"GBK", 936, true},      {"gb2312", 936, true},   {"GB18030", 54936, true}, {"gb-18030", 54936, true},
       {"CP936", 936, true},    {"936", 936, true},      {"Big5", 950, true},
       {"BIG5-HKSCS", 950, true}, {"Shift_JIS", 932, true}, {"EUC-KR", 949, true},
       {"UTF-8", 65001, false}, {"utf8", 65001, false},  {"1252", 1252, false},
@@ -45,6 +45,35 @@ TEST(CodePage, LeadByteRangesFollowThePublishedTables) {
 
   const CodePage single = CodePage::FromNumber(65001);
   for (int b = 0; b < 256; ++b) EXPECT_FALSE(single.IsLeadByte(static_cast<unsigned char>(b)));
+}
+
+TEST(CodePage, CharacterLengthsStepOverWholeCharacters) {
+  const CodePage gbk = CodePage::FromNumber(936);
+  const CodePage gb18030 = CodePage::FromNumber(54936);
+  const CodePage single = CodePage::FromNumber(1252);
+  const struct {
+    const char* bytes;
+    size_t available;
+    size_t gbk;
+    size_t gb18030;
+  } cases[] = {
+      {"A", 1, 1, 1},
+      {"\xB0\xA1", 2, 2, 2},          // 啊
+      {"\x81\x30\x81\x30", 4, 2, 4},  // U+0080 in GB18030: one four-byte character
+      {"\x95\x32\x82\x36", 4, 2, 4},  // U+20000
+      {"\x81\x30\x81", 3, 2, 2},      // cut short: not a four-byte character
+      {"\x81\x30\x41\x30", 4, 2, 2},  // third byte not a lead byte
+      {"\x81\x30\x81\x41", 4, 2, 2},  // fourth byte not a digit
+      {"\xFE", 1, 2, 2},              // a lone lead byte in the last place
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    EXPECT_EQ(gbk.CharacterLength(c.bytes, c.available), c.gbk);
+    EXPECT_EQ(gb18030.CharacterLength(c.bytes, c.available), c.gb18030);
+    EXPECT_EQ(single.CharacterLength(c.bytes, c.available), 1u);
+  }
+  EXPECT_TRUE(gb18030.HasFourByteCharacters());
+  EXPECT_FALSE(gbk.HasFourByteCharacters());
 }
 
 }  // namespace
