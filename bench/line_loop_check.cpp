@@ -1,5 +1,5 @@
 // Differential check of the run's line loop: for many random sources and
-// settings, RunModification must write the same bytes and count the same
+// settings, RunStreams must write the same bytes and count the same
 // lines as the plain loop (ReadLine, LineMatchesFilter, EditLine, Write) that
 // defines it. The sources are built from the bytes the shortcuts care about
 // (CR, LF, NUL, 0x1A, lead bytes, pieces of the words) and are handed out in
@@ -19,7 +19,7 @@
 #include "file_system.h"
 #include "line_edit.h"
 #include "memory_files.h"
-#include "run_modification.h"
+#include "run_core.h"
 #include "text_line_reader.h"
 #include "text_line_writer.h"
 #include "word_filter.h"
@@ -60,34 +60,6 @@ class ChoppedInput : public InputFile {
 };
 
 // One source file and the saved files, in memory.
-class MemoryFileSystem : public FileSystem {
- public:
-  MemoryFileSystem(std::string source, uint64_t seed) : source_(std::move(source)), seed_(seed) {}
-  bool AnyEntryMatches(const std::string& path) override { return path == SOURCE; }
-  std::unique_ptr<InputFile> OpenForReading(const std::string& path, FileIdentity& identity) override {
-    if (path != SOURCE) return nullptr;
-    identity.index = 1;
-    return std::make_unique<ChoppedInput>(source_, seed_);
-  }
-  bool IdentityOf(const std::string& path, FileIdentity& identity) override {
-    if (path != SOURCE) return false;
-    identity.index = 1;
-    return true;
-  }
-  std::unique_ptr<OutputFile> CreateForWriting(const std::string& path) override {
-    saved_[path].clear();
-    return std::make_unique<testing::MemoryOutputFile>(saved_[path]);
-  }
-  const std::string& Saved(const std::string& path) { return saved_[path]; }
-
-  static constexpr const char* SOURCE = "source.txt";
-
- private:
-  std::string source_;
-  uint64_t seed_;
-  std::map<std::string, std::string> saved_;
-};
-
 const char ALPHABET[] = {'a', 'b', 'X', 'e', 'r', 'o', ';', 'A', ' ', '\r', '\n', '\0',
                          '\x81', '\xB0', '\xA1', '\xBE', '\xAF', '\xB8', '\xE6', '\x41'};
 
@@ -139,8 +111,6 @@ int32_t RandomCount(Random& random) {
 
 ModifySettings RandomSettings(Random& random) {
   ModifySettings s;
-  s.sourcePath = MemoryFileSystem::SOURCE;
-  s.savePath = "saved.txt";
   s.filterEnabled = random.Below(3) == 0 ? OPTION_ON : 0;
   s.addEnabled = RandomFlag(random);
   s.deleteEnabled = RandomFlag(random);
@@ -206,9 +176,10 @@ int main(int argc, char** argv) {
     const CodePage& codePage = pages[random.Below(4) == 0 ? 1 : 0];
     std::string expected;
     const int64_t expectedCount = ReferenceRun(source, settings, codePage, expected);
-    MemoryFileSystem files(source, round);
-    const RunReport report = RunModification(settings, codePage, files);
-    const std::string& actual = files.Saved(settings.savePath);
+    ChoppedInput input(source, static_cast<uint64_t>(round));
+    std::string actual;
+    testing::MemoryOutputFile output(actual);
+    const RunResult report = RunStreams(input, output, settings, codePage);
     if (report.outcome != RunOutcome::Success || report.linesWritten != expectedCount ||
         actual != expected) {
       std::printf("round %ld differs (code page %d)\nsource:   %s\n", round, codePage.number(),

@@ -9,7 +9,7 @@
 
 #include "code_page.h"
 #include "command_line.h"
-#include "run_modification.h"
+#include "file_run.h"
 #include "text_conversion.h"
 
 namespace {
@@ -58,6 +58,37 @@ std::string ForTerminal(std::string text, const std::string& terminalCharset) {
   return text;
 }
 
+std::string_view MessageOf(quillet::RunOutcome outcome) {
+  using quillet::RunOutcome;
+  switch (outcome) {
+    case RunOutcome::Success: return "查找结束\n共发现%d条";
+    case RunOutcome::SourcePathInvalid: return "TXT源文件有误";
+    case RunOutcome::SavePathInvalid: return "保存文件目录有误";
+    case RunOutcome::SameFile: return "TXT源文件和保存文件不可以相同";
+    case RunOutcome::SourceMissing: return "TXT源文件不存在";
+    case RunOutcome::SourceReadError: return "TXT源文件读取错误";
+    case RunOutcome::SaveWriteError: return "保存文件写文件错误";
+    case RunOutcome::Cancelled: return "已取消";
+  }
+  return {};
+}
+
+// Runs from SOURCE to SAVE and reports; returns the exit status.
+int RunAndReport(const CommandLine& command, const quillet::CodePage& codePage,
+                 const std::string& terminalCharset) {
+  const quillet::ModifySettings& settings = command.settings;
+  const quillet::RunResult result =
+      quillet::RunFileToFile(settings.sourcePath, settings.savePath, settings, codePage);
+  std::string message(MessageOf(result.outcome));
+  if (!result.succeeded()) {
+    std::cerr << ForTerminal("错误: " + message, terminalCharset) << "\n";
+    return EXIT_RUN_FAILED;
+  }
+  message.replace(message.find("%d"), 2, std::to_string(result.linesWritten));
+  if (!command.quiet) std::cout << ForTerminal(message, terminalCharset) << "\n";
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,11 +125,5 @@ int main(int argc, char** argv) {
     }
   }
 
-  const quillet::RunReport report = quillet::RunModification(command.settings, codePage);
-  if (report.outcome != quillet::RunOutcome::Success) {
-    std::cerr << ForTerminal(report.title + ": " + report.message, terminalCharset) << "\n";
-    return EXIT_RUN_FAILED;
-  }
-  if (!command.quiet) std::cout << ForTerminal(report.message, terminalCharset) << "\n";
-  return 0;
+  return RunAndReport(command, codePage, terminalCharset);
 }

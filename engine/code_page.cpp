@@ -5,11 +5,6 @@
 #include <cstdlib>
 #include <string>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <langinfo.h>
-#endif
 
 namespace quillet {
 namespace {
@@ -79,16 +74,7 @@ CodePage CodePage::FromNumber(int number) {
     page.fourByte_ = number == GB18030;
     return page;
   }
-#ifdef _WIN32
-  CPINFO info;
-  if (number != CP_UTF8 && GetCPInfo(static_cast<UINT>(number), &info) &&
-      info.MaxCharSize == 2) {
-    for (int i = 0; i + 1 < MAX_LEADBYTES && info.LeadByte[i] != 0; i += 2) {
-      for (int b = info.LeadByte[i]; b <= info.LeadByte[i + 1]; ++b) page.lead_[b] = true;
-      page.doubleByte_ = true;
-    }
-  }
-#endif
+  AskSystemForLeadBytes(page);
   return page;
 }
 
@@ -104,18 +90,6 @@ std::optional<CodePage> CodePage::FromName(std::string_view name) {
     if (wanted == known.name) return FromNumber(known.number);
   }
   return std::nullopt;
-}
-
-CodePage CodePage::SystemDefault() {
-#ifdef _WIN32
-  return FromNumber(static_cast<int>(GetACP()));
-#else
-  const char* charset = nl_langinfo(CODESET);
-  if (charset != nullptr) {
-    if (std::optional<CodePage> page = FromName(charset)) return *page;
-  }
-  return CodePage();
-#endif
 }
 
 }  // namespace quillet

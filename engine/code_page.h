@@ -58,6 +58,9 @@ class CodePage {
   }
 
  private:
+  // Fills in the lead bytes of a code page the built-in table does not know,
+  // where the system can tell them (Windows); otherwise leaves it single-byte.
+  static void AskSystemForLeadBytes(CodePage& page);
   static bool IsDigit(unsigned char byte) { return byte >= 0x30 && byte <= 0x39; }
 
   int number_ = 0;

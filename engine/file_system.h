@@ -2,7 +2,7 @@
 //
 // The run and the text line reader and writer reach files through these
 // interfaces, so tests can put a file layer with injected faults in place of
-// the real one. The real one has a POSIX and a Win32 branch in one file.
+// the real one. The real one lives in one file per operating system.
 #pragma once
 
 #include <cstddef>
@@ -12,12 +12,20 @@
 
 namespace quillet {
 
+// The system's error number of a failure (errno on POSIX, GetLastError on
+// Windows); 0 when none is known.
+using SystemError = int;
+
 class InputFile {
  public:
   virtual ~InputFile() = default;
   // Reads up to `size` bytes into `buffer`. Returns the number read, 0 at the
-  // end of the file, or -1 on a read error.
+  // end of the file, or -1 on a read error (LastError() tells which).
   virtual std::ptrdiff_t Read(char* buffer, size_t size) = 0;
+  // The file's size when it is known before reading (a regular file); -1 for
+  // pipes, terminals and other streams.
+  virtual int64_t Size() const { return -1; }
+  virtual SystemError LastError() const { return 0; }
 };
 
 class OutputFile {
@@ -27,6 +35,7 @@ class OutputFile {
   virtual bool Write(const char* data, size_t size) = 0;
   // Closes the file; false when the system reports a failure (data may be lost).
   virtual bool Close() = 0;
+  virtual SystemError LastError() const { return 0; }
 };
 
 // Identifies one file whatever path names it: device and inode on POSIX,
@@ -37,6 +46,27 @@ struct FileIdentity {
   bool operator==(const FileIdentity& other) const {
     return volume == other.volume && index == other.index;
   }
+  bool operator!=(const FileIdentity& other) const { return !(*this == other); }
+};
+
+struct OpenedInput {
+  std::unique_ptr<InputFile> file;  // null on failure
+  FileIdentity identity;
+  SystemError error = 0;
+};
+
+// A save file opened without changing it: the caller compares its identity
+// with the source's before anything is emptied.
+class SaveFile : public OutputFile {
+ public:
+  // Empties the file (nothing to do for a device or pipe); false on failure.
+  virtual bool Truncate() = 0;
+};
+
+struct OpenedSave {
+  std::unique_ptr<SaveFile> file;  // null on failure
+  FileIdentity identity;
+  SystemError error = 0;
 };
 
 class FileSystem {
@@ -49,21 +79,25 @@ class FileSystem {
   virtual bool AnyEntryMatches(const std::string& path) = 0;
 
   // Opens an existing regular file for reading only; other programs may go
-  // on reading and writing it. Null on any failure (missing, a folder, a
-  // device or pipe, no permission). `identity` receives the opened file's.
-  virtual std::unique_ptr<InputFile> OpenForReading(const std::string& path,
-                                                    FileIdentity& identity) = 0;
+  // on reading and writing it. Fails for a missing file, a folder, a device
+  // or pipe, or without permission.
+  virtual OpenedInput OpenForReading(const std::string& path) = 0;
 
   // The identity of the file `path` names now, following links; false when
   // nothing is there (or it cannot be asked).
   virtual bool IdentityOf(const std::string& path, FileIdentity& identity) = 0;
 
-  // Creates the file, or empties an existing one, and opens it for writing,
-  // sharing reading and writing with other programs. Null on failure.
-  virtual std::unique_ptr<OutputFile> CreateForWriting(const std::string& path) = 0;
+  // Opens the file for writing, creating it when missing, without emptying
+  // it; other programs may go on reading and writing it.
+  virtual OpenedSave OpenForSaving(const std::string& path) = 0;
 };
 
 // The operating system's files.
 FileSystem& NativeFileSystem();
+
+// The process's standard input and output, as streams (their size unknown
+// even when they are redirected from a file).
+std::unique_ptr<InputFile> StandardInput();
+std::unique_ptr<OutputFile> StandardOutput();
 
 }  // namespace quillet

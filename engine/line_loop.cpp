@@ -58,8 +58,6 @@ size_t LastLineEnd(const char* data, size_t size) {
 #endif
 }
 
-}  // namespace
-
 class LineLoop {
  public:
   LineLoop(TextLineReader& reader, TextLineWriter& writer, const ModifySettings& settings,
@@ -69,15 +67,18 @@ class LineLoop {
     ChooseShortcut();
   }
 
-  int64_t Run() {
+  LineLoopResult Run(RunObserver* observer, int64_t totalBytes) {
     char* data = nullptr;
     size_t size = 0;
     while (NextBlock(data, size)) {
-      if (!RunBlock(data, size)) return count_;
+      if (!RunBlock(data, size)) return {count_, false};
+      if (observer != nullptr && !observer->OnProgress(reader_.BytesRead(), totalBytes)) {
+        return {count_, true};
+      }
     }
-    std::string_view last;
-    if (FinalPiece(last)) Process(last);
-    return count_;
+    const std::string_view last = reader_.TakeRest();
+    if (!last.empty()) Process(last);
+    return {count_, false};
   }
 
  private:
@@ -123,80 +124,28 @@ class LineLoop {
 
   // --- reading ---
 
-  // Hands out the reader's buffered complete lines, from the next line on up
-  // to the last LF read so far, refilling when none is complete. False at the
-  // end of the data; FinalPiece then gives what is left after the last LF.
+  // Hands out the reader's buffered complete lines; false at the end of the
+  // data, when the reader's TakeRest gives what is left after the last LF.
   bool NextBlock(char*& data, size_t& size) {
-    TextLineReader& r = reader_;
-    if (r.input_ == nullptr || r.failed_) return false;
-    for (;;) {
-      char* const base = r.buffer_.data();
-      const size_t from = r.begin_ + r.scanned_;
-      const size_t last = from + LastLineEnd(base + from, r.end_ - from);
-      if (last < r.end_) {
-        data = base + r.begin_;
-        size = last + 1 - r.begin_;
-        r.begin_ = last + 1;
-        r.scanned_ = 0;
-        return true;
-      }
-      r.scanned_ = r.end_ - r.begin_;
-      if (r.endOfData_) return false;
-      r.Fill();
-    }
-  }
-
-  // The last line of the data when it has no LF; none after a read error.
-  bool FinalPiece(std::string_view& line) {
-    TextLineReader& r = reader_;
-    if (r.input_ == nullptr || r.failed_ || r.begin_ == r.end_) return false;
-    line = std::string_view(r.buffer_.data() + r.begin_, r.end_ - r.begin_);
-    r.begin_ = r.end_;
-    r.scanned_ = 0;
+    const ByteSpan lines = reader_.CompleteLines();
+    if (lines.size == 0) return false;
+    reader_.Consume(lines.size);
+    data = lines.data;
+    size = lines.size;
     return true;
   }
 
   // --- writing ---
 
-  // Bytes that already are in their saved form (CR LF line ends). Small
-  // pieces are gathered in the writer's buffer; large ones go out directly.
-  bool WriteRaw(const char* data, size_t size) {
-    TextLineWriter& w = writer_;
-    if (w.output_ == nullptr || w.failed_) return false;
-    const bool large = size >= w.buffer_.size() / 4;
-    if (!large && size <= w.buffer_.size() - w.used_) {
-      std::memcpy(w.buffer_.data() + w.used_, data, size);
-      w.used_ += size;
-      return true;
-    }
-    if (!w.Flush()) return false;
-    if (!large) {
-      std::memcpy(w.buffer_.data(), data, size);
-      w.used_ = size;
-      return true;
-    }
-    if (!w.output_->Write(data, size)) w.failed_ = true;
-    return !w.failed_;
-  }
-
-  // Room for `size` bytes in the writer's buffer; null when the writer has
-  // failed or the bytes do not fit in its buffer at all.
-  char* Reserve(size_t size) {
-    TextLineWriter& w = writer_;
-    if (w.output_ == nullptr || w.failed_) return nullptr;
-    if (size > w.buffer_.size() - w.used_) {
-      if (!w.Flush() || size > w.buffer_.size()) return nullptr;
-    }
-    return w.buffer_.data() + w.used_;
-  }
+  bool WriteRaw(const char* data, size_t size) { return writer_.WriteRaw(data, size); }
 
   // Writes one edited line made of three pieces without LF and `lineEnds`
   // line ends, and counts it.
   bool Emit(std::string_view a, std::string_view b, std::string_view c, int lineEnds) {
     const size_t size = a.size() + b.size() + c.size() + 2 * static_cast<size_t>(lineEnds);
-    char* out = Reserve(size);
+    char* out = writer_.Reserve(size);
     if (out == nullptr) {
-      if (writer_.failed_ || writer_.output_ == nullptr) return false;
+      if (writer_.Failed()) return false;
       scratch_.assign(a).append(b).append(c).append(static_cast<size_t>(lineEnds), '\n');
       if (!writer_.Write(scratch_)) return false;
       ++count_;
@@ -207,7 +156,7 @@ class LineLoop {
       *p++ = '\r';
       *p++ = '\n';
     }
-    writer_.used_ += size;
+    writer_.Commit(size);
     ++count_;
     return true;
   }
@@ -430,9 +379,12 @@ class LineLoop {
   int64_t count_ = 0;
 };
 
-int64_t RunLineLoop(TextLineReader& reader, TextLineWriter& writer,
-                    const ModifySettings& settings, const CodePage& codePage) {
-  return LineLoop(reader, writer, settings, codePage).Run();
+}  // namespace
+
+LineLoopResult RunLineLoop(TextLineReader& reader, TextLineWriter& writer,
+                           const ModifySettings& settings, const CodePage& codePage,
+                           RunObserver* observer, int64_t totalBytes) {
+  return LineLoop(reader, writer, settings, codePage).Run(observer, totalBytes);
 }
 
 }  // namespace quillet

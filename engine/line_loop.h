@@ -13,14 +13,23 @@
 
 #include "code_page.h"
 #include "modify_settings.h"
+#include "run_observer.h"
 #include "text_line_reader.h"
 #include "text_line_writer.h"
 
 namespace quillet {
 
-// Returns the number of lines written. Stops at the first failed write; a
-// read error ends the data (the reader's Failed() tells).
-int64_t RunLineLoop(TextLineReader& reader, TextLineWriter& writer,
-                    const ModifySettings& settings, const CodePage& codePage);
+struct LineLoopResult {
+  int64_t linesWritten = 0;
+  bool cancelled = false;
+};
+
+// Runs until the end of the data, the first failed write (the writer's
+// Failed() tells), a read error (the reader's Failed()) or a cancel by the
+// observer, which hears of each block (`totalBytes` is the source's size, -1
+// when unknown).
+LineLoopResult RunLineLoop(TextLineReader& reader, TextLineWriter& writer,
+                           const ModifySettings& settings, const CodePage& codePage,
+                           RunObserver* observer = nullptr, int64_t totalBytes = -1);
 
 }  // namespace quillet

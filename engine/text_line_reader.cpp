@@ -8,29 +8,27 @@ namespace {
 
 constexpr char CTRL_Z = 0x1A;
 
+// The position of the last LF in [data, data + size), or size when none.
+size_t LastLineEnd(const char* data, size_t size) {
+  if (size == 0) return size;  // data may be null before the first read
+#ifdef __GLIBC__
+  const void* found = memrchr(data, '\n', size);
+  return found != nullptr ? static_cast<size_t>(static_cast<const char*>(found) - data) : size;
+#else
+  for (size_t k = size; k > 0; --k) {
+    if (data[k - 1] == '\n') return k - 1;
+  }
+  return size;
+#endif
+}
+
 }  // namespace
 
-TextLineReader::TextLineReader(FileSystem& fileSystem, size_t blockBytes)
-    : fileSystem_(&fileSystem), blockBytes_(std::max<size_t>(blockBytes, 1)) {}
+TextLineReader::TextLineReader(InputFile& input, size_t blockBytes)
+    : input_(&input), blockBytes_(std::max<size_t>(blockBytes, 1)) {}
 
 TextLineReader::TextLineReader(std::unique_ptr<InputFile> input, size_t blockBytes)
-    : input_(std::move(input)), blockBytes_(std::max<size_t>(blockBytes, 1)) {}
-
-bool TextLineReader::Open(const std::string& path) {
-  Close();
-  failed_ = false;
-  if (fileSystem_ == nullptr) return false;
-  input_ = fileSystem_->OpenForReading(path, identity_);
-  return input_ != nullptr;
-}
-
-void TextLineReader::Close() {
-  input_.reset();
-  buffer_.clear();
-  buffer_.shrink_to_fit();
-  begin_ = end_ = scanned_ = 0;
-  endOfData_ = false;
-}
+    : owned_(std::move(input)), input_(owned_.get()), blockBytes_(std::max<size_t>(blockBytes, 1)) {}
 
 bool TextLineReader::ReadLine(std::string& line) {
   std::string_view view;
@@ -40,7 +38,7 @@ bool TextLineReader::ReadLine(std::string& line) {
 }
 
 bool TextLineReader::ReadLine(std::string_view& line) {
-  if (input_ == nullptr || failed_) return false;
+  if (failed_) return false;
   for (;;) {
     char* const data = buffer_.data();
     const size_t from = begin_ + scanned_;
@@ -60,17 +58,40 @@ bool TextLineReader::ReadLine(std::string_view& line) {
     }
     scanned_ = end_ - begin_;
     if (endOfData_) {
-      if (failed_ || begin_ == end_) return false;
-      line = std::string_view(data + begin_, end_ - begin_);
-      begin_ = end_;
-      scanned_ = 0;
-      return true;
+      line = TakeRest();
+      return !failed_ && !line.empty();
     }
     Fill();
   }
 }
 
+ByteSpan TextLineReader::CompleteLines() {
+  if (failed_) return {};
+  for (;;) {
+    char* const base = buffer_.data();
+    const size_t from = begin_ + scanned_;
+    const size_t last = from + LastLineEnd(base + from, end_ - from);
+    if (last < end_) return {base + begin_, last + 1 - begin_};
+    scanned_ = end_ - begin_;
+    if (endOfData_ || !Fill()) return {};
+  }
+}
+
+void TextLineReader::Consume(size_t bytes) {
+  begin_ += std::min(bytes, end_ - begin_);
+  scanned_ = 0;
+}
+
+std::string_view TextLineReader::TakeRest() {
+  if (failed_ || !endOfData_ || begin_ == end_) return {};
+  const std::string_view rest(buffer_.data() + begin_, end_ - begin_);
+  begin_ = end_;
+  scanned_ = 0;
+  return rest;
+}
+
 bool TextLineReader::Fill() {
+  if (endOfData_) return false;
   if (begin_ > 0) {
     std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
     end_ -= begin_;
@@ -80,15 +101,12 @@ bool TextLineReader::Fill() {
     buffer_.resize(std::max(buffer_.size() * 2, end_ + blockBytes_));
   }
   const std::ptrdiff_t got = input_->Read(buffer_.data() + end_, blockBytes_);
-  if (got < 0) {
-    failed_ = true;
+  if (got <= 0) {
+    failed_ = got < 0;
     endOfData_ = true;
     return false;
   }
-  if (got == 0) {
-    endOfData_ = true;
-    return false;
-  }
+  bytesRead_ += static_cast<uint64_t>(got);
   const void* ctrlZ = std::memchr(buffer_.data() + end_, CTRL_Z, static_cast<size_t>(got));
   if (ctrlZ != nullptr) {
     end_ = static_cast<const char*>(ctrlZ) - buffer_.data();

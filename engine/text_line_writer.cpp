@@ -5,24 +5,16 @@
 
 namespace quillet {
 
-TextLineWriter::TextLineWriter(FileSystem& fileSystem, size_t bufferBytes)
-    : fileSystem_(&fileSystem), buffer_(std::max<size_t>(bufferBytes, 2)) {}
+TextLineWriter::TextLineWriter(OutputFile& output, size_t bufferBytes)
+    : output_(&output), buffer_(std::max<size_t>(bufferBytes, 2)) {}
 
 TextLineWriter::TextLineWriter(std::unique_ptr<OutputFile> output, size_t bufferBytes)
-    : output_(std::move(output)), buffer_(std::max<size_t>(bufferBytes, 2)) {}
+    : owned_(std::move(output)), output_(owned_.get()), buffer_(std::max<size_t>(bufferBytes, 2)) {}
 
 TextLineWriter::~TextLineWriter() { Close(); }
 
-bool TextLineWriter::Create(const std::string& path) {
-  Close();
-  failed_ = false;
-  if (fileSystem_ == nullptr) return false;
-  output_ = fileSystem_->CreateForWriting(path);
-  return output_ != nullptr;
-}
-
 bool TextLineWriter::Write(std::string_view text) {
-  if (output_ == nullptr || failed_) return false;
+  if (failed_ || closed_) return false;
   const char* data = text.data();
   size_t left = text.size();
   while (left > 0) {
@@ -47,18 +39,46 @@ bool TextLineWriter::Write(std::string_view text) {
   return true;
 }
 
+bool TextLineWriter::WriteRaw(const char* data, size_t size) {
+  if (failed_ || closed_) return false;
+  const bool large = size >= buffer_.size() / 4;
+  if (!large && size <= buffer_.size() - used_) {
+    std::memcpy(buffer_.data() + used_, data, size);
+    used_ += size;
+    return true;
+  }
+  if (!Flush()) return false;
+  if (!large) {
+    std::memcpy(buffer_.data(), data, size);
+    used_ = size;
+    return true;
+  }
+  if (!output_->Write(data, size)) failed_ = true;
+  if (!failed_) flushed_ += size;
+  return !failed_;
+}
+
+char* TextLineWriter::Reserve(size_t size) {
+  if (failed_ || closed_) return nullptr;
+  if (size > buffer_.size() - used_) {
+    if (!Flush() || size > buffer_.size()) return nullptr;
+  }
+  return buffer_.data() + used_;
+}
+
 bool TextLineWriter::Flush() {
   if (failed_) return false;
   if (used_ > 0 && !output_->Write(buffer_.data(), used_)) failed_ = true;
+  if (!failed_) flushed_ += used_;
   used_ = 0;
   return !failed_;
 }
 
 bool TextLineWriter::Close() {
-  if (output_ == nullptr) return !failed_;
+  if (closed_) return !failed_;
+  closed_ = true;
   Flush();
   if (!output_->Close()) failed_ = true;
-  output_.reset();
   return !failed_;
 }
 

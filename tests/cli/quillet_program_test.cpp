@@ -84,7 +84,7 @@ TEST(QuilletProgram, ExitCodesTellSuccessRunErrorsAndBadUsage) {
     int exitCode;
     const char* errorText;
   } cases[] = {
-      {"short source path", {"ab", "out.txt"}, 1, "TXT源文件有误"},
+      {"short source path, missing", {"ab", "out.txt"}, 1, "TXT源文件不存在"},
       {"missing source", {"missing.txt", "out.txt"}, 1, "TXT源文件不存在"},
       {"same file", {"in.txt", "./in.txt"}, 1, "TXT源文件和保存文件不可以相同"},
       {"disk full", {"in.txt", "/dev/full"}, 1, "保存文件写文件错误"},

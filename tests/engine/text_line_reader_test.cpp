@@ -87,6 +87,8 @@ class FailingInput : public InputFile {
     pos_ += n;
     return static_cast<std::ptrdiff_t>(n);
   }
+  static constexpr SystemError ERROR_NUMBER = 5;
+  SystemError LastError() const override { return pos_ >= failAfter_ ? ERROR_NUMBER : 0; }
 
  private:
   std::string bytes_;
@@ -104,12 +106,58 @@ TEST(TextLineReader, AReadErrorEndsTheDataAndIsReported) {
   EXPECT_FALSE(reader.ReadLine(line));
 }
 
-TEST(TextLineReader, OpenFailsForMissingFilesAndFolders) {
-  TextLineReader reader;
-  EXPECT_FALSE(reader.Open("/nonexistent/quillet/file.txt"));
-  EXPECT_FALSE(reader.Open("/tmp"));
-  std::string line;
-  EXPECT_FALSE(reader.ReadLine(line));
+// The block interface hands out the raw bytes of complete lines (CR LF not
+// folded), then the last line without LF; nothing after a Ctrl-Z.
+TEST(TextLineReader, CompleteLinesHandOutRawBlocksThenTheRest) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string lines;
+    std::string rest;
+    size_t bytesRead;  // the input hands out 2 bytes at a time
+  } cases[] = {
+      {"lines and a last one without LF", "ab\r\ncd\nef", "ab\r\ncd\n", "ef", 9},
+      {"every line ended", "a\nb\r\n", "a\nb\r\n", "", 5},
+      {"no line end at all", "abcdef", "", "abcdef", 6},
+      {"reading stops at a Ctrl-Z", "a\nb\x1A" "c\n", "a\n", "b", 4},
+      {"empty", "", "", "", 0},
+  };
+  for (const auto& c : cases) {
+    for (size_t block : {size_t{1}, size_t{3}, size_t{1000}}) {
+      SCOPED_TRACE(std::string(c.name) + ", block " + std::to_string(block));
+      TextLineReader reader(std::make_unique<MemoryInputFile>(c.bytes, 2), block);
+      std::string lines;
+      for (ByteSpan span = reader.CompleteLines(); span.size > 0; span = reader.CompleteLines()) {
+        EXPECT_EQ(span.data[span.size - 1], '\n') << "a span ends with a complete line";
+        // Consume in two steps: what is not consumed comes again.
+        const size_t half = span.size / 2;
+        lines.append(span.data, half);
+        reader.Consume(half);
+        const ByteSpan again = reader.CompleteLines();
+        ASSERT_EQ(again.size, span.size - half);
+        lines.append(again.data, again.size);
+        reader.Consume(again.size);
+      }
+      EXPECT_EQ(lines, c.lines);
+      EXPECT_EQ(reader.TakeRest(), c.rest);
+      EXPECT_EQ(reader.TakeRest(), "") << "the rest is delivered once";
+      EXPECT_FALSE(reader.Failed());
+      EXPECT_EQ(reader.BytesRead(), c.bytesRead);
+    }
+  }
+}
+
+TEST(TextLineReader, AReadErrorStopsTheBlocksAndKeepsTheSystemsReason) {
+  TextLineReader reader(std::make_unique<FailingInput>("one\r\ntwo\r\nthree", 7), 4);
+  std::string lines;
+  for (ByteSpan span = reader.CompleteLines(); span.size > 0; span = reader.CompleteLines()) {
+    lines.append(span.data, span.size);
+    reader.Consume(span.size);
+  }
+  EXPECT_EQ(lines, "one\r\n");
+  EXPECT_TRUE(reader.Failed());
+  EXPECT_EQ(reader.Error(), FailingInput::ERROR_NUMBER);
+  EXPECT_EQ(reader.TakeRest(), "") << "no rest is handed out after a read error";
 }
 
 }  // namespace

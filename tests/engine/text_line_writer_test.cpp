@@ -89,16 +89,28 @@ TEST(TextLineWriter, ReportsWriteAndCloseFailures) {
   }
 }
 
-TEST(TextLineWriter, CreateEmptiesAnExistingFile) {
-  quillet::testing::TempDir dir;
-  const std::string path = dir.File("save.txt");
-  quillet::testing::WriteBytes(path, "old content that is longer");
-  TextLineWriter writer;
-  ASSERT_TRUE(writer.Create(path));
-  writer.Write("new\n");
-  ASSERT_TRUE(writer.Close());
-  EXPECT_EQ(quillet::testing::ReadBytes(path), "new\r\n");
-  EXPECT_FALSE(writer.Create(dir.File("no/such/folder.txt")));
+// Raw bytes, reserved room and line texts land in the order they were given.
+TEST(TextLineWriter, RawReservedAndLineTextsKeepTheirOrder) {
+  for (size_t buffer : {size_t{2}, size_t{5}, size_t{64}}) {
+    SCOPED_TRACE(buffer);
+    std::string sink;
+    TextLineWriter writer(std::make_unique<MemoryOutputFile>(sink), buffer);
+    ASSERT_TRUE(writer.Write("a\n"));
+    ASSERT_TRUE(writer.WriteRaw("raw\n", 4));
+    if (char* room = writer.Reserve(2)) {
+      room[0] = 'x';
+      room[1] = 'y';
+      writer.Commit(2);
+    } else {
+      EXPECT_LT(buffer, 2u) << "room that fits the buffer is always given";
+    }
+    ASSERT_TRUE(writer.WriteRaw("0123456789", 10));  // larger than small buffers
+    ASSERT_TRUE(writer.Write("z"));
+    EXPECT_EQ(writer.BytesWritten(), 3u + 4 + 2 + 10 + 1);
+    ASSERT_TRUE(writer.Close());
+    EXPECT_EQ(sink, "a\r\nraw\nxy0123456789z");
+    EXPECT_EQ(writer.Reserve(1), nullptr) << "nothing is taken after Close";
+  }
 }
 
 }  // namespace

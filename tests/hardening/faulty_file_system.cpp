@@ -1,6 +1,7 @@
 #include "faulty_file_system.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace quillet::testing {
 namespace {
@@ -16,6 +17,7 @@ class FaultyInputFile : public InputFile {
       const uint64_t left = *faults_.readErrorAfter - std::min(*faults_.readErrorAfter, log_.bytesRead);
       if (left == 0) {
         failed_ = true;
+        error_ = EIO;
         return -1;
       }
       size = static_cast<size_t>(std::min<uint64_t>(size, left));
@@ -23,23 +25,27 @@ class FaultyInputFile : public InputFile {
     const std::ptrdiff_t got = file_->Read(buffer, size);
     if (got < 0) {
       failed_ = true;
+      error_ = file_->LastError();
       return got;
     }
     log_.bytesRead += static_cast<uint64_t>(got);
     if (faults_.afterRead) faults_.afterRead(log_.bytesRead);
     return got;
   }
+  int64_t Size() const override { return file_->Size(); }
+  SystemError LastError() const override { return error_; }
 
  private:
   std::unique_ptr<InputFile> file_;
   const Faults& faults_;
   FileLayerLog& log_;
   bool failed_ = false;
+  SystemError error_ = 0;
 };
 
-class FaultyOutputFile : public OutputFile {
+class FaultySaveFile : public SaveFile {
  public:
-  FaultyOutputFile(std::unique_ptr<OutputFile> file, const Faults& faults, FileLayerLog& log)
+  FaultySaveFile(std::unique_ptr<SaveFile> file, const Faults& faults, FileLayerLog& log)
       : file_(std::move(file)), faults_(faults), log_(log) {}
 
   // A failing write still puts down the bytes that fit, as a full disk does.
@@ -49,36 +55,47 @@ class FaultyOutputFile : public OutputFile {
       const uint64_t room = *faults_.writeErrorAfter - std::min(*faults_.writeErrorAfter, log_.bytesWritten);
       accepted = static_cast<size_t>(std::min<uint64_t>(size, room));
     }
-    if (accepted > 0 && !file_->Write(data, accepted)) return false;
+    if (accepted > 0 && !file_->Write(data, accepted)) {
+      error_ = file_->LastError();
+      return false;
+    }
     log_.bytesWritten += accepted;
+    if (accepted < size) error_ = ENOSPC;
     return accepted == size;
   }
 
+  bool Truncate() override { return file_->Truncate(); }
+
   bool Close() override {
     const bool closed = file_->Close();
+    if (!closed) error_ = file_->LastError();
+    if (faults_.closeFails) error_ = EIO;
     return closed && !faults_.closeFails;
   }
 
+  SystemError LastError() const override { return error_; }
+
  private:
-  std::unique_ptr<OutputFile> file_;
+  SystemError error_ = 0;
+  std::unique_ptr<SaveFile> file_;
   const Faults& faults_;
   FileLayerLog& log_;
 };
 
 }  // namespace
 
-std::unique_ptr<InputFile> FaultyFileSystem::OpenForReading(const std::string& path,
-                                                            FileIdentity& identity) {
-  std::unique_ptr<InputFile> file = base_.OpenForReading(path, identity);
-  if (!file) return nullptr;
-  return std::make_unique<FaultyInputFile>(std::move(file), faults_, log_);
+OpenedInput FaultyFileSystem::OpenForReading(const std::string& path) {
+  OpenedInput opened = base_.OpenForReading(path);
+  if (opened.file) opened.file = std::make_unique<FaultyInputFile>(std::move(opened.file), faults_, log_);
+  return opened;
 }
 
-std::unique_ptr<OutputFile> FaultyFileSystem::CreateForWriting(const std::string& path) {
-  std::unique_ptr<OutputFile> file = base_.CreateForWriting(path);
-  if (!file) return nullptr;
+OpenedSave FaultyFileSystem::OpenForSaving(const std::string& path) {
+  OpenedSave opened = base_.OpenForSaving(path);
+  if (!opened.file) return opened;
   log_.saveCreated = true;
-  return std::make_unique<FaultyOutputFile>(std::move(file), faults_, log_);
+  opened.file = std::make_unique<FaultySaveFile>(std::move(opened.file), faults_, log_);
+  return opened;
 }
 
 }  // namespace quillet::testing

@@ -26,7 +26,7 @@ struct FileLayerLog {
   uint64_t bytesRead = 0;
   uint64_t bytesWritten = 0;
   int readsAfterError = 0;  // reads the run still made after one had failed
-  bool saveCreated = false;
+  bool saveCreated = false;  // the save file was opened (and may have been created)
 };
 
 class FaultyFileSystem : public FileSystem {
@@ -40,9 +40,8 @@ class FaultyFileSystem : public FileSystem {
   bool IdentityOf(const std::string& path, FileIdentity& identity) override {
     return base_.IdentityOf(path, identity);
   }
-  std::unique_ptr<InputFile> OpenForReading(const std::string& path,
-                                            FileIdentity& identity) override;
-  std::unique_ptr<OutputFile> CreateForWriting(const std::string& path) override;
+  OpenedInput OpenForReading(const std::string& path) override;
+  OpenedSave OpenForSaving(const std::string& path) override;
 
  private:
   Faults faults_;

@@ -22,7 +22,7 @@
 #include "line_edit.h"
 #include "memory_files.h"
 #include "run_expectations.h"
-#include "run_modification.h"
+#include "run_core.h"
 #include "text_line_reader.h"
 #include "text_line_writer.h"
 #include "word_filter.h"
@@ -35,7 +35,7 @@ namespace fs = std::filesystem;
 constexpr uint64_t GIB = uint64_t{1} << 30;
 constexpr uint64_t MEMORY_CEILING_KIB = 64 * 1024;
 
-static_assert(sizeof(RunReport::linesWritten) == 8, "the count of written lines is 64-bit");
+static_assert(sizeof(RunResult::linesWritten) == 8, "the count of written lines is 64-bit");
 
 // About 1 MiB of lines of varying length: CR LF and lone LF line ends, a CR
 // inside a line, GBK text. It ends with a line end, so repeated blocks are
@@ -109,30 +109,6 @@ class CheckingOutput : public OutputFile {
   uint64_t& firstMismatch_;
 };
 
-class SyntheticFiles : public FileSystem {
- public:
-  SyntheticFiles(const std::string& block, uint64_t total, const std::string& expectedBlock)
-      : block_(block), total_(total), expectedBlock_(expectedBlock) {}
-
-  bool AnyEntryMatches(const std::string&) override { return true; }
-  bool IdentityOf(const std::string&, FileIdentity&) override { return false; }
-  std::unique_ptr<InputFile> OpenForReading(const std::string&, FileIdentity& identity) override {
-    identity = {1, 1};
-    return std::make_unique<RepeatedBlockInput>(block_, total_);
-  }
-  std::unique_ptr<OutputFile> CreateForWriting(const std::string&) override {
-    return std::make_unique<CheckingOutput>(expectedBlock_, written, firstMismatch);
-  }
-
-  uint64_t written = 0;
-  uint64_t firstMismatch = UINT64_MAX;
-
- private:
-  const std::string& block_;
-  uint64_t total_;
-  const std::string& expectedBlock_;
-};
-
 // What a run makes of one block on its own, through the same reader, filter,
 // edits and writer in memory; a block repeated makes the same output repeated.
 std::string OutputOfOneBlock(const ModifySettings& settings, const CodePage& codePage,
@@ -177,16 +153,20 @@ TEST(LargeInput, AGeneratedSourceOfFourAndAHalfGibibytesIsProcessedInSmallMemory
   edited.addTail = " <";
   for (ModifySettings* settings : {&copy, &edited}) {
     SCOPED_TRACE(settings == &copy ? "every option off" : "filter, replace and add");
-    settings->sourcePath = "generated source";
-    settings->savePath = "checked save";
     const std::string expectedBlock = OutputOfOneBlock(*settings, codePage, block);
     ASSERT_FALSE(expectedBlock.empty());
-    SyntheticFiles files(block, blocks * block.size(), expectedBlock);
-    const RunReport report = RunModification(*settings, codePage, files);
+    RepeatedBlockInput input(block, blocks * block.size());
+    uint64_t written = 0;
+    uint64_t firstMismatch = UINT64_MAX;
+    CheckingOutput output(expectedBlock, written, firstMismatch);
+    const RunResult result = RunStreams(input, output, *settings, codePage);
 
-    ExpectSuccess(report, blocks * LinesKept(*settings, codePage, block));
-    EXPECT_EQ(files.written, blocks * expectedBlock.size());
-    EXPECT_EQ(files.firstMismatch, UINT64_MAX) << "first wrong byte at offset " << files.firstMismatch;
+    EXPECT_EQ(result.outcome, RunOutcome::Success);
+    EXPECT_EQ(result.linesWritten, static_cast<int64_t>(blocks * LinesKept(*settings, codePage, block)));
+    EXPECT_EQ(result.bytesRead, blocks * block.size());
+    EXPECT_EQ(result.bytesWritten, blocks * expectedBlock.size());
+    EXPECT_EQ(written, blocks * expectedBlock.size());
+    EXPECT_EQ(firstMismatch, UINT64_MAX) << "first wrong byte at offset " << firstMismatch;
   }
   EXPECT_EQ(OutputOfOneBlock(copy, codePage, block), WrittenBack(block));
   EXPECT_LT(PeakMemoryKiB(), MEMORY_CEILING_KIB);

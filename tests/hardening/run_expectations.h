@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "run_modification.h"
+#include "dialog_run.h"
 
 namespace quillet::testing {
 

@@ -13,7 +13,7 @@
 
 #include "code_page.h"
 #include "run_expectations.h"
-#include "run_modification.h"
+#include "dialog_run.h"
 #include "temp_dir.h"
 
 namespace quillet::testing {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "run_modification.h"
+#include "dialog_run.h"
 
 namespace quillet {
 namespace {

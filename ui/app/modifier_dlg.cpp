@@ -7,7 +7,7 @@
 #include "file_dialog.h"
 #include "message_box.h"
 #include "resource.h"
-#include "run_modification.h"
+#include "dialog_run.h"
 #include "save_path.h"
 #include "settings_exchange.h"
 #include "system_command.h"

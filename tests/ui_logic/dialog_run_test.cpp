@@ -1,4 +1,4 @@
-#include "run_modification.h"
+#include "dialog_run.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,0 +1,35 @@
+#include "run_core.h"
+
+#include "line_loop.h"
+#include "text_line_reader.h"
+#include "text_line_writer.h"
+
+namespace quillet {
+
+RunResult RunStreams(InputFile& input, OutputFile& output, const ModifySettings& edits,
+                     const CodePage& codePage, RunObserver* observer) {
+  TextLineReader reader(input);
+  TextLineWriter writer(output);
+  const LineLoopResult loop =
+      RunLineLoop(reader, writer, edits, codePage, observer, input.Size());
+  const bool saved = writer.Close();
+
+  RunResult result;
+  result.linesWritten = loop.linesWritten;
+  result.bytesRead = reader.BytesRead();
+  result.bytesWritten = writer.BytesWritten();
+  if (reader.Failed()) {
+    result.outcome = RunOutcome::SourceReadError;
+    result.failedFile = RunFile::Source;
+    result.systemError = reader.Error();
+  } else if (!saved) {
+    result.outcome = RunOutcome::SaveWriteError;
+    result.failedFile = RunFile::Save;
+    result.systemError = writer.Error();
+  } else if (loop.cancelled) {
+    result.outcome = RunOutcome::Cancelled;
+  }
+  return result;
+}
+
+}  // namespace quillet

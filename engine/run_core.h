@@ -1,0 +1,23 @@
+// The run over streams: every front end's way in.
+//
+// Reads `input` once in text mode, drops the lines the word filter rejects,
+// edits the rest and writes them to `output` in text mode, then closes
+// `output`. Standard input and output, pipes, files and memory buffers all
+// serve. Never throws for input or output problems: the result says how the
+// run ended and, for a failure, which side failed and the system's reason.
+#pragma once
+
+#include "code_page.h"
+#include "file_system.h"
+#include "modify_settings.h"
+#include "run_observer.h"
+#include "run_result.h"
+
+namespace quillet {
+
+// The paths in `edits` are not used. The observer (optional) hears of each
+// block and may cancel; a cancel is honoured before the next block.
+RunResult RunStreams(InputFile& input, OutputFile& output, const ModifySettings& edits,
+                     const CodePage& codePage, RunObserver* observer = nullptr);
+
+}  // namespace quillet

@@ -1,0 +1,127 @@
+// The run over streams: memory buffers in and out, the result's counts and
+// failures, progress and cancel.
+#include "run_core.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "memory_files.h"
+
+namespace quillet {
+namespace {
+
+using testing::MemoryInputFile;
+using testing::MemoryOutputFile;
+
+const CodePage GBK = CodePage::FromNumber(936);
+
+// A pipe-like input: its size is unknown, and it fails after `failAfter` bytes.
+class StreamInput : public MemoryInputFile {
+ public:
+  StreamInput(std::string bytes, size_t chunk, size_t failAfter = SIZE_MAX)
+      : MemoryInputFile(std::move(bytes), chunk), failAfter_(failAfter) {}
+  std::ptrdiff_t Read(char* buffer, size_t size) override {
+    if (given_ >= failAfter_) return -1;
+    const std::ptrdiff_t got = MemoryInputFile::Read(buffer, std::min(size, failAfter_ - given_));
+    given_ += static_cast<size_t>(got);
+    return got;
+  }
+  SystemError LastError() const override { return given_ >= failAfter_ ? 5 : 0; }
+
+ private:
+  size_t failAfter_;
+  size_t given_ = 0;
+};
+
+class FullOutput : public OutputFile {
+ public:
+  bool Write(const char*, size_t) override { return false; }
+  bool Close() override { return true; }
+  SystemError LastError() const override { return 28; }
+};
+
+class RecordingObserver : public RunObserver {
+ public:
+  explicit RecordingObserver(size_t cancelAtCall = SIZE_MAX) : cancelAtCall_(cancelAtCall) {}
+  bool OnProgress(uint64_t done, int64_t total) override {
+    done_.push_back(done);
+    total_ = total;
+    return done_.size() < cancelAtCall_;
+  }
+  std::vector<uint64_t> done_;
+  int64_t total_ = 0;
+
+ private:
+  size_t cancelAtCall_;
+};
+
+TEST(RunStreams, RunsFromMemoryToMemoryWithTheCountsOfBothSides) {
+  ModifySettings edits;
+  edits.filterEnabled = OPTION_ON;
+  edits.filterWords = "\xBE\xAF";  // 警
+  edits.addEnabled = OPTION_ON;
+  edits.addHead = "> ";
+  const std::string source = "\xBE\xAF one\r\ntwo\n\xBE\xAF three";
+  std::string saved;
+  MemoryInputFile input(source);
+  MemoryOutputFile output(saved);
+  const RunResult result = RunStreams(input, output, edits, GBK);
+  EXPECT_EQ(result.outcome, RunOutcome::Success);
+  EXPECT_EQ(saved, "> \xBE\xAF one\r\n> \xBE\xAF three");
+  EXPECT_EQ(result.linesWritten, 2);
+  EXPECT_EQ(result.bytesRead, source.size());
+  EXPECT_EQ(result.bytesWritten, saved.size());
+  EXPECT_EQ(result.failedFile, RunFile::None);
+}
+
+TEST(RunStreams, FailuresNameTheSideAndTheSystemsReason) {
+  std::string saved;
+  StreamInput failing("one\ntwo\nthree\n", 3, 6);
+  MemoryOutputFile output(saved);
+  const RunResult readFailure = RunStreams(failing, output, ModifySettings(), GBK);
+  EXPECT_EQ(readFailure.outcome, RunOutcome::SourceReadError);
+  EXPECT_EQ(readFailure.failedFile, RunFile::Source);
+  EXPECT_EQ(readFailure.systemError, 5);
+  EXPECT_EQ(readFailure.bytesRead, 6u);
+  EXPECT_EQ(saved, "one\r\n") << "the complete lines before the failure are written";
+
+  MemoryInputFile input("one\ntwo\n");
+  FullOutput full;
+  const RunResult writeFailure = RunStreams(input, full, ModifySettings(), GBK);
+  EXPECT_EQ(writeFailure.outcome, RunOutcome::SaveWriteError);
+  EXPECT_EQ(writeFailure.failedFile, RunFile::Save);
+  EXPECT_EQ(writeFailure.systemError, 28);
+}
+
+TEST(RunStreams, TheObserverHearsEachBlockAndCanCancel) {
+  std::string source;
+  for (int k = 0; k < 200000; ++k) source += "line of text " + std::to_string(k) + "\r\n";
+  {
+    std::string saved;
+    MemoryInputFile input(source, 64 * 1024);
+    MemoryOutputFile output(saved);
+    RecordingObserver observer;
+    const RunResult result = RunStreams(input, output, ModifySettings(), GBK, &observer);
+    EXPECT_EQ(result.outcome, RunOutcome::Success);
+    ASSERT_GT(observer.done_.size(), 10u) << "progress comes once per block";
+    EXPECT_TRUE(std::is_sorted(observer.done_.begin(), observer.done_.end()));
+    EXPECT_EQ(observer.done_.back(), source.size());
+    EXPECT_EQ(observer.total_, -1) << "a memory stream's size is not known";
+  }
+  {
+    std::string saved;
+    MemoryInputFile input(source, 64 * 1024);
+    MemoryOutputFile output(saved);
+    RecordingObserver observer(3);
+    const RunResult result = RunStreams(input, output, ModifySettings(), GBK, &observer);
+    EXPECT_EQ(result.outcome, RunOutcome::Cancelled);
+    EXPECT_EQ(observer.done_.size(), 3u) << "no block is run after the cancel";
+    EXPECT_LT(result.bytesRead, source.size());
+    EXPECT_LE(result.bytesRead, 3u * 64 * 1024 + 256 * 1024);
+  }
+}
+
+}  // namespace
+}  // namespace quillet

@@ -1,0 +1,43 @@
+// The dialog program's run: its path checks, the file-to-file run, and the
+// report it shows in a message box.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "code_page.h"
+#include "file_system.h"
+#include "modify_settings.h"
+#include "run_observer.h"
+#include "run_result.h"
+
+namespace quillet {
+
+// The message box type of every report: one OK button, no icon (MB_OK).
+constexpr unsigned REPORT_BOX_TYPE = 0;
+
+// What the dialog shows for a run. The texts are UTF-8; the dialog converts
+// them for display.
+struct RunReport {
+  RunOutcome outcome = RunOutcome::Success;
+  int64_t linesWritten = 0;
+  std::string message;
+  std::string title;  // "成功" or "错误"
+  unsigned boxType = REPORT_BOX_TYPE;
+};
+
+// The report for an outcome; the success text carries the count of lines written.
+RunReport MakeRunReport(RunOutcome outcome, int64_t linesWritten = 0);
+
+// Refuses a source or save path shorter than 3 bytes, then runs
+// RunFileToFile with the settings' paths and options.
+RunResult RunDialogModification(const ModifySettings& settings, const CodePage& codePage,
+                                FileSystem& fileSystem = NativeFileSystem(),
+                                RunObserver* observer = nullptr);
+
+// RunDialogModification and the report of its result.
+RunReport RunModification(const ModifySettings& settings, const CodePage& codePage,
+                          FileSystem& fileSystem = NativeFileSystem(),
+                          RunObserver* observer = nullptr);
+
+}  // namespace quillet
