@@ -40,7 +40,13 @@ RunResult RunFileToFile(const std::string& sourcePath, const std::string& savePa
   if (!save.file->Truncate()) {
     return Failure(RunOutcome::SaveWriteError, RunFile::Save, save.file->LastError());
   }
-  return RunStreams(*source.file, *save.file, edits, codePage, observer);
+  RunResult result = RunStreams(*source.file, *save.file, edits, codePage, observer);
+  if (result.succeeded() && !save.file->Commit()) {
+    result.outcome = RunOutcome::SaveWriteError;
+    result.failedFile = RunFile::Save;
+    result.systemError = save.file->LastError();
+  }
+  return result;
 }
 
 }  // namespace quillet

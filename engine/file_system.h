@@ -40,11 +40,21 @@ class OutputFile {
 
 // Identifies one file whatever path names it: device and inode on POSIX,
 // volume serial and file index on Windows.
+// The same file seen through another mount (an overlay or bind mount) may
+// show another device number; its index, size, change times and mode still
+// tell it.
 struct FileIdentity {
   uint64_t volume = 0;
   uint64_t index = 0;
+  uint64_t size = 0;
+  int64_t modifiedNs = 0;
+  uint32_t mode = 0;
+  bool known = false;  // false for a save that is not a file on disk
+
   bool operator==(const FileIdentity& other) const {
-    return volume == other.volume && index == other.index;
+    if (!known || !other.known || index != other.index) return false;
+    if (volume == other.volume) return true;
+    return size == other.size && modifiedNs == other.modifiedNs && mode == other.mode;
   }
   bool operator!=(const FileIdentity& other) const { return !(*this == other); }
 };
@@ -56,12 +66,27 @@ struct OpenedInput {
 };
 
 // A save file opened without changing it: the caller compares its identity
-// with the source's before anything is emptied.
+// with the source's before anything is written.
+//
+// Where the save path is a regular file or does not exist yet, the bytes go
+// to a temporary file beside it, which Commit puts in place of the save file
+// (keeping the old file's mode, and owner where allowed); a save that is not
+// committed leaves the old file as it was and no temporary file behind.
+// Other saves (devices, pipes, or a folder where no temporary file can be
+// made) are written directly.
 class SaveFile : public OutputFile {
  public:
-  // Empties the file (nothing to do for a device or pipe); false on failure.
+  // Makes the file ready to be written: empties it when it is written
+  // directly (nothing to do for a device or pipe); false on failure.
   virtual bool Truncate() = 0;
+  // After a successful Close: puts the written bytes in place under the save
+  // path. False on failure, with the old save file unchanged.
+  virtual bool Commit() = 0;
 };
+
+// Temporary save files are named `.NAME.quillet-XXXXXX` beside the save file
+// NAME, so that one left by a killed run is recognisable.
+constexpr const char* TEMPORARY_SAVE_MARK = ".quillet-";
 
 struct OpenedSave {
   std::unique_ptr<SaveFile> file;  // null on failure

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string_view>
 
 #include "file_system.h"
@@ -17,6 +18,10 @@ FileIdentity IdentityOfStat(const struct stat& info) {
   FileIdentity identity;
   identity.volume = static_cast<uint64_t>(info.st_dev);
   identity.index = static_cast<uint64_t>(info.st_ino);
+  identity.size = static_cast<uint64_t>(info.st_size);
+  identity.modifiedNs = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+  identity.mode = static_cast<uint32_t>(info.st_mode);
+  identity.known = true;
   return identity;
 }
 
@@ -61,9 +66,11 @@ class PosixOutput {
   SystemError error_ = 0;
 };
 
-class PosixSaveFile : public SaveFile {
+// Writes the save file itself: devices, pipes, and regular files where no
+// temporary file can be made beside them.
+class DirectSaveFile : public SaveFile {
  public:
-  PosixSaveFile(UniqueFd fd, bool regular) : fd_(std::move(fd)), regular_(regular) {}
+  DirectSaveFile(UniqueFd fd, bool regular) : fd_(std::move(fd)), regular_(regular) {}
   bool Write(const char* data, size_t size) override { return out_.WriteAll(fd_.get(), data, size); }
   bool Truncate() override {
     if (!regular_ || ::ftruncate(fd_.get(), 0) == 0) return true;
@@ -75,6 +82,7 @@ class PosixSaveFile : public SaveFile {
     out_.error_ = errno;
     return false;
   }
+  bool Commit() override { return true; }
   SystemError LastError() const override { return out_.error_; }
 
  private:
@@ -82,6 +90,79 @@ class PosixSaveFile : public SaveFile {
   bool regular_;
   PosixOutput out_;
 };
+
+// Writes a temporary file beside the save file and renames it over the save
+// file on Commit; removes it when not committed.
+class TemporarySaveFile : public SaveFile {
+ public:
+  TemporarySaveFile(UniqueFd fd, std::string temporaryPath, std::string savePath)
+      : fd_(std::move(fd)), temporaryPath_(std::move(temporaryPath)), savePath_(std::move(savePath)) {}
+  ~TemporarySaveFile() override {
+    fd_.reset();
+    if (!committed_) ::unlink(temporaryPath_.c_str());
+  }
+  bool Write(const char* data, size_t size) override { return out_.WriteAll(fd_.get(), data, size); }
+  bool Truncate() override { return true; }
+  bool Close() override {
+    if (fd_.reset()) return true;
+    out_.error_ = errno;
+    return false;
+  }
+  bool Commit() override {
+    if (::rename(temporaryPath_.c_str(), savePath_.c_str()) != 0) {
+      out_.error_ = errno;
+      return false;
+    }
+    committed_ = true;
+    return true;
+  }
+  SystemError LastError() const override { return out_.error_; }
+
+ private:
+  UniqueFd fd_;
+  std::string temporaryPath_;
+  std::string savePath_;
+  PosixOutput out_;
+  bool committed_ = false;
+};
+
+// The path a save through links ends at: the file a symbolic link points to
+// is replaced, and the link keeps pointing there.
+std::string FollowLinks(const std::string& path) {
+  std::string current = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat info;
+    if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+    std::string target(static_cast<size_t>(info.st_size > 0 ? info.st_size : 4096) + 1, '\0');
+    const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
+    if (length < 0) return current;
+    target.resize(static_cast<size_t>(length));
+    if (target.empty() || target[0] != '/') {
+      const size_t slash = current.find_last_of('/');
+      if (slash != std::string::npos) target = current.substr(0, slash + 1) + target;
+    }
+    current = target;
+  }
+  return current;
+}
+
+// The permission bits a new file gets: 0666 less the process's umask, read
+// without changing it.
+mode_t NewFileMode() {
+  mode_t mask = 022;
+  if (FILE* status = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+      unsigned value = 0;
+      if (std::sscanf(line, "Umask: %o", &value) == 1) {
+        mask = static_cast<mode_t>(value);
+        break;
+      }
+    }
+    std::fclose(status);
+  }
+  return 0666 & ~mask;
+}
 
 class StandardOutputFile : public OutputFile {
  public:
@@ -217,15 +298,64 @@ class PosixFileSystem : public FileSystem {
 
   OpenedSave OpenForSaving(const std::string& path) override {
     OpenedSave opened;
+    const std::string target = FollowLinks(path);
+    struct stat existing;
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (!exists && errno != ENOENT) {
+      opened.error = errno;
+      return opened;
+    }
+    if (!exists || S_ISREG(existing.st_mode)) {
+      // A file this user may not write stays as it is, though its folder
+      // would let a new file take its place.
+      if (exists && ::access(target.c_str(), W_OK) != 0) {
+        opened.error = errno;
+        return opened;
+      }
+      if (exists) opened.identity = IdentityOfStat(existing);
+      if (OpenTemporary(target, exists ? &existing : nullptr, opened)) return opened;
+      if (!exists && opened.error == ENOENT) return opened;  // no such folder
+    }
+    OpenDirect(path, opened);
+    return opened;
+  }
+
+ private:
+  // A temporary file beside `target`, with the existing file's mode (and
+  // owner, where allowed); false when none can be made.
+  static bool OpenTemporary(const std::string& target, const struct stat* existing,
+                            OpenedSave& opened) {
+    const size_t slash = target.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string temporary = folder + "." + name + TEMPORARY_SAVE_MARK + "XXXXXX";
+    UniqueFd fd(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (!fd.valid()) {
+      opened.error = errno;
+      return false;
+    }
+    if (existing != nullptr) {
+      // Only root may give a file away; others keep their own ownership.
+      if (::geteuid() == 0) (void)::fchown(fd.get(), existing->st_uid, existing->st_gid);
+      (void)::fchmod(fd.get(), existing->st_mode & 07777);
+    } else {
+      (void)::fchmod(fd.get(), NewFileMode());
+    }
+    opened.file = std::make_unique<TemporarySaveFile>(std::move(fd), temporary, target);
+    return true;
+  }
+
+  static void OpenDirect(const std::string& path, OpenedSave& opened) {
+    opened.error = 0;
     UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666));
     struct stat info;
     if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !ClearNonBlocking(fd.get())) {
       opened.error = errno;
-      return opened;
+      return;
     }
     opened.identity = IdentityOfStat(info);
-    opened.file = std::make_unique<PosixSaveFile>(std::move(fd), S_ISREG(info.st_mode));
-    return opened;
+    if (!S_ISREG(info.st_mode)) opened.identity.known = false;
+    opened.file = std::make_unique<DirectSaveFile>(std::move(fd), S_ISREG(info.st_mode));
   }
 };
 

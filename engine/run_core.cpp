@@ -18,7 +18,12 @@ RunResult RunStreams(InputFile& input, OutputFile& output, const ModifySettings&
   result.linesWritten = loop.linesWritten;
   result.bytesRead = reader.BytesRead();
   result.bytesWritten = writer.BytesWritten();
-  if (reader.Failed()) {
+  // A regular file that ends before the size it had when the run began was
+  // cut short while being read: what was read is not the whole source.
+  const int64_t size = input.Size();
+  const bool cutShort = size >= 0 && reader.ReachedEnd() && !reader.StoppedAtCtrlZ() &&
+                        reader.BytesRead() < static_cast<uint64_t>(size);
+  if (reader.Failed() || cutShort) {
     result.outcome = RunOutcome::SourceReadError;
     result.failedFile = RunFile::Source;
     result.systemError = reader.Error();

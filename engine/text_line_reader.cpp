@@ -111,6 +111,7 @@ bool TextLineReader::Fill() {
   if (ctrlZ != nullptr) {
     end_ = static_cast<const char*>(ctrlZ) - buffer_.data();
     endOfData_ = true;  // nothing after the first Ctrl-Z is data
+    stoppedAtCtrlZ_ = true;
     return true;
   }
   end_ += static_cast<size_t>(got);

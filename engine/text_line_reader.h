@@ -52,6 +52,11 @@ class TextLineReader {
   std::string_view TakeRest();
 
   bool Failed() const { return failed_; }
+  // Whether the end of the data has been met (the input's end, a Ctrl-Z or a
+  // read error).
+  bool ReachedEnd() const { return endOfData_; }
+  // Whether the data ended at a Ctrl-Z rather than at the end of the input.
+  bool StoppedAtCtrlZ() const { return stoppedAtCtrlZ_; }
   SystemError Error() const { return failed_ ? input_->LastError() : 0; }
   // Bytes taken from the input so far, including any after a Ctrl-Z.
   uint64_t BytesRead() const { return bytesRead_; }
@@ -69,6 +74,7 @@ class TextLineReader {
   uint64_t bytesRead_ = 0;
   bool endOfData_ = false;
   bool failed_ = false;
+  bool stoppedAtCtrlZ_ = false;
 };
 
 }  // namespace quillet

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <vector>
 
 #include "file_system.h"
 #include "temp_dir.h"
@@ -38,26 +40,65 @@ TEST(NativeFileSystem, OpeningTheSourceRefusesWhatIsNotAFileWithTheSystemsReason
   EXPECT_EQ(file.file->Size(), 3);
 }
 
-TEST(NativeFileSystem, ASaveFileIsEmptiedOnlyWhenAsked) {
+// Files in `folder` whose names mark them as temporary save files.
+std::vector<std::string> TemporaryFiles(const std::string& folder) {
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find(TEMPORARY_SAVE_MARK) != std::string::npos) found.push_back(name);
+  }
+  return found;
+}
+
+TEST(NativeFileSystem, ASaveReplacesTheOldFileOnlyWhenCommitted) {
   TempDir dir;
   const std::string path = dir.File("save.txt");
   WriteBytes(path, "old content that is longer");
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
   FileIdentity named;
   ASSERT_TRUE(NativeFileSystem().IdentityOf(path, named));
   {
     OpenedSave save = NativeFileSystem().OpenForSaving(path);
     ASSERT_NE(save.file, nullptr);
-    EXPECT_EQ(save.identity, named) << "the open file is the one the path names";
-    EXPECT_EQ(ReadBytes(path), "old content that is longer") << "opening empties nothing";
+    EXPECT_EQ(save.identity, named) << "the identity is the save file's";
     ASSERT_TRUE(save.file->Truncate());
-    ASSERT_TRUE(save.file->Write("new", 3));
-    ASSERT_TRUE(save.file->Close());
+    ASSERT_TRUE(save.file->Write("half", 4));
+    EXPECT_EQ(ReadBytes(path), "old content that is longer") << "nothing shows before Commit";
+    EXPECT_EQ(TemporaryFiles(dir.path()).size(), 1u);
   }
+  EXPECT_EQ(ReadBytes(path), "old content that is longer") << "an uncommitted save changes nothing";
+  EXPECT_TRUE(TemporaryFiles(dir.path()).empty()) << "and leaves no temporary file";
+
+  OpenedSave save = NativeFileSystem().OpenForSaving(path);
+  ASSERT_NE(save.file, nullptr);
+  ASSERT_TRUE(save.file->Truncate());
+  ASSERT_TRUE(save.file->Write("new", 3));
+  ASSERT_TRUE(save.file->Close());
+  ASSERT_TRUE(save.file->Commit());
   EXPECT_EQ(ReadBytes(path), "new");
+  struct stat info;
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u) << "the old file's mode is kept";
+  EXPECT_TRUE(TemporaryFiles(dir.path()).empty());
 
   const OpenedSave missingFolder = NativeFileSystem().OpenForSaving(dir.File("no/such/save.txt"));
   EXPECT_EQ(missingFolder.file, nullptr);
   EXPECT_EQ(missingFolder.error, ENOENT);
+}
+
+TEST(NativeFileSystem, ASaveThroughALinkReplacesTheFileItPointsTo) {
+  TempDir dir;
+  WriteBytes(dir.File("target.txt"), "old");
+  ASSERT_EQ(::symlink("target.txt", dir.File("link.txt").c_str()), 0);
+  OpenedSave save = NativeFileSystem().OpenForSaving(dir.File("link.txt"));
+  ASSERT_NE(save.file, nullptr);
+  ASSERT_TRUE(save.file->Write("new", 3));
+  ASSERT_TRUE(save.file->Close());
+  ASSERT_TRUE(save.file->Commit());
+  struct stat info;
+  ASSERT_EQ(::lstat(dir.File("link.txt").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link stays a link";
+  EXPECT_EQ(ReadBytes(dir.File("target.txt")), "new");
 }
 
 TEST(NativeFileSystem, AFullDeviceReportsNoSpace) {

@@ -28,12 +28,15 @@ std::string MakeSource() {
   return source;
 }
 
+const std::string OLD_SAVE = "the save file of an earlier run\r\n";
+
 class FaultInjection : public ::testing::Test {
  protected:
   void SetUp() override {
     settings.sourcePath = dir.File("source.txt");
     settings.savePath = dir.File("save.txt");
     WriteBytes(settings.sourcePath, source);
+    WriteBytes(settings.savePath, OLD_SAVE);
   }
 
   RunReport Run(FaultyFileSystem& files) {
@@ -57,8 +60,8 @@ TEST_F(FaultInjection, AReadErrorEndsTheRunWithTheReadMessage) {
 
     ExpectFailure(report, RunOutcome::SourceReadError);
     const std::string_view delivered = CompleteLines(std::string_view(source).substr(0, after));
-    EXPECT_EQ(ReadBytes(settings.savePath), WrittenBack(delivered));
     EXPECT_EQ(report.linesWritten, static_cast<int64_t>(CountLines(delivered)));
+    EXPECT_EQ(ReadBytes(settings.savePath), OLD_SAVE) << "a failed run leaves the save file as it was";
     EXPECT_EQ(files.log().readsAfterError, 0);
     EXPECT_EQ(ReadBytes(settings.sourcePath), source);
   }
@@ -74,7 +77,7 @@ TEST_F(FaultInjection, AWriteErrorEndsTheRunWithTheWriteMessage) {
     const RunReport report = Run(files);
 
     ExpectFailure(report, RunOutcome::SaveWriteError);
-    EXPECT_EQ(ReadBytes(settings.savePath), expected.substr(0, after));
+    EXPECT_EQ(ReadBytes(settings.savePath), OLD_SAVE) << "a failed run leaves the save file as it was";
     EXPECT_EQ(ReadBytes(settings.sourcePath), source);
   }
 }
@@ -125,7 +128,7 @@ TEST_F(FaultInjection, LinesAppendedDuringTheRunAreReadToTheNewEnd) {
   EXPECT_EQ(ReadBytes(settings.sourcePath), source + appended);
 }
 
-TEST_F(FaultInjection, ASourceCutShortDuringTheRunEndsWhereTheReadsEnded) {
+TEST_F(FaultInjection, ASourceCutShortDuringTheRunIsAReadError) {
   for (off_t cutTo : {off_t{0}, off_t{1'000}, off_t{280'000}}) {
     SCOPED_TRACE("source cut to " + std::to_string(cutTo) + " bytes after the first read");
     WriteBytes(settings.sourcePath, source);
@@ -140,10 +143,9 @@ TEST_F(FaultInjection, ASourceCutShortDuringTheRunEndsWhereTheReadsEnded) {
     const RunReport report = Run(files);
 
     ASSERT_TRUE(cut);
-    // Whatever the reads handed out before the end came is written, no more.
-    const std::string_view seen = std::string_view(source).substr(0, files.log().bytesRead);
-    ExpectSuccess(report, CountLines(seen));
-    EXPECT_EQ(ReadBytes(settings.savePath), WrittenBack(seen));
+    // Less than the whole source was read: that is no success.
+    ExpectFailure(report, RunOutcome::SourceReadError);
+    EXPECT_EQ(ReadBytes(settings.savePath), OLD_SAVE);
     EXPECT_EQ(ReadBytes(settings.sourcePath), source.substr(0, static_cast<size_t>(cutTo)));
   }
 }

@@ -65,6 +65,11 @@ class FaultySaveFile : public SaveFile {
   }
 
   bool Truncate() override { return file_->Truncate(); }
+  bool Commit() override {
+    if (file_->Commit()) return true;
+    error_ = file_->LastError();
+    return false;
+  }
 
   bool Close() override {
     const bool closed = file_->Close();
