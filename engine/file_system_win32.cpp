@@ -1,6 +1,8 @@
 // The file layer on Windows.
 #include <windows.h>
 
+#include <string>
+
 #include "file_system.h"
 #include "unique_handle.h"
 
@@ -65,9 +67,11 @@ class Win32InputFile : public InputFile {
   SystemError error_ = 0;
 };
 
-class Win32SaveFile : public SaveFile {
+// Writes the save file itself: devices, and files where no temporary file
+// can be made beside them.
+class DirectSaveFile : public SaveFile {
  public:
-  Win32SaveFile(UniqueHandle handle, bool disk) : handle_(std::move(handle)), disk_(disk) {}
+  DirectSaveFile(UniqueHandle handle, bool disk) : handle_(std::move(handle)), disk_(disk) {}
   bool Write(const char* data, size_t size) override {
     return WriteAll(handle_.get(), data, size, error_);
   }
@@ -81,6 +85,7 @@ class Win32SaveFile : public SaveFile {
     error_ = LastSystemError();
     return false;
   }
+  bool Commit() override { return true; }
   SystemError LastError() const override { return error_; }
 
  private:
@@ -88,6 +93,60 @@ class Win32SaveFile : public SaveFile {
   bool disk_;
   SystemError error_ = 0;
 };
+
+// Writes a temporary file beside the save file and puts it in place of the
+// save file on Commit (ReplaceFile keeps the old file's attributes and
+// security); deletes it when not committed.
+class TemporarySaveFile : public SaveFile {
+ public:
+  TemporarySaveFile(UniqueHandle handle, std::string temporaryPath, std::string savePath,
+                    bool replaces)
+      : handle_(std::move(handle)), temporaryPath_(std::move(temporaryPath)),
+        savePath_(std::move(savePath)), replaces_(replaces) {}
+  ~TemporarySaveFile() override {
+    handle_.reset();
+    if (!committed_) DeleteFileA(temporaryPath_.c_str());
+  }
+  bool Write(const char* data, size_t size) override {
+    return WriteAll(handle_.get(), data, size, error_);
+  }
+  bool Truncate() override { return true; }
+  bool Close() override {
+    if (handle_.reset()) return true;
+    error_ = LastSystemError();
+    return false;
+  }
+  bool Commit() override {
+    committed_ = (replaces_ && ReplaceFileA(savePath_.c_str(), temporaryPath_.c_str(), nullptr,
+                                            REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) ||
+                 MoveFileExA(temporaryPath_.c_str(), savePath_.c_str(), MOVEFILE_REPLACE_EXISTING);
+    if (!committed_) error_ = LastSystemError();
+    return committed_;
+  }
+  SystemError LastError() const override { return error_; }
+
+ private:
+  UniqueHandle handle_;
+  std::string temporaryPath_;
+  std::string savePath_;
+  bool replaces_;
+  SystemError error_ = 0;
+  bool committed_ = false;
+};
+
+// Whether the last element of `path` names a device (NUL, CON, PRN, AUX,
+// COM1-9, LPT1-9, with any extension), or the path is in the device space.
+bool NamesDevice(const std::string& path) {
+  if (path.rfind("\\\\.\\", 0) == 0 || path.rfind("//./", 0) == 0) return true;
+  const size_t slash = path.find_last_of("\\/:");
+  std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+  name = name.substr(0, name.find('.'));
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  for (char& c : name) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  if (name == "NUL" || name == "CON" || name == "PRN" || name == "AUX") return true;
+  return name.size() == 4 && (name.rfind("COM", 0) == 0 || name.rfind("LPT", 0) == 0) &&
+         name[3] >= '1' && name[3] <= '9';
+}
 
 class StandardInputFile : public InputFile {
  public:
@@ -161,6 +220,44 @@ class Win32FileSystem : public FileSystem {
 
   OpenedSave OpenForSaving(const std::string& path) override {
     OpenedSave opened;
+    if (NamesDevice(path)) {
+      opened.error = ERROR_INVALID_NAME;
+      return opened;
+    }
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    if (exists && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
+      opened.error = ERROR_ACCESS_DENIED;
+      return opened;
+    }
+    if (exists && !IdentityOf(path, opened.identity)) {
+      opened.error = LastSystemError();
+      return opened;
+    }
+    const size_t slash = path.find_last_of("\\/");
+    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+      const std::string temporary = folder + "." + name + TEMPORARY_SAVE_MARK +
+                                    std::to_string(GetCurrentProcessId()) + "-" +
+                                    std::to_string(GetTickCount() + attempt);
+      UniqueHandle handle(CreateFileA(temporary.c_str(), GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+      if (handle.valid()) {
+        opened.file = std::make_unique<TemporarySaveFile>(std::move(handle), temporary, path, exists);
+        return opened;
+      }
+      if (GetLastError() != ERROR_FILE_EXISTS) break;
+    }
+    opened.error = LastSystemError();
+    if (!exists && opened.error == ERROR_PATH_NOT_FOUND) return opened;
+    return OpenDirect(path, std::move(opened));
+  }
+
+ private:
+  static OpenedSave OpenDirect(const std::string& path, OpenedSave opened) {
+    opened.error = 0;
     UniqueHandle handle(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!handle.valid()) {
@@ -168,6 +265,7 @@ class Win32FileSystem : public FileSystem {
       return opened;
     }
     const bool disk = GetFileType(handle.get()) == FILE_TYPE_DISK;
+    opened.identity.known = false;
     if (disk) {
       BY_HANDLE_FILE_INFORMATION info;
       if (!GetFileInformationByHandle(handle.get(), &info)) {
@@ -176,7 +274,7 @@ class Win32FileSystem : public FileSystem {
       }
       opened.identity = IdentityOfHandle(info);
     }
-    opened.file = std::make_unique<Win32SaveFile>(std::move(handle), disk);
+    opened.file = std::make_unique<DirectSaveFile>(std::move(handle), disk);
     return opened;
   }
 };

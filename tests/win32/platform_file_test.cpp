@@ -143,6 +143,41 @@ TEST_F(Win32RunTest, ASaveFileHeldWithoutSharingIsAWriteErrorAndKeepsItsBytes) {
   EXPECT_EQ(ReadBytes(settings.sourcePath), SOURCE_BYTES);
 }
 
+// Windows maps these names to devices: writing "succeeds" and no file appears.
+TEST_F(Win32RunTest, SaveNamesThatAreDevicesAreRefused) {
+  for (const std::string name : {"nul.txt", "NUL", "aux.txt", "com1.txt", "Con", "lpt9.log",
+                                 "\\\\.\\NUL"}) {
+    SCOPED_TRACE(name);
+    settings.savePath = name.rfind("\\\\", 0) == 0 ? name : dir + "\\" + name;
+    EXPECT_EQ(RunModification(settings, GBK).outcome, RunOutcome::SaveWriteError);
+  }
+  settings.savePath = dir + "\\console.txt";  // only the whole name counts
+  EXPECT_EQ(RunModification(settings, GBK).outcome, RunOutcome::Success);
+  DeleteFileA(settings.savePath.c_str());
+}
+
+// A failed run leaves the old save file as it was and no temporary file.
+TEST_F(Win32RunTest, AFailedRunLeavesTheOldSaveFileAndNoTemporaryFile) {
+  WriteBytes(settings.savePath, "old save");
+  HANDLE held = CreateFileA(settings.sourcePath.c_str(), GENERIC_READ, 0, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  // The source is open here without sharing, so the run cannot open it.
+  EXPECT_EQ(RunModification(settings, GBK).outcome, RunOutcome::SourceReadError);
+  CloseHandle(held);
+  EXPECT_EQ(ReadBytes(settings.savePath), "old save");
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((dir + "\\*.quillet-*").c_str(), &found);
+  EXPECT_EQ(search, INVALID_HANDLE_VALUE) << "left behind: " << found.cFileName;
+  if (search != INVALID_HANDLE_VALUE) FindClose(search);
+
+  EXPECT_EQ(RunModification(settings, GBK).outcome, RunOutcome::Success);
+  EXPECT_EQ(ReadBytes(settings.savePath), SOURCE_BYTES);
+  search = FindFirstFileA((dir + "\\*.quillet-*").c_str(), &found);
+  EXPECT_EQ(search, INVALID_HANDLE_VALUE) << "left behind: " << found.cFileName;
+  if (search != INVALID_HANDLE_VALUE) FindClose(search);
+}
+
 TEST(Win32CodePage, TheSystemCodePageGivesItsLeadBytes) {
   const CodePage system = CodePage::SystemDefault();
   EXPECT_EQ(system.number(), static_cast<int>(GetACP()));
