@@ -2,7 +2,8 @@
 // settings, RunStreams must write the same bytes and count the same
 // lines as the plain loop (ReadLine, LineMatchesFilter, EditLine, Write) that
 // defines it. The sources are built from the bytes the shortcuts care about
-// (CR, LF, NUL, 0x1A, lead bytes, pieces of the words) and are handed out in
+// (CR, LF, NUL, 0x1A, lead bytes, the digits of GB18030's four-byte
+// characters, pieces of the words) and are handed out in
 // short reads of random sizes, so lines and CR LF pairs straddle the blocks.
 //
 // Usage: line_loop_check [ROUNDS] [SEED]; prints the first difference and
@@ -61,17 +62,25 @@ class ChoppedInput : public InputFile {
 
 // One source file and the saved files, in memory.
 const char ALPHABET[] = {'a', 'b', 'X', 'e', 'r', 'o', ';', 'A', ' ', '\r', '\n', '\0',
-                         '\x81', '\xB0', '\xA1', '\xBE', '\xAF', '\xB8', '\xE6', '\x41'};
+                         '\x81', '\xB0', '\xA1', '\xBE', '\xAF', '\xB8', '\xE6', '\x41',
+                         '0', '5'};
 
 const char LEAD_BYTES[] = {'\x81', '\xB0', '\xA1', '\xBE', '\xAF', '\xB8', '\xE6', '\xFE'};
 
 // Any bytes of the alphabet, or mostly lead bytes, so that long runs of them
-// end at every parity.
+// end at every parity; lead bytes and digits by turns make four-byte characters.
 std::string RandomText(Random& random, size_t maxSize) {
   std::string text;
   const size_t size = random.Below(static_cast<uint32_t>(maxSize + 1));
-  const bool leadHeavy = random.Below(4) == 0;
+  const uint32_t kind = random.Below(8);
+  const bool leadHeavy = kind < 2;
+  const bool fourByte = kind == 2;
   for (size_t k = 0; k < size; ++k) {
+    if (fourByte && random.Below(10) != 0) {
+      text += k % 2 == 0 ? LEAD_BYTES[random.Below(sizeof LEAD_BYTES)]
+                         : static_cast<char>('0' + random.Below(10));
+      continue;
+    }
     text += leadHeavy && random.Below(10) != 0 ? LEAD_BYTES[random.Below(sizeof LEAD_BYTES)]
                                                : ALPHABET[random.Below(sizeof ALPHABET)];
   }
@@ -82,7 +91,8 @@ std::string RandomText(Random& random, size_t maxSize) {
 std::string RandomSettingText(Random& random) {
   if (random.Below(5) == 0) return RandomText(random, 4);
   static const char* const TYPICAL[] = {"ab", "X", "error", "\xBE\xAF\xB8\xE6", "[", "]", "A",
-                                        "\xB0", "e", "error;;\xBE\xAF\xB8\xE6", "a;;;b", ""};
+                                        "\xB0", "e", "error;;\xBE\xAF\xB8\xE6", "a;;;b", "",
+                                        "\x81\x30", "\xB0\x35\xA1\x30"};
   return TYPICAL[random.Below(sizeof TYPICAL / sizeof TYPICAL[0])];
 }
 
@@ -169,11 +179,12 @@ std::string Hex(const std::string& bytes) {
 int main(int argc, char** argv) {
   const long rounds = argc > 1 ? std::atol(argv[1]) : 200000;
   Random random(argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1);
-  const CodePage pages[] = {CodePage::FromNumber(936), CodePage()};
+  const CodePage pages[] = {CodePage::FromNumber(936), CodePage(), CodePage::FromNumber(54936)};
   for (long round = 0; round < rounds; ++round) {
     const std::string source = RandomSource(random);
     const ModifySettings settings = RandomSettings(random);
-    const CodePage& codePage = pages[random.Below(4) == 0 ? 1 : 0];
+    const uint32_t page = random.Below(8);
+    const CodePage& codePage = pages[page < 4 ? 0 : page < 6 ? 1 : 2];
     std::string expected;
     const int64_t expectedCount = ReferenceRun(source, settings, codePage, expected);
     ChoppedInput input(source, static_cast<uint64_t>(round));

@@ -183,6 +183,20 @@ size_t LeadRunCounter::RunBefore(const char* data, size_t end) const {
   return end - pos;
 }
 
+CharacterStarts::CharacterStarts(const CodePage& codePage)
+    : codePage_(codePage), leadRun_(codePage) {}
+
+size_t CharacterStarts::AtOrAfter(const char* data, size_t size, size_t boundary,
+                                  size_t pos) const {
+  if (!codePage_.HasFourByteCharacters()) {
+    return pos + leadRun_.Before(data + boundary, pos - boundary) % 2;
+  }
+  size_t start = pos;
+  while (start > boundary && data[start - 1] != '\n') --start;
+  while (start < pos) start += codePage_.CharacterLength(data + start, size - start);
+  return start;
+}
+
 WordScanner::WordScanner(std::vector<std::string> words)
     : words_(std::move(words)), avx2_(HasAvx2()) {
   for (const std::string& word : words_) {

@@ -64,6 +64,24 @@ class LeadRunCounter {
   unsigned char high_ = 0;
 };
 
+// Which positions of a block of complete lines start a character, the
+// characters of each line counted from its first byte (a line end stops every
+// character). Double-byte code pages are read backwards by the run of lead
+// bytes before a position; GB18030's four-byte characters cannot be told from
+// behind, so there the characters are walked forward from the line start.
+class CharacterStarts {
+ public:
+  explicit CharacterStarts(const CodePage& codePage);
+
+  // The first character start at or after `pos`, given that `boundary` (at
+  // most pos) is one; [data, data + size) holds pos's whole line.
+  size_t AtOrAfter(const char* data, size_t size, size_t boundary, size_t pos) const;
+
+ private:
+  CodePage codePage_;
+  LeadRunCounter leadRun_;
+};
+
 // Finds, from `from` on, the first position of [data, data + size) at which one
 // of `words` (each non-empty) starts; size when none. A match must end
 // within size.

@@ -17,6 +17,21 @@ Terminator TerminatorOf(std::string_view line) {
 
 int64_t Length(const std::string& line) { return static_cast<int64_t>(line.size()); }
 
+// The number of bytes a keep head count takes from the start of `line`.
+size_t HeadBytes(int64_t head, const std::string& line) {
+  return head > 0 ? static_cast<size_t>(std::min<int64_t>(head, Length(line))) : 0;
+}
+
+// Removes a line's terminator and returns it ("\r", "\n", or empty for class
+// none). The last byte, when it is CR or LF, is always the terminator, even
+// after a lone lead byte: the reader ends a line at every LF.
+std::string_view TakeTerminator(std::string& line) {
+  const Terminator terminator = TerminatorOf(line);
+  if (terminator == Terminator::None) return {};
+  line.pop_back();
+  return terminator == Terminator::CR ? "\r" : "\n";
+}
+
 }  // namespace
 
 size_t FindAtCharacterStart(std::string_view haystack, std::string_view needle,
@@ -24,6 +39,19 @@ size_t FindAtCharacterStart(std::string_view haystack, std::string_view needle,
   if (from >= haystack.size()) return std::string_view::npos;
   if (needle.empty()) return from;
   if (!codePage.IsDoubleByte()) return haystack.find(needle, from);
+  if (codePage.HasFourByteCharacters()) {
+    // Which bytes start a four-byte character cannot be told from behind, so
+    // the character starts are walked forward to each candidate.
+    size_t start = from;
+    for (size_t p = haystack.find(needle, from); p != std::string_view::npos;
+         p = haystack.find(needle, start)) {
+      while (start < p) {
+        start += codePage.CharacterLength(haystack.data() + start, haystack.size() - start);
+      }
+      if (start == p) return p;
+    }
+    return std::string_view::npos;
+  }
 
   // `boundary` is always a character start. A byte position p after it is a
   // character start when the run of lead bytes just before p, going back no
@@ -120,40 +148,36 @@ void LineEditor::Replace(std::string& line, std::string& scratch) const {
 void LineEditor::Keep(std::string& line, std::string& scratch) const {
   const int64_t head = settings_.keepHeadCount;
   const int64_t tail = settings_.keepTailCount;
+  if (tail < 0) {
+    // No tail part and no terminator, however far the head reaches.
+    TakeTerminator(line);
+    line.resize(HeadBytes(head, line));
+    return;
+  }
   if (head + tail >= Length(line) - 1) return;
 
-  std::string tailPart;
-  if (tail >= 0) {
-    const Terminator terminator = TerminatorOf(line);
-    std::string_view end;
-    if (terminator != Terminator::None) {
-      end = terminator == Terminator::CR ? "\r" : "\n";
-      ReplaceAll(line, end, {}, codePage_, scratch);
-      line.swap(scratch);
-    }
-    const size_t kept = static_cast<size_t>(std::min<int64_t>(tail, Length(line)));
-    tailPart.assign(line, line.size() - kept, kept);
-    tailPart.append(end);
-  }
-  if (head > 0) {
-    line.resize(static_cast<size_t>(std::min<int64_t>(head, Length(line))));
-  } else {
-    line.clear();
-  }
+  const std::string_view end = TakeTerminator(line);
+  if (!end.empty()) ReplaceInside(line, end, {}, scratch);
+  const size_t kept = static_cast<size_t>(std::min<int64_t>(tail, Length(line)));
+  std::string tailPart(line, line.size() - kept, kept);
+  tailPart.append(end);
+  line.resize(HeadBytes(head, line));
   line.append(tailPart);
 }
 
 void LineEditor::Add(std::string& line, std::string& scratch) const {
   if (!settings_.addHead.empty()) line.insert(0, settings_.addHead);
   if (settings_.addTail.empty()) return;
-  const Terminator terminator = TerminatorOf(line);
-  if (terminator == Terminator::None) {
-    line.append(settings_.addTail);
-    return;
-  }
-  const std::string_view end = terminator == Terminator::CR ? "\r" : "\n";
-  ReplaceAll(line, end, settings_.addTail, codePage_, scratch);
-  scratch.append(end);
+  const std::string_view end = TakeTerminator(line);
+  if (!end.empty()) ReplaceInside(line, end, settings_.addTail, scratch);
+  line.append(settings_.addTail);
+  line.append(end);
+}
+
+void LineEditor::ReplaceInside(std::string& line, std::string_view from, std::string_view to,
+                               std::string& scratch) const {
+  if (line.find(from) == std::string::npos) return;
+  ReplaceAll(line, from, to, codePage_, scratch);
   line.swap(scratch);
 }
 

@@ -10,7 +10,7 @@
 namespace quillet {
 
 // Applies the enabled edits to one line (terminator included) and returns the
-// edited line. Filter order (filterEnabled == 1): delete, replace, keep, add;
+// edited line. A line's last byte, when it is CR or LF, is its terminator. Filter order (filterEnabled == 1): delete, replace, keep, add;
 // otherwise replace, delete, keep, add. Never fails; the result may be empty.
 std::string EditLine(const ModifySettings& settings, const CodePage& codePage,
                      std::string_view line);
@@ -32,6 +32,9 @@ class LineEditor {
   void Replace(std::string& line, std::string& scratch) const;
   void Keep(std::string& line, std::string& scratch) const;
   void Add(std::string& line, std::string& scratch) const;
+  // Replaces `from` by `to` in `line` by the rules of the replace edit.
+  void ReplaceInside(std::string& line, std::string_view from, std::string_view to,
+                     std::string& scratch) const;
 
   const ModifySettings& settings_;
   const CodePage& codePage_;
@@ -41,7 +44,8 @@ class LineEditor {
 };
 
 // Replaces every match of `from` in `text` by `to`, searching left to right
-// from character starts only (a double-byte character is one step); the search
+// from character starts only (a double-byte character, and a four-byte one in
+// GB18030, is one step); the search
 // resumes right after each match, so inserted text is never searched again.
 // An empty `from` leaves the text unchanged. Writes the result to `out`.
 void ReplaceAll(std::string_view text, std::string_view from, std::string_view to,

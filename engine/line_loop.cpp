@@ -63,7 +63,7 @@ class LineLoop {
   LineLoop(TextLineReader& reader, TextLineWriter& writer, const ModifySettings& settings,
            const CodePage& codePage)
       : reader_(reader), writer_(writer), settings_(settings), codePage_(codePage),
-        editor_(settings, codePage), leadRun_(codePage) {
+        editor_(settings, codePage), starts_(codePage) {
     ChooseShortcut();
   }
 
@@ -116,8 +116,6 @@ class LineLoop {
     } else if (On(settings_.keepEnabled)) {
       shortcut_ = Shortcut::Keep;
     } else if (!HoldsLineEnd(settings_.addHead) && !HoldsLineEnd(settings_.addTail)) {
-      const std::string& head = settings_.addHead;
-      headLeadRun_ = LeadRunBefore(head.data(), head.size());
       shortcut_ = Shortcut::Add;
     }
   }
@@ -201,7 +199,7 @@ class LineLoop {
   // The replace edit alone, on a block whose lines all end in CR LF: the
   // matches are replaced in place of the raw bytes. A line end cannot be part
   // of a match (the searched text holds no CR or LF) and stops every run of
-  // lead bytes, so the character starts are those of each line.
+  // character, so the character starts are those of each line.
   bool ReplaceBlock(char* data, size_t size) {
     int64_t lines = 0;
     if (CountLineEnds(data, size, lines) != size) return EachLine(data, size);
@@ -215,8 +213,9 @@ class LineLoop {
     size_t boundary = 0;  // a character start: the end of the last match
     for (size_t match = scanner_->Find(data, size, boundary); match < size;
          match = scanner_->Find(data, size, boundary)) {
-      if (!IsCharacterStart(data, boundary, match)) {
-        boundary = match + 1;  // `match` is a trail byte
+      const size_t start = starts_.AtOrAfter(data, size, boundary, match);
+      if (start != match) {  // `match` lies inside a character
+        boundary = start;
         continue;
       }
       if (inPlace) {
@@ -245,7 +244,7 @@ class LineLoop {
     size_t pos = 0;
     for (size_t match = scanner_->Find(data, size, pos); match < size;
          match = scanner_->Find(data, size, pos)) {
-      if (!IsCharacterStart(data, 0, match)) {
+      if (!IsCharacterStart(data, size, 0, match)) {
         pos = match + 1;
         continue;
       }
@@ -323,45 +322,31 @@ class LineLoop {
 
   // --- single edits on a line that ends in LF, given without its LF ---
 
+  // The LF is the line's last byte and so its terminator; `content` holds no
+  // other LF, and no CR or LF counts for the keep and add edits but that one.
+
   bool Keep(std::string_view line, std::string_view content) {
     const int64_t head = settings_.keepHeadCount;
     const int64_t tail = settings_.keepTailCount;
-    const int64_t length = static_cast<int64_t>(line.size());
-    if (head + tail >= length - 1) return Emit(content, {}, {}, 1);
-    if (tail < 0) {
-      // No tail part and no line end; the head comes from the whole line.
-      if (head <= 0) return Emit({}, {}, {}, 0);
-      if (head >= length) return Emit(content, {}, {}, 1);
-      return Emit(content.substr(0, static_cast<size_t>(head)), {}, {}, 0);
-    }
-    // The LF is removed only from a character start; otherwise it stays in
-    // the line, a case the general editor handles.
-    if (!IsCharacterStart(content.data(), 0, content.size())) return Process(line);
+    const size_t headKept =
+        head > 0 ? static_cast<size_t>(std::min<int64_t>(head, content.size())) : 0;
+    // A negative tail keeps no tail and no line end, however far the head reaches.
+    if (tail < 0) return Emit(content.substr(0, headKept), {}, {}, 0);
+    if (head + tail >= static_cast<int64_t>(line.size()) - 1) return Emit(content, {}, {}, 1);
     const size_t kept = static_cast<size_t>(std::min<int64_t>(tail, content.size()));
-    const size_t headKept = head > 0 ? static_cast<size_t>(std::min<int64_t>(head, content.size())) : 0;
     return Emit(content.substr(0, headKept), content.substr(content.size() - kept), {}, 1);
   }
 
   bool Add(std::string_view content) {
-    const std::string_view head = settings_.addHead;
-    const std::string_view tail = settings_.addTail;
-    if (tail.empty()) return Emit(head, content, {}, 1);
-    // addTail replaces the LF only when the LF starts a character of
-    // addHead + line; otherwise the LF stays and one more is appended.
-    size_t run = LeadRunBefore(content.data(), content.size());
-    if (run == content.size()) run += headLeadRun_;
-    if (run % 2 == 0) return Emit(head, content, tail, 1);
-    return Emit(head, content, {}, 2);
+    return Emit(settings_.addHead, content, settings_.addTail, 1);
   }
 
   // --- character starts ---
 
-  // The number of lead bytes just before data + end.
-  size_t LeadRunBefore(const char* data, size_t end) const { return leadRun_.Before(data, end); }
-
-  // Whether `pos` starts a character, given that `boundary` does.
-  bool IsCharacterStart(const char* data, size_t boundary, size_t pos) const {
-    return leadRun_.IsCharacterStart(data + boundary, pos - boundary);
+  // Whether `pos` starts a character, given that `boundary` does; [data,
+  // data + size) holds pos's whole line.
+  bool IsCharacterStart(const char* data, size_t size, size_t boundary, size_t pos) const {
+    return starts_.AtOrAfter(data, size, boundary, pos) == pos;
   }
 
   TextLineReader& reader_;
@@ -369,12 +354,11 @@ class LineLoop {
   const ModifySettings& settings_;
   const CodePage& codePage_;
   LineEditor editor_;
-  LeadRunCounter leadRun_;
+  CharacterStarts starts_;
   std::optional<WordFilter> filter_;
   std::optional<WordScanner> scanner_;
   Shortcut shortcut_ = Shortcut::None;
 
-  size_t headLeadRun_ = 0;
   std::string scratch_;
   int64_t count_ = 0;
 };

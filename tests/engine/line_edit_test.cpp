@@ -9,7 +9,11 @@ namespace quillet {
 namespace {
 
 const CodePage GBK = CodePage::FromNumber(936);
+const CodePage GB18030 = CodePage::FromNumber(54936);
 const CodePage SINGLE_BYTE = CodePage::FromNumber(1252);
+
+// U+20000 in GB18030: one four-byte character.
+const std::string CJK_B_FIRST = "\x95\x32\x82\x36";
 
 ModifySettings Delete(int32_t head, int32_t tail) {
   ModifySettings s;
@@ -117,6 +121,33 @@ TEST(EditLine, KeepTakesHeadAndTailAroundTheTerminator) {
   });
 }
 
+TEST(EditLine, NegativeKeepTailDropsTheTerminatorHoweverFarTheHeadReaches) {
+  ExpectEdits({
+      {"head past an empty line", Keep(1, -2), "\n", ""},
+      {"head past the whole line", Keep(3, -3), "b\n", "b"},
+      {"CR line, head to its end", Keep(5, -2), "aaAa\r", "aaAa"},
+      {"huge head", Keep(INT32_MAX, -1), "abcdef\n", "abcdef"},
+      {"no head", Keep(0, -1), "abcdef\n", ""},
+      {"no terminator to drop", Keep(9, -1), "abc", "abc"},
+      {"only the last byte is the terminator", Keep(8, -1), "abcdef\r\n", "abcdef\r"},
+  });
+}
+
+// The reader ends a line at every LF, so a line's last CR or LF is its
+// terminator even where stepping by characters would take it for the trail
+// byte of a lone lead byte before it.
+TEST(EditLine, TheLastCrOrLfIsTheTerminatorAfterALoneLeadByte) {
+  ExpectEdits({
+      {"add after a lone lead byte", Add("", "]"), "\x81\n", "\x81]\n"},
+      {"add, inner CR is a trail byte", Add("", "]"), "\x81\r\x81\r", "\x81\r\x81]\r"},
+      {"add head ending in a lead byte", Add("\x81", "]"), "\n", "\x81]\n"},
+      {"add, inner LF on a character start", Add("", "]"), "a\n\x81\n", "a]\x81]\n"},
+      {"keep tail after a lone lead byte", Keep(0, 1), "ab\x81\r", "\x81\r"},
+      {"keep, inner LF is a trail byte", Keep(1, 1), "a\x81\nb\x81\n", "a\x81\n"},
+      {"keep, inner LF on a character start", Keep(1, 1), "a\nb\x81\n", "a\x81\n"},
+  });
+}
+
 TEST(EditLine, AddPutsTextsAroundTheLineBeforeItsTerminator) {
   ExpectEdits({
       {"LF line", Add("[", "]"), "abcdef\n", "[abcdef]\n"},
@@ -127,6 +158,25 @@ TEST(EditLine, AddPutsTextsAroundTheLineBeforeItsTerminator) {
       {"class taken after the head is added", Add("x\r", "]"), "", "x]\r"},
       {"empty texts change nothing", Add("", ""), "abc\n", "abc\n"},
   });
+}
+
+TEST(EditLine, GB18030FourByteCharactersAreSteppedOverWhole) {
+  ExpectEdits(
+      {
+          {"the third byte of a four-byte character starts nothing", Replace("\x81\x31", "X"),
+           "\x81\x30\x81\x31\n", "\x81\x30\x81\x31\n"},
+          {"the second half of a four-byte character", Replace("\x82\x36", "X"),
+           CJK_B_FIRST + "\n", CJK_B_FIRST + "\n"},
+          {"a four-byte text across two four-byte characters", Replace(CJK_B_FIRST, "X"),
+           "\x81\x30" + CJK_B_FIRST + "\x81\x30\n", "\x81\x30" + CJK_B_FIRST + "\x81\x30\n"},
+          {"a four-byte text after a four-byte character", Replace(CJK_B_FIRST, "X"),
+           "\x81\x30\x81\x30" + CJK_B_FIRST + "\n", "\x81\x30\x81\x30X\n"},
+          {"a letter after a four-byte character", Replace("A", "Z"), CJK_B_FIRST + "A\n",
+           CJK_B_FIRST + "Z\n"},
+          {"two-byte characters when the fourth byte is no digit", Replace("\x81\x41", "X"),
+           "\x81\x30\x81\x41\n", "\x81\x30X\n"},
+      },
+      GB18030);
 }
 
 TEST(EditLine, OptionsOffChangeNothing) {
@@ -213,6 +263,26 @@ TEST(FindAtCharacterStart, MatchesOnlyWhereACharacterBegins) {
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.haystack) + " / " + ::testing::PrintToString(c.needle));
     EXPECT_EQ(FindAtCharacterStart(c.haystack, c.needle, c.from, GBK), c.expected);
+  }
+}
+
+TEST(FindAtCharacterStart, GB18030StepsOverFourByteCharacters) {
+  const size_t none = std::string::npos;
+  const struct {
+    std::string haystack, needle;
+    size_t from, expected;
+  } cases[] = {
+      {"\x95\x32\x82\x36\x82\x36", "\x82\x36", 0, 4},  // not from the third byte
+      {"\x81\x30" + CJK_B_FIRST + "\x81\x30", CJK_B_FIRST, 0, none},
+      {"\x81\x30\x81\x30" + CJK_B_FIRST, CJK_B_FIRST, 0, 4},
+      {"a\x81\x30\x81\x30", "\x81\x30", 0, 1},
+      {"\x81\x30\x81\x30", "\x81\x30", 2, 2},      // `from` is taken as a character start
+      {"\x81\x81\x30\x81\x30", "\x30", 0, 2},      // 81 81 | 30 | 81 30
+      {"\x81\x30\x81\x30" "0", "0", 0, 4},          // digits inside a character are no match
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.haystack) + " / " + ::testing::PrintToString(c.needle));
+    EXPECT_EQ(FindAtCharacterStart(c.haystack, c.needle, c.from, GB18030), c.expected);
   }
 }
 

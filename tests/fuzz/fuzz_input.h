@@ -65,13 +65,14 @@ class FuzzInput {
     return std::string(text);
   }
 
-  // The double-byte code page the product is made for, a single-byte one, or
-  // one with two lead-byte ranges.
+  // The double-byte code page the product is made for, a single-byte one, one
+  // with two lead-byte ranges, or GB18030 with its four-byte characters.
   CodePage PickCodePage() {
-    switch (Byte() % 3) {
+    switch (Byte() % 4) {
       case 0: return CodePage::FromNumber(936);
       case 1: return CodePage::FromNumber(1252);
-      default: return CodePage::FromNumber(932);
+      case 2: return CodePage::FromNumber(932);
+      default: return CodePage::FromNumber(54936);
     }
   }
 

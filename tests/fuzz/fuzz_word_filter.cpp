@@ -2,8 +2,8 @@
 // word list (up to 15 bytes), then the line.
 //
 // Properties: the words and the verdict agree with a reference that cuts the
-// list and looks for each word by walking the line from its start, a step of
-// 2 from a lead byte and of 1 from any other byte, comparing at each stop.
+// list and looks for each word by walking the line from its start one
+// character at a time (1, 2 or, in GB18030, 4 bytes), comparing at each stop.
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -41,17 +41,25 @@ inline void ReferenceDelete(const ModifySettings& s, std::string& line) {
   }
 }
 
+// The line without its terminator: the last byte when it is CR or LF, even
+// after a lone lead byte.
+inline std::string Body(const std::string& line) {
+  return TerminatorOf(line) ? line.substr(0, line.size() - 1) : line;
+}
+
 // Only for counts whose sum stays in the 32-bit range (see KeepSumInRange).
 inline void ReferenceKeep(const ModifySettings& s, const CodePage& codePage, std::string& line) {
+  if (s.keepTailCount < 0) {
+    line = Body(line).substr(0, s.keepHeadCount > 0 ? static_cast<size_t>(s.keepHeadCount) : 0);
+    return;
+  }
   if (s.keepHeadCount + s.keepTailCount >= static_cast<int32_t>(line.size()) - 1) return;
   std::string head, tail;
-  if (s.keepTailCount >= 0) {
-    if (const char terminator = TerminatorOf(line)) {
-      line = ReferenceReplaceAll(line, std::string(1, terminator), "", codePage);
-      tail = LastBytes(line, s.keepTailCount) + terminator;
-    } else {
-      tail = LastBytes(line, s.keepTailCount);
-    }
+  if (const char terminator = TerminatorOf(line)) {
+    line = ReferenceReplaceAll(Body(line), std::string(1, terminator), "", codePage);
+    tail = LastBytes(line, s.keepTailCount) + terminator;
+  } else {
+    tail = LastBytes(line, s.keepTailCount);
   }
   if (s.keepHeadCount > 0) head = line.substr(0, static_cast<size_t>(s.keepHeadCount));
   line = head + tail;
@@ -62,7 +70,7 @@ inline void ReferenceAdd(const ModifySettings& s, const CodePage& codePage, std:
   if (s.addTail.empty()) return;
   if (const char terminator = TerminatorOf(line)) {
     const std::string end(1, terminator);
-    line = ReferenceReplaceAll(line, end, s.addTail, codePage) + end;
+    line = ReferenceReplaceAll(Body(line), end, s.addTail, codePage) + s.addTail + end;
   } else {
     line += s.addTail;
   }

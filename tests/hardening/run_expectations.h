@@ -36,21 +36,54 @@ inline size_t CountLines(std::string_view data) {
   return lines + (!data.empty() && data.back() != '\n');
 }
 
+// The message box type every report asks for: MB_OK, one OK button and no icon.
+constexpr unsigned MB_OK_TYPE = 0;
+
+// Each failure's own message, as the user reads it.
+inline const char* FailureMessage(RunOutcome outcome) {
+  switch (outcome) {
+    case RunOutcome::SourcePathInvalid: return "TXT源文件有误";
+    case RunOutcome::SavePathInvalid: return "保存文件目录有误";
+    case RunOutcome::SameFile: return "TXT源文件和保存文件不可以相同";
+    case RunOutcome::SourceMissing: return "TXT源文件不存在";
+    case RunOutcome::SourceReadError: return "TXT源文件读取错误";
+    case RunOutcome::SaveWriteError: return "保存文件写文件错误";
+    case RunOutcome::Success: break;
+  }
+  return "(no failure)";
+}
+
 // A failed run: the outcome, its own message under "错误", and no count
 // dressed up as success.
 inline void ExpectFailure(const RunReport& report, RunOutcome outcome) {
-  const RunReport expected = MakeRunReport(outcome);
   EXPECT_EQ(report.outcome, outcome) << report.message;
-  EXPECT_EQ(report.message, expected.message);
+  EXPECT_EQ(report.message, FailureMessage(outcome));
   EXPECT_EQ(report.title, "错误");
-  EXPECT_EQ(report.boxType, REPORT_BOX_TYPE);
+  EXPECT_EQ(report.boxType, MB_OK_TYPE);
 }
 
+// A complete run: the count in plain decimal, with no sign, separator or
+// leading zero, between the report's two fixed texts.
 inline void ExpectSuccess(const RunReport& report, size_t lines) {
   EXPECT_EQ(report.outcome, RunOutcome::Success) << report.message;
   EXPECT_EQ(report.title, "成功");
-  EXPECT_EQ(report.message, "查找结束\r\n共发现" + std::to_string(lines) + "条");
+  EXPECT_EQ(report.boxType, MB_OK_TYPE);
   EXPECT_EQ(report.linesWritten, static_cast<int64_t>(lines));
+  const std::string_view before = "查找结束\r\n共发现";
+  const std::string_view after = "条";
+  const std::string_view message = report.message;
+  ASSERT_GT(message.size(), before.size() + after.size()) << report.message;
+  ASSERT_EQ(message.substr(0, before.size()), before) << report.message;
+  ASSERT_EQ(message.substr(message.size() - after.size()), after) << report.message;
+  const std::string_view digits =
+      message.substr(before.size(), message.size() - before.size() - after.size());
+  size_t shown = 0;
+  for (char c : digits) {
+    ASSERT_TRUE(c >= '0' && c <= '9') << report.message;
+    shown = shown * 10 + static_cast<size_t>(c - '0');
+  }
+  EXPECT_TRUE(digits == "0" || digits.front() != '0') << report.message;
+  EXPECT_EQ(shown, lines) << report.message;
 }
 
 }  // namespace quillet::testing

@@ -72,7 +72,7 @@ TEST_F(RunModificationTest, ChecksFailInOrderWithTheirMessages) {
     EXPECT_EQ(report.outcome, c.outcome);
     EXPECT_EQ(report.message, c.message);
     EXPECT_EQ(report.title, "错误");
-    EXPECT_EQ(report.boxType, REPORT_BOX_TYPE);
+    EXPECT_EQ(report.boxType, 0u) << "MB_OK: one OK button, no icon";
     EXPECT_FALSE(Exists(dir.File("save.txt"))) << "a failed check creates no save file";
     ExpectSourceUntouched();
   }

@@ -1,0 +1,76 @@
+#include "byte_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace quillet {
+namespace {
+
+// Records of 30 bytes and CR LF: every LF falls in the same byte lane of a
+// 16- or 32-byte scan, for as many steps as there are records.
+std::string Records(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += std::string(30, static_cast<char>('a' + i % 26)) + "\r\n";
+  return text;
+}
+
+TEST(CountLineEnds, CountsEveryLineEndOfLongRunsInOneLane) {
+  for (int records : {1, 255, 256, 257, 600, 2000}) {
+    SCOPED_TRACE(records);
+    const std::string text = Records(records);
+    int64_t lineEnds = -1;
+    EXPECT_EQ(CountLineEnds(text.data(), text.size(), lineEnds), text.size());
+    EXPECT_EQ(lineEnds, records);
+  }
+}
+
+TEST(CountLineEnds, StopsAtTheFirstLineEndWithoutCr) {
+  const struct {
+    std::string rest;
+    size_t bare;         // position of the LF without CR in `rest`
+    int64_t lineEnds;    // CR LF line ends in `rest` before it
+  } cases[] = {
+      {"x\n", 1, 0},
+      {"\n\r\n", 0, 0},
+      {"abc\r\r\nx\ny\r\n", 7, 1},
+  };
+  for (int records : {0, 3, 600}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::to_string(records) + " records, then " + ::testing::PrintToString(c.rest));
+      const std::string text = Records(records) + c.rest;
+      int64_t lineEnds = -1;
+      EXPECT_EQ(CountLineEnds(text.data(), text.size(), lineEnds), 32 * records + c.bare);
+      EXPECT_EQ(lineEnds, records + c.lineEnds);
+    }
+  }
+}
+
+TEST(CharacterStarts, ATrailByteOrTheInsideOfAFourByteCharacterIsNoStart) {
+  const CodePage gbk = CodePage::FromNumber(936);
+  const CodePage gb18030 = CodePage::FromNumber(54936);
+  const struct {
+    const char* name;
+    const CodePage& codePage;
+    std::string data;
+    size_t boundary, pos, expected;
+  } cases[] = {
+      {"trail byte", gbk, "a\x81\x41\x41\r\n", 0, 2, 3},
+      {"after a character", gbk, "a\x81\x41\x41\r\n", 0, 3, 3},
+      {"lead bytes by pairs", gbk, "\x81\x81\x81\x41\r\n", 0, 3, 4},
+      {"four-byte: second byte", gb18030, "\x81\x30\x81\x30" "A\r\n", 0, 1, 4},
+      {"four-byte: third byte", gb18030, "\x81\x30\x81\x30" "A\r\n", 0, 2, 4},
+      {"after a four-byte character", gb18030, "\x81\x30\x81\x30" "A\r\n", 0, 4, 4},
+      {"two-byte when no digit follows", gb18030, "\x81\x30\x81\x41\r\n", 0, 2, 2},
+      {"from a boundary", gb18030, "\x30\x81\x30\x81\x30\r\n", 1, 3, 5},
+      {"from the line start", gb18030, "\x81\r\n\x81\x30\x81\x30\r\n", 0, 5, 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(CharacterStarts(c.codePage).AtOrAfter(c.data.data(), c.data.size(), c.boundary, c.pos),
+              c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace quillet

@@ -1,0 +1,119 @@
+#include "line_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "memory_files.h"
+
+namespace quillet {
+namespace {
+
+using quillet::testing::MemoryInputFile;
+using quillet::testing::MemoryOutputFile;
+
+const CodePage GBK = CodePage::FromNumber(936);
+const CodePage GB18030 = CodePage::FromNumber(54936);
+
+// U+20000 in GB18030: one four-byte character.
+const std::string CJK_B_FIRST = "\x95\x32\x82\x36";
+
+ModifySettings Keep(int32_t head, int32_t tail) {
+  ModifySettings s;
+  s.keepEnabled = OPTION_ON;
+  s.keepHeadCount = head;
+  s.keepTailCount = tail;
+  return s;
+}
+
+ModifySettings AddTail(std::string tail) {
+  ModifySettings s;
+  s.addEnabled = OPTION_ON;
+  s.addTail = std::move(tail);
+  return s;
+}
+
+ModifySettings Replace(std::string from, std::string to) {
+  ModifySettings s;
+  s.replaceEnabled = OPTION_ON;
+  s.replaceFrom = std::move(from);
+  s.replaceTo = std::move(to);
+  return s;
+}
+
+ModifySettings Filter(std::string words) {
+  ModifySettings s;
+  s.filterEnabled = OPTION_ON;
+  s.filterWords = std::move(words);
+  return s;
+}
+
+struct LoopCase {
+  const char* name;
+  ModifySettings settings;
+  const CodePage& codePage;
+  std::string source;
+  std::string saved;
+  int64_t lines;
+};
+
+// The whole loop, whose single-edit runs take shortcuts over blocks of lines,
+// with read-ahead blocks from one byte to the default.
+void ExpectRuns(const std::vector<LoopCase>& cases) {
+  for (const LoopCase& c : cases) {
+    for (size_t block : {size_t{1}, size_t{7}, TextLineReader::DEFAULT_BLOCK_BYTES}) {
+      SCOPED_TRACE(std::string(c.name) + ", block " + std::to_string(block));
+      std::string saved;
+      TextLineReader reader(std::make_unique<MemoryInputFile>(c.source), block);
+      TextLineWriter writer(std::make_unique<MemoryOutputFile>(saved));
+      EXPECT_EQ(RunLineLoop(reader, writer, c.settings, c.codePage), c.lines);
+      EXPECT_TRUE(writer.Close());
+      EXPECT_EQ(saved, c.saved);
+    }
+  }
+}
+
+TEST(RunLineLoop, NegativeKeepTailDropsEveryLineEnd) {
+  ExpectRuns({
+      {"head past the line", Keep(3, -3), GBK, "b\r\nabcdef\r\n", "babc", 2},
+      {"empty lines", Keep(1, -2), GBK, "\r\n\r\nxy", "x", 3},
+      {"bare LF", Keep(9, -1), GBK, "abc\nde\r\n", "abcde", 2},
+  });
+}
+
+TEST(RunLineLoop, ALineEndAfterALoneLeadByteStaysALineEnd) {
+  ExpectRuns({
+      {"add tail", AddTail("]"), GBK, "a\x81\r\n\x81\nb\r\n",
+       "a\x81]\r\n\x81]\r\nb]\r\n", 3},
+      {"keep tail", Keep(0, 1), GBK, "ab\x81\r\nabc\r\n", "\x81\r\nc\r\n", 2},
+  });
+}
+
+TEST(RunLineLoop, GB18030MatchesStartOnlyWhereAFourByteCharacterDoes) {
+  const std::string straddling = "\x81\x30" + CJK_B_FIRST + "\x81\x30\r\n";
+  const std::string afterOne = "\x81\x30\x81\x30" + CJK_B_FIRST + "\r\n";
+  ExpectRuns({
+      {"four-byte text", Replace(CJK_B_FIRST, "X"), GB18030, straddling + afterOne,
+       straddling + "\x81\x30\x81\x30X\r\n", 2},
+      {"two-byte text from a third byte", Replace("\x81\x31", "X"), GB18030,
+       "\x81\x30\x81\x31\r\n\x81\x31\r\n", "\x81\x30\x81\x31\r\nX\r\n", 2},
+      {"longer replacement", Replace(CJK_B_FIRST, "<" + CJK_B_FIRST + ">"), GB18030,
+       straddling + afterOne, straddling + "\x81\x30\x81\x30<" + CJK_B_FIRST + ">\r\n", 2},
+      {"filter", Filter(CJK_B_FIRST), GB18030, straddling + afterOne + straddling, afterOne, 1},
+      {"filter, bare LF", Filter("\x82\x36"), GB18030,
+       CJK_B_FIRST + "\n" + "\x81\n\x82\x36\n", "\x82\x36\r\n", 1},
+  });
+}
+
+// A block long enough for the line-end count to add up its lanes over many
+// steps, with every LF in the same lane.
+TEST(RunLineLoop, CopiesAndCountsManyLinesOfOneLength) {
+  std::string source;
+  for (int i = 0; i < 600; ++i) source += std::string(30, 'a' + i % 26) + "\r\n";
+  ExpectRuns({{"600 lines of 32 bytes", ModifySettings{}, GBK, source, source, 600}});
+}
+
+}  // namespace
+}  // namespace quillet
