@@ -2,8 +2,10 @@
 // settings, RunModification must write the same bytes and count the same
 // lines as the plain loop (ReadLine, LineMatchesFilter, EditLine, Write) that
 // defines it. The sources are built from the bytes the shortcuts care about
-// (CR, LF, NUL, 0x1A, lead bytes, pieces of the words) and are handed out in
-// short reads of random sizes, so lines and CR LF pairs straddle the blocks.
+// (CR, LF, NUL, 0x1A, lead bytes, GB18030's four-byte characters, pieces of
+// the words) and are handed out in short reads of random sizes, so lines and
+// CR LF pairs straddle the blocks. A quarter of the word lists hold many
+// words.
 //
 // Usage: line_loop_check [ROUNDS] [SEED]; prints the first difference and
 // exits 1, or exits 0.
@@ -89,28 +91,55 @@ class MemoryFileSystem : public FileSystem {
 };
 
 const char ALPHABET[] = {'a', 'b', 'X', 'e', 'r', 'o', ';', 'A', ' ', '\r', '\n', '\0',
-                         '\x81', '\xB0', '\xA1', '\xBE', '\xAF', '\xB8', '\xE6', '\x41'};
+                         '\x81', '\xB0', '\xA1', '\xBE', '\xAF', '\xB8', '\xE6', '\x41',
+                         '0', '6'};
 
 const char LEAD_BYTES[] = {'\x81', '\xB0', '\xA1', '\xBE', '\xAF', '\xB8', '\xE6', '\xFE'};
 
+// Four-byte characters of GB18030 (two-byte pairs elsewhere): U+0080, U+20000.
+const char* const FOUR_BYTE_CHARACTERS[] = {"\x81\x30\x81\x30", "\x95\x32\x82\x36"};
+
 // Any bytes of the alphabet, or mostly lead bytes, so that long runs of them
-// end at every parity.
+// end at every parity; now and then a four-byte character.
 std::string RandomText(Random& random, size_t maxSize) {
   std::string text;
   const size_t size = random.Below(static_cast<uint32_t>(maxSize + 1));
   const bool leadHeavy = random.Below(4) == 0;
-  for (size_t k = 0; k < size; ++k) {
+  while (text.size() < size) {
+    if (random.Below(16) == 0) {
+      text += FOUR_BYTE_CHARACTERS[random.Below(2)];
+      continue;
+    }
     text += leadHeavy && random.Below(10) != 0 ? LEAD_BYTES[random.Below(sizeof LEAD_BYTES)]
                                                : ALPHABET[random.Below(sizeof ALPHABET)];
   }
   return text;
 }
 
+// Many words, most of them plain (no line end, not empty), so that the
+// search for many words at once runs on whole blocks.
+std::string RandomWordList(Random& random) {
+  std::string list;
+  const size_t count = 9 + random.Below(random.Below(4) == 0 ? 3000 : 60);
+  for (size_t k = 0; k < count; ++k) {
+    std::string word = RandomText(random, 7);
+    if (random.Below(20) != 0) {
+      word.erase(std::remove_if(word.begin(), word.end(), [](char c) { return c == '\r' || c == '\n'; }),
+                 word.end());
+      if (word.size() < 2) word += "ab";
+    }
+    if (k > 0) list += ";;";
+    list += word;
+  }
+  return list;
+}
+
 // Mostly short texts without line ends, as typed; now and then anything.
 std::string RandomSettingText(Random& random) {
   if (random.Below(5) == 0) return RandomText(random, 4);
   static const char* const TYPICAL[] = {"ab", "X", "error", "\xBE\xAF\xB8\xE6", "[", "]", "A",
-                                        "\xB0", "e", "error;;\xBE\xAF\xB8\xE6", "a;;;b", ""};
+                                        "\xB0", "e", "error;;\xBE\xAF\xB8\xE6", "a;;;b", "",
+                                        "\x95\x32\x82\x36", "\x81\x30"};
   return TYPICAL[random.Below(sizeof TYPICAL / sizeof TYPICAL[0])];
 }
 
@@ -146,7 +175,7 @@ ModifySettings RandomSettings(Random& random) {
   s.deleteEnabled = RandomFlag(random);
   s.replaceEnabled = RandomFlag(random);
   s.keepEnabled = RandomFlag(random);
-  s.filterWords = RandomSettingText(random);
+  s.filterWords = random.Below(4) == 0 ? RandomWordList(random) : RandomSettingText(random);
   s.replaceFrom = RandomSettingText(random);
   s.replaceTo = RandomSettingText(random);
   s.addHead = RandomSettingText(random);
@@ -163,13 +192,12 @@ int64_t ReferenceRun(const std::string& source, const ModifySettings& settings,
                      const CodePage& codePage, std::string& saved) {
   TextLineReader reader(std::make_unique<ChoppedInput>(source, 1), 7);
   TextLineWriter writer(std::make_unique<testing::MemoryOutputFile>(saved), 5);
+  // LineMatchesFilter for each line, with the words cut once.
+  const WordFilter filter(settings.filterWords, codePage);
   int64_t count = 0;
   std::string line;
   while (reader.ReadLine(line)) {
-    if (settings.filterEnabled == OPTION_ON &&
-        !LineMatchesFilter(line, settings.filterWords, codePage)) {
-      continue;
-    }
+    if (settings.filterEnabled == OPTION_ON && !filter.Matches(line)) continue;
     writer.Write(EditLine(settings, codePage, line));
     ++count;
   }
@@ -199,11 +227,12 @@ std::string Hex(const std::string& bytes) {
 int main(int argc, char** argv) {
   const long rounds = argc > 1 ? std::atol(argv[1]) : 200000;
   Random random(argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1);
-  const CodePage pages[] = {CodePage::FromNumber(936), CodePage()};
+  const CodePage pages[] = {CodePage::FromNumber(936), CodePage(), CodePage::FromNumber(54936)};
   for (long round = 0; round < rounds; ++round) {
     const std::string source = RandomSource(random);
     const ModifySettings settings = RandomSettings(random);
-    const CodePage& codePage = pages[random.Below(4) == 0 ? 1 : 0];
+    const uint32_t pick = random.Below(8);
+    const CodePage& codePage = pages[pick < 4 ? 0 : pick < 6 ? 1 : 2];
     std::string expected;
     const int64_t expectedCount = ReferenceRun(source, settings, codePage, expected);
     MemoryFileSystem files(source, round);

@@ -6,10 +6,10 @@
 namespace quillet {
 namespace {
 
-// Room for the full transition rows, in entries: 4 MiB. A few thousand words
+// Room for the full transition rows, in entries: 1 MiB. A thousand words
 // fit whole; beyond that the shallow states, where a scan spends most of its
 // bytes, keep full rows.
-constexpr size_t DENSE_ENTRIES = size_t{1} << 20;
+constexpr size_t DENSE_ENTRIES = size_t{1} << 18;
 
 // The trie as it is built: each node's edges in insertion order.
 struct TrieNode {
@@ -78,10 +78,14 @@ WordAutomaton::WordAutomaton(const std::vector<std::string>& words) {
   }
   denseStates_ = static_cast<uint32_t>(
       std::min<size_t>(states, std::max<size_t>(1, DENSE_ENTRIES / classCount_)));
-  dense_.assign(size_t{denseStates_} * classCount_, START);
+  sparseBase_ = denseStates_ * classCount_;
+  dense_.assign(sparseBase_, START);
+  for (const std::string& word : words) {
+    if (!word.empty()) startsWord_[static_cast<unsigned char>(word[0])] = true;
+  }
 
   const auto flagged = [this](uint32_t state) {
-    return firstOutput_[state] != NONE ? state | ENDS_WORD : state;
+    return firstOutput_[state] != NONE ? CodeOf(state) | ENDS_WORD : CodeOf(state);
   };
   const auto child = [&](uint32_t state, uint8_t byteClass) {
     const uint32_t node = trie[order[state]].Child(byteClass);
@@ -90,7 +94,7 @@ WordAutomaton::WordAutomaton(const std::vector<std::string>& words) {
   // The full transition of a state whose failure link is known.
   const auto transition = [&](uint32_t state, uint8_t byteClass) {
     for (;;) {
-      if (state < denseStates_) return dense_[size_t{state} * classCount_ + byteClass] & STATE_MASK;
+      if (state < denseStates_) return StateOf(dense_[state * classCount_ + byteClass] & STATE_MASK);
       const uint32_t target = child(state, byteClass);
       if (target != NONE) return target;
       state = failure_[state];
@@ -106,8 +110,8 @@ WordAutomaton::WordAutomaton(const std::vector<std::string>& words) {
       if (firstOutput_[target] == NONE) firstOutput_[target] = firstOutput_[fail];
     }
     if (s >= denseStates_) continue;
-    uint32_t* row = &dense_[size_t{s} * classCount_];
-    const uint32_t* failRow = &dense_[size_t{failure_[s]} * classCount_];
+    uint32_t* row = &dense_[s * classCount_];
+    const uint32_t* failRow = &dense_[failure_[s] * classCount_];
     for (uint32_t c = 0; c < classCount_; ++c) {
       const uint32_t target = child(s, static_cast<uint8_t>(c));
       if (target != NONE) {
@@ -129,7 +133,8 @@ WordAutomaton::WordAutomaton(const std::vector<std::string>& words) {
   edgeBegin_.push_back(static_cast<uint32_t>(edgeClass_.size()));
 }
 
-uint32_t WordAutomaton::SparseNext(uint32_t state, uint8_t byteClass) const {
+uint32_t WordAutomaton::SparseNext(uint32_t code, uint8_t byteClass) const {
+  uint32_t state = StateOf(code);
   do {
     const uint32_t k = state - denseStates_;
     for (uint32_t e = edgeBegin_[k]; e < edgeBegin_[k + 1]; ++e) {
@@ -137,7 +142,7 @@ uint32_t WordAutomaton::SparseNext(uint32_t state, uint8_t byteClass) const {
     }
     state = failure_[state];
   } while (state >= denseStates_);
-  return dense_[size_t{state} * classCount_ + byteClass];
+  return dense_[state * classCount_ + byteClass];
 }
 
 }  // namespace quillet

@@ -30,12 +30,18 @@ class WordAutomaton {
   template <typename Accept>
   size_t Find(const char* data, size_t size, size_t from, Accept&& accept) const {
     const auto* bytes = reinterpret_cast<const unsigned char*>(data);
-    uint32_t state = START;
+    uint32_t code = START;
     for (size_t i = from; i < size; ++i) {
-      const uint32_t next = Next(state, classes_[bytes[i]]);
-      state = next & STATE_MASK;
+      if (code == START) {
+        i = SkipToWordStart(bytes, size, i);
+        if (i == size) break;
+      }
+      const uint8_t byteClass = classes_[bytes[i]];
+      const uint32_t next =
+          code < sparseBase_ ? dense_[code + byteClass] : SparseNext(code, byteClass);
+      code = next & STATE_MASK;
       if ((next & ENDS_WORD) == 0) continue;
-      for (uint32_t o = firstOutput_[state]; o != NONE; o = nextOutput_[o]) {
+      for (uint32_t o = firstOutput_[StateOf(code)]; o != NONE; o = nextOutput_[o]) {
         const size_t start = i + 1 - depth_[o];
         if (accept(start)) return start;
       }
@@ -52,23 +58,44 @@ class WordAutomaton {
   static constexpr uint32_t ENDS_WORD = uint32_t{1} << 31;
   static constexpr uint32_t STATE_MASK = ENDS_WORD - 1;
 
-  uint32_t Next(uint32_t state, uint8_t byteClass) const {
-    if (state < denseStates_) return dense_[size_t{state} * classCount_ + byteClass];
-    return SparseNext(state, byteClass);
+  // In the start state, the bytes that begin no word lead back to it: they
+  // are passed over without a transition.
+  size_t SkipToWordStart(const unsigned char* bytes, size_t size, size_t i) const {
+    const bool* starts = startsWord_.data();
+    while (i + 4 <= size &&
+           !(starts[bytes[i]] | starts[bytes[i + 1]] | starts[bytes[i + 2]] | starts[bytes[i + 3]])) {
+      i += 4;
+    }
+    while (i < size && !starts[bytes[i]]) ++i;
+    return i;
   }
-  uint32_t SparseNext(uint32_t state, uint8_t byteClass) const;
 
+  // A state is known in a scan by its code: a dense state's code is the
+  // offset of its row, so a step is one addition and one load; a sparse
+  // state's code is sparseBase_ plus its rank among the sparse states.
+  uint32_t StateOf(uint32_t code) const {
+    return code < sparseBase_ ? code / classCount_ : code - sparseBase_ + denseStates_;
+  }
+  uint32_t CodeOf(uint32_t state) const {
+    return state < denseStates_ ? state * classCount_ : sparseBase_ + (state - denseStates_);
+  }
+  uint32_t SparseNext(uint32_t code, uint8_t byteClass) const;
+
+  std::array<bool, 256> startsWord_{};
   std::array<uint8_t, 256> classes_{};
   uint32_t classCount_ = 1;
   uint32_t denseStates_ = 0;
-  // Full rows of the first denseStates_ states, ENDS_WORD set as for targets.
+  uint32_t sparseBase_ = 0;  // denseStates_ * classCount_
+  // Full rows of the first denseStates_ states, each entry the code of the
+  // target, with ENDS_WORD set when words end in it.
   std::vector<uint32_t> dense_;
-  // Edges of the other states: state s >= denseStates_ owns the entries
-  // edgeBegin_[s - denseStates_] up to edgeBegin_[s - denseStates_ + 1].
+  // Edges of the other states, their targets coded as in dense_: state
+  // s >= denseStates_ owns the entries edgeBegin_[s - denseStates_] up to
+  // edgeBegin_[s - denseStates_ + 1].
   std::vector<uint32_t> edgeBegin_;
   std::vector<uint8_t> edgeClass_;
   std::vector<uint32_t> edgeTarget_;
-  std::vector<uint32_t> failure_;
+  std::vector<uint32_t> failure_;  // by state
   std::vector<uint32_t> depth_;
   // The states whose words end at a state: its own word when it ends one,
   // then along the failure links; NONE ends the list.

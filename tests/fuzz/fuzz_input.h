@@ -58,8 +58,10 @@ class FuzzInput {
   }
 
   // A text of up to 15 bytes, its length in the low bits of the first byte.
-  std::string ShortText() {
-    const size_t length = Byte() % 16;
+  std::string ShortText() { return Text(Byte() % 16); }
+
+  // The next `length` bytes, or as many as are left.
+  std::string Text(size_t length) {
     const std::string_view text = bytes_.substr(0, length);
     bytes_.remove_prefix(text.size());
     return std::string(text);
@@ -72,6 +74,18 @@ class FuzzInput {
       case 0: return CodePage::FromNumber(936);
       case 1: return CodePage::FromNumber(1252);
       default: return CodePage::FromNumber(932);
+    }
+  }
+
+  // Any code page of PickCodePage, or GB18030 with its four-byte characters.
+  // (The replace edit steps over two-byte characters only, so the targets
+  // that check it stay with PickCodePage.)
+  CodePage PickSearchCodePage() {
+    switch (Byte() % 4) {
+      case 0: return CodePage::FromNumber(936);
+      case 1: return CodePage::FromNumber(1252);
+      case 2: return CodePage::FromNumber(932);
+      default: return CodePage::FromNumber(54936);
     }
   }
 
