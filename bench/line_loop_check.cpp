@@ -2,9 +2,10 @@
 // settings, RunStreams must write the same bytes and count the same
 // lines as the plain loop (ReadLine, LineMatchesFilter, EditLine, Write) that
 // defines it. The sources are built from the bytes the shortcuts care about
-// (CR, LF, NUL, 0x1A, lead bytes, the digits of GB18030's four-byte
-// characters, pieces of the words) and are handed out in
-// short reads of random sizes, so lines and CR LF pairs straddle the blocks.
+// (CR, LF, NUL, 0x1A, lead bytes, GB18030's four-byte characters, pieces of
+// the words) and are handed out in short reads of random sizes, so lines and
+// CR LF pairs straddle the blocks. A quarter of the word lists hold many
+// words.
 //
 // Usage: line_loop_check [ROUNDS] [SEED]; prints the first difference and
 // exits 1, or exits 0.
@@ -63,22 +64,22 @@ class ChoppedInput : public InputFile {
 // One source file and the saved files, in memory.
 const char ALPHABET[] = {'a', 'b', 'X', 'e', 'r', 'o', ';', 'A', ' ', '\r', '\n', '\0',
                          '\x81', '\xB0', '\xA1', '\xBE', '\xAF', '\xB8', '\xE6', '\x41',
-                         '0', '5'};
+                         '0', '6'};
 
 const char LEAD_BYTES[] = {'\x81', '\xB0', '\xA1', '\xBE', '\xAF', '\xB8', '\xE6', '\xFE'};
 
+// Four-byte characters of GB18030 (two-byte pairs elsewhere): U+0080, U+20000.
+const char* const FOUR_BYTE_CHARACTERS[] = {"\x81\x30\x81\x30", "\x95\x32\x82\x36"};
+
 // Any bytes of the alphabet, or mostly lead bytes, so that long runs of them
-// end at every parity; lead bytes and digits by turns make four-byte characters.
+// end at every parity; now and then a four-byte character.
 std::string RandomText(Random& random, size_t maxSize) {
   std::string text;
   const size_t size = random.Below(static_cast<uint32_t>(maxSize + 1));
-  const uint32_t kind = random.Below(8);
-  const bool leadHeavy = kind < 2;
-  const bool fourByte = kind == 2;
-  for (size_t k = 0; k < size; ++k) {
-    if (fourByte && random.Below(10) != 0) {
-      text += k % 2 == 0 ? LEAD_BYTES[random.Below(sizeof LEAD_BYTES)]
-                         : static_cast<char>('0' + random.Below(10));
+  const bool leadHeavy = random.Below(4) == 0;
+  while (text.size() < size) {
+    if (random.Below(16) == 0) {
+      text += FOUR_BYTE_CHARACTERS[random.Below(2)];
       continue;
     }
     text += leadHeavy && random.Below(10) != 0 ? LEAD_BYTES[random.Below(sizeof LEAD_BYTES)]
@@ -87,12 +88,30 @@ std::string RandomText(Random& random, size_t maxSize) {
   return text;
 }
 
+// Many words, most of them plain (no line end, not empty), so that the
+// search for many words at once runs on whole blocks.
+std::string RandomWordList(Random& random) {
+  std::string list;
+  const size_t count = 9 + random.Below(random.Below(4) == 0 ? 3000 : 60);
+  for (size_t k = 0; k < count; ++k) {
+    std::string word = RandomText(random, 7);
+    if (random.Below(20) != 0) {
+      word.erase(std::remove_if(word.begin(), word.end(), [](char c) { return c == '\r' || c == '\n'; }),
+                 word.end());
+      if (word.size() < 2) word += "ab";
+    }
+    if (k > 0) list += ";;";
+    list += word;
+  }
+  return list;
+}
+
 // Mostly short texts without line ends, as typed; now and then anything.
 std::string RandomSettingText(Random& random) {
   if (random.Below(5) == 0) return RandomText(random, 4);
   static const char* const TYPICAL[] = {"ab", "X", "error", "\xBE\xAF\xB8\xE6", "[", "]", "A",
                                         "\xB0", "e", "error;;\xBE\xAF\xB8\xE6", "a;;;b", "",
-                                        "\x81\x30", "\xB0\x35\xA1\x30"};
+                                        "\x95\x32\x82\x36", "\x81\x30"};
   return TYPICAL[random.Below(sizeof TYPICAL / sizeof TYPICAL[0])];
 }
 
@@ -126,7 +145,7 @@ ModifySettings RandomSettings(Random& random) {
   s.deleteEnabled = RandomFlag(random);
   s.replaceEnabled = RandomFlag(random);
   s.keepEnabled = RandomFlag(random);
-  s.filterWords = RandomSettingText(random);
+  s.filterWords = random.Below(4) == 0 ? RandomWordList(random) : RandomSettingText(random);
   s.replaceFrom = RandomSettingText(random);
   s.replaceTo = RandomSettingText(random);
   s.addHead = RandomSettingText(random);
@@ -143,13 +162,12 @@ int64_t ReferenceRun(const std::string& source, const ModifySettings& settings,
                      const CodePage& codePage, std::string& saved) {
   TextLineReader reader(std::make_unique<ChoppedInput>(source, 1), 7);
   TextLineWriter writer(std::make_unique<testing::MemoryOutputFile>(saved), 5);
+  // LineMatchesFilter for each line, with the words cut once.
+  const WordFilter filter(settings.filterWords, codePage);
   int64_t count = 0;
   std::string line;
   while (reader.ReadLine(line)) {
-    if (settings.filterEnabled == OPTION_ON &&
-        !LineMatchesFilter(line, settings.filterWords, codePage)) {
-      continue;
-    }
+    if (settings.filterEnabled == OPTION_ON && !filter.Matches(line)) continue;
     writer.Write(EditLine(settings, codePage, line));
     ++count;
   }
@@ -183,8 +201,8 @@ int main(int argc, char** argv) {
   for (long round = 0; round < rounds; ++round) {
     const std::string source = RandomSource(random);
     const ModifySettings settings = RandomSettings(random);
-    const uint32_t page = random.Below(8);
-    const CodePage& codePage = pages[page < 4 ? 0 : page < 6 ? 1 : 2];
+    const uint32_t pick = random.Below(8);
+    const CodePage& codePage = pages[pick < 4 ? 0 : pick < 6 ? 1 : 2];
     std::string expected;
     const int64_t expectedCount = ReferenceRun(source, settings, codePage, expected);
     ChoppedInput input(source, static_cast<uint64_t>(round));

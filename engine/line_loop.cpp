@@ -85,14 +85,11 @@ class LineLoop {
   void ChooseShortcut() {
     if (On(settings_.filterEnabled)) {
       filter_.emplace(settings_.filterWords, codePage_);
-      std::vector<std::string> words = SplitFilterWords(settings_.filterWords, codePage_);
+      const std::vector<std::string>& words = filter_->words();
       const bool plainWords = std::all_of(words.begin(), words.end(), [](const std::string& w) {
         return !w.empty() && !HoldsLineEnd(w);
       });
-      if (plainWords) {
-        scanner_.emplace(std::move(words));
-        shortcut_ = Shortcut::Filter;
-      }
+      if (plainWords) shortcut_ = Shortcut::Filter;
       return;
     }
     if (editor_.IsIdentity()) {
@@ -239,15 +236,15 @@ class LineLoop {
   }
 
   // The filter: only the lines that hold a word at a character start are cut
-  // out, edited and written; the others are passed over by the word scan.
+  // out, edited and written; the others are passed over by the word search.
+  // No word holds a line end, so a match lies within one line, and the
+  // search, walking the character starts from `pos`, gives each line the
+  // starts walked from that line's start.
   bool FilterBlock(char* data, size_t size) {
+    const WordSearch& search = filter_->search();
     size_t pos = 0;
-    for (size_t match = scanner_->Find(data, size, pos); match < size;
-         match = scanner_->Find(data, size, pos)) {
-      if (!IsCharacterStart(data, size, 0, match)) {
-        pos = match + 1;
-        continue;
-      }
+    for (size_t match = search.Find(data, size, pos); match < size;
+         match = search.Find(data, size, pos)) {
       const size_t previousEnd = LastLineEnd(data, match);
       const size_t start = previousEnd == match ? 0 : previousEnd + 1;
       const size_t lineEnd = static_cast<size_t>(

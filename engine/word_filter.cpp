@@ -1,5 +1,7 @@
 #include "word_filter.h"
 
+#include <algorithm>
+
 #include "line_edit.h"
 
 namespace quillet {
@@ -18,20 +20,19 @@ std::vector<std::string> SplitFilterWords(std::string_view filterWords,
   return words;
 }
 
-WordFilter::WordFilter(std::string_view filterWords, const CodePage& codePage)
-    : words_(SplitFilterWords(filterWords, codePage)), codePage_(codePage) {}
+WordFilter::WordFilter(std::string_view filterWords, const CodePage& codePage,
+                       WordSearchMethod method)
+    : words_(SplitFilterWords(filterWords, codePage)),
+      codePage_(codePage),
+      emptyWord_(std::any_of(words_.begin(), words_.end(),
+                             [](const std::string& word) { return word.empty(); })),
+      search_(words_, codePage, method) {}
 
 bool WordFilter::Matches(std::string_view line) const {
-  for (const std::string& word : words_) {
-    if (Contains(line, word)) return true;
-  }
-  return false;
-}
-
-bool WordFilter::Contains(std::string_view line, std::string_view word) const {
-  // Under a single-byte code page even an empty line offers one position.
-  if (word.empty() && line.empty()) return !codePage_.IsDoubleByte();
-  return FindAtCharacterStart(line, word, 0, codePage_) != std::string_view::npos;
+  // The empty word is found at the first position, and under a single-byte
+  // code page even an empty line offers one.
+  if (emptyWord_ && (!line.empty() || !codePage_.IsDoubleByte())) return true;
+  return search_.Find(line.data(), line.size(), 0) != line.size();
 }
 
 bool LineMatchesFilter(std::string_view line, std::string_view filterWords,

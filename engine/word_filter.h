@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "code_page.h"
+#include "word_search.h"
 
 namespace quillet {
 
@@ -25,17 +26,24 @@ std::vector<std::string> SplitFilterWords(std::string_view filterWords,
 bool LineMatchesFilter(std::string_view line, std::string_view filterWords,
                        const CodePage& codePage);
 
-// The filter with its words cut once, for testing many lines.
+// The filter with its words cut once, for testing many lines: all the words
+// are looked for together, in one pass over the line.
 class WordFilter {
  public:
-  WordFilter(std::string_view filterWords, const CodePage& codePage);
+  WordFilter(std::string_view filterWords, const CodePage& codePage,
+             WordSearchMethod method = WordSearchMethod::Automatic);
   bool Matches(std::string_view line) const;
 
- private:
-  bool Contains(std::string_view line, std::string_view word) const;
+  // The words as cut, in their order.
+  const std::vector<std::string>& words() const { return words_; }
+  // The search for the non-empty words.
+  const WordSearch& search() const { return search_; }
 
+ private:
   std::vector<std::string> words_;
   CodePage codePage_;
+  bool emptyWord_;
+  WordSearch search_;
 };
 
 }  // namespace quillet

@@ -58,8 +58,10 @@ class FuzzInput {
   }
 
   // A text of up to 15 bytes, its length in the low bits of the first byte.
-  std::string ShortText() {
-    const size_t length = Byte() % 16;
+  std::string ShortText() { return Text(Byte() % 16); }
+
+  // The next `length` bytes, or as many as are left.
+  std::string Text(size_t length) {
     const std::string_view text = bytes_.substr(0, length);
     bytes_.remove_prefix(text.size());
     return std::string(text);
@@ -68,6 +70,18 @@ class FuzzInput {
   // The double-byte code page the product is made for, a single-byte one, one
   // with two lead-byte ranges, or GB18030 with its four-byte characters.
   CodePage PickCodePage() {
+    switch (Byte() % 4) {
+      case 0: return CodePage::FromNumber(936);
+      case 1: return CodePage::FromNumber(1252);
+      case 2: return CodePage::FromNumber(932);
+      default: return CodePage::FromNumber(54936);
+    }
+  }
+
+  // Any code page of PickCodePage, or GB18030 with its four-byte characters.
+  // (The replace edit steps over two-byte characters only, so the targets
+  // that check it stay with PickCodePage.)
+  CodePage PickSearchCodePage() {
     switch (Byte() % 4) {
       case 0: return CodePage::FromNumber(936);
       case 1: return CodePage::FromNumber(1252);

@@ -1,9 +1,13 @@
-// The word filter on arbitrary word lists and lines. Input: code page, the
-// word list (up to 15 bytes), then the line.
+// The word filter on arbitrary word lists and lines. Input: code page (GB18030
+// among them), the word list, then the line. The list is one text of up to
+// 15 bytes, or, when its first byte is 0xC0 or more, up to 255 such texts
+// joined by ";;", so that the automaton for many words is reached too.
 //
 // Properties: the words and the verdict agree with a reference that cuts the
 // list and looks for each word by walking the line from its start one
-// character at a time (1, 2 or, in GB18030, 4 bytes), comparing at each stop.
+// character at a time (CodePage::CharacterLength), comparing at each stop,
+// whichever way the candidates are found; and the word search returns a match
+// at a character start such that no other one ends before it.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,22 +20,55 @@
 namespace {
 
 using quillet::CodePage;
-using quillet::fuzz::FuzzInput;
-using quillet::fuzz::ReferenceMatches;
-using quillet::fuzz::ReferenceWords;
+using quillet::WordSearchMethod;
+using namespace quillet::fuzz;
+
+std::string WordList(FuzzInput& input) {
+  const uint8_t selector = input.Byte();
+  if (selector < 0xC0) return input.Text(selector % 16);
+  std::string list;
+  const size_t count = input.Byte();
+  for (size_t k = 0; k < count; ++k) {
+    if (k > 0) list += ";;";
+    list += input.ShortText();
+  }
+  return list;
+}
+
+// Checks a search result against every match at a character start: it must
+// be the start of one, and none may end at or before it.
+void CheckFound(size_t found, const std::string& line, const std::vector<std::string>& words,
+                const CodePage& codePage) {
+  bool isMatch = false;
+  bool any = false;
+  for (size_t pos = 0; pos < line.size(); pos += CharacterStep(line, pos, codePage)) {
+    for (const std::string& word : words) {
+      if (word.empty() || word[0] != line[pos] || !StartsWithAt(line, pos, word)) continue;
+      any = true;
+      if (pos == found) isMatch = true;
+      FUZZ_CHECK(pos + word.size() > found);
+    }
+  }
+  FUZZ_CHECK(any ? isMatch : found == line.size());
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzInput input(data, size);
-  const CodePage codePage = input.PickCodePage();
-  const std::string filterWords = input.ShortText();
+  const CodePage codePage = input.PickSearchCodePage();
+  const std::string filterWords = WordList(input);
   const std::string line = input.Rest();
 
-  FUZZ_CHECK(quillet::SplitFilterWords(filterWords, codePage) ==
-             ReferenceWords(filterWords, codePage));
+  const std::vector<std::string> words = ReferenceWords(filterWords, codePage);
+  FUZZ_CHECK(quillet::SplitFilterWords(filterWords, codePage) == words);
   const bool expected = ReferenceMatches(line, filterWords, codePage);
   FUZZ_CHECK(quillet::LineMatchesFilter(line, filterWords, codePage) == expected);
-  FUZZ_CHECK(quillet::WordFilter(filterWords, codePage).Matches(line) == expected);
+  for (const WordSearchMethod method :
+       {WordSearchMethod::FirstBytes, WordSearchMethod::Automaton}) {
+    const quillet::WordFilter filter(filterWords, codePage, method);
+    FUZZ_CHECK(filter.Matches(line) == expected);
+    CheckFound(filter.search().Find(line.data(), line.size(), 0), line, words, codePage);
+  }
   return 0;
 }

@@ -10,8 +10,8 @@
 
 namespace quillet::fuzz {
 
-// One character: a byte, a lead byte and the byte after it, or in GB18030 a
-// lead byte, a digit, a lead byte and a digit.
+// One character: a lead byte and the byte after it, or in GB18030 a lead
+// byte, a digit, a lead byte and a digit; any other byte alone.
 inline size_t CharacterStep(std::string_view text, size_t pos, const CodePage& codePage) {
   return codePage.CharacterLength(text.data() + pos, text.size() - pos);
 }

@@ -48,6 +48,7 @@ inline const char* FailureMessage(RunOutcome outcome) {
     case RunOutcome::SourceMissing: return "TXT源文件不存在";
     case RunOutcome::SourceReadError: return "TXT源文件读取错误";
     case RunOutcome::SaveWriteError: return "保存文件写文件错误";
+    case RunOutcome::Cancelled: return "已取消";
     case RunOutcome::Success: break;
   }
   return "(no failure)";
