@@ -159,8 +159,6 @@ void CModifierDlg::OnOK() {
   dialog_layer::ShowMessageBox(hwnd(), report.message, report.title, report.boxType);
 }
 
-void CModifierDlg::OnCancel() { CDialog::OnCancel(); }
-
 void CModifierDlg::ShowAboutBox() {
   CAboutDlg about(hwnd());
   about.DoModal();

@@ -16,7 +16,6 @@ class CModifierDlg : public dialog_layer::CDialog {
   BOOL OnInitDialog() override;
   void DoDataExchange(dialog_layer::CDataExchange& dx) override;
   void OnOK() override;
-  void OnCancel() override;
   bool OnCommand(UINT id, UINT notifyCode) override;
   bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
 

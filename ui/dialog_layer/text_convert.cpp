@@ -21,8 +21,6 @@ std::wstring MultiByteToWide(UINT codePage, std::string_view text) {
 
 std::wstring Utf8ToWide(std::string_view utf8) { return MultiByteToWide(CP_UTF8, utf8); }
 
-std::wstring AnsiToWide(std::string_view ansi) { return MultiByteToWide(CP_ACP, ansi); }
-
 std::string WindowTextAnsi(HWND window) {
   const int length = ::GetWindowTextLengthA(window);
   if (length <= 0) return {};

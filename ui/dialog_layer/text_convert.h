@@ -11,9 +11,6 @@ namespace dialog_layer {
 
 std::wstring Utf8ToWide(std::string_view utf8);
 
-// ANSI code page bytes to a wide string.
-std::wstring AnsiToWide(std::string_view ansi);
-
 // A window's whole text as bytes of the ANSI code page (GetWindowTextA).
 std::string WindowTextAnsi(HWND window);
 
