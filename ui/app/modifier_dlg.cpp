@@ -12,6 +12,7 @@
 #include "settings_exchange.h"
 #include "system_command.h"
 #include "text_convert.h"
+#include "unrepresentable_text.h"
 #include "win_app.h"
 #include "win_handle.h"
 
@@ -155,6 +156,17 @@ void CModifierDlg::OnOK() {
   // A rejected field has been reported; running with stale values would
   // only confuse.
   if (!UpdateData(TRUE)) return;
+  // The collected texts are bytes of the ANSI code page; a character it lacks has become "?"
+  // there, so the fields' own UTF-16 texts are asked.
+  const std::optional<quillet::ui::RefusedTextField> refused =
+      quillet::ui::FindUnrepresentableText(settings_, [this](int fieldId) {
+        return dialog_layer::FitsAnsiCodePage(dialog_layer::WindowTextWide(GetDlgItem(fieldId)));
+      });
+  if (refused) {
+    dialog_layer::ShowMessageBox(hwnd(), refused->message, refused->title, MB_OK);
+    FocusAndSelectAll(GetDlgItem(refused->fieldId));
+    return;
+  }
   const quillet::RunReport report = quillet::RunModification(settings_, codePage_);
   dialog_layer::ShowMessageBox(hwnd(), report.message, report.title, report.boxType);
 }

@@ -31,4 +31,26 @@ std::string WindowTextAnsi(HWND window) {
   return std::string(buffer.data(), copied > 0 ? static_cast<size_t>(copied) : 0);
 }
 
+std::wstring WindowTextWide(HWND window) {
+  const int length = ::GetWindowTextLengthW(window);
+  if (length <= 0) return {};
+  std::vector<wchar_t> buffer(static_cast<size_t>(length) + 1);
+  const int copied = ::GetWindowTextW(window, buffer.data(), static_cast<int>(buffer.size()));
+  return std::wstring(buffer.data(), copied > 0 ? static_cast<size_t>(copied) : 0);
+}
+
+bool FitsAnsiCodePage(std::wstring_view text) {
+  if (text.empty()) return true;
+  const int length = static_cast<int>(text.size());
+  BOOL usedDefault = FALSE;
+  if (::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), length, nullptr, 0,
+                            nullptr, &usedDefault) > 0) {
+    return usedDefault == FALSE;
+  }
+  // UTF-8 and GB18030 as the ANSI code page take neither flag; they hold every character, so
+  // only a broken text (a lone surrogate) fails there.
+  return ::WideCharToMultiByte(CP_ACP, WC_ERR_INVALID_CHARS, text.data(), length, nullptr, 0,
+                               nullptr, nullptr) > 0;
+}
+
 }  // namespace dialog_layer
