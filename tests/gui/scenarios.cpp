@@ -146,6 +146,18 @@ std::vector<Scenario> AllScenarios() {
                   Type(kReplaceFrom, L"\uD55C"), Click(kModify), ExpectMessageBox(L"成功", L"查找结束\r\n共发现1条"),
                   ExpectFile(L"out.txt", "ab\r\n")}});
 
+  all.push_back({"a dropped file fills the path field it lands on; dropped elsewhere, the source",
+                 L"",
+                 {GiveFile(L"first.txt", "1\r\n"), GiveFile(L"second.txt", "2\r\n"), GiveFile(L"third.txt", "3\r\n"),
+                  Type(kSavePath, L"typed"), DropFile(L"first.txt", kSourcePath),
+                  ExpectFolderPath(kSourcePath, L"first.txt", PathCase::AsGiven), ExpectText(kSavePath, L"typed"),
+                  DropFile(L"second.txt", kSavePath), ExpectFolderPath(kSavePath, L"second.txt", PathCase::AsGiven),
+                  ExpectFolderPath(kSourcePath, L"first.txt", PathCase::AsGiven), DropFile(L"third.txt", kFilterBox),
+                  ExpectFolderPath(kSourcePath, L"third.txt", PathCase::AsGiven),
+                  ExpectFolderPath(kSavePath, L"second.txt", PathCase::AsGiven), ExpectNoOtherWindow(), Click(kModify),
+                  ExpectMessageBox(L"成功", L"查找结束\r\n共发现1条"), ExpectFile(L"second.txt", "3\r\n"),
+                  ExpectFile(L"third.txt", "3\r\n")}});
+
   all.push_back({"a rejected count stops a check-box click, which still enables by its own tick",
                  L"",
                  {Tick(kDeleteBox), Type(kDeleteHead, L"abc"), Tick(kFilterBox),

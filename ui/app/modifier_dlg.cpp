@@ -4,6 +4,8 @@
 #include <string>
 
 #include "about_dlg.h"
+#include "drop_target.h"
+#include "dropped_file.h"
 #include "file_dialog.h"
 #include "message_box.h"
 #include "resource.h"
@@ -43,6 +45,7 @@ BOOL CModifierDlg::OnInitDialog() {
   AddAboutItemToSystemMenu();
   ::SendMessageW(hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
   ::SendMessageW(hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
+  ::DragAcceptFiles(hwnd(), TRUE);
   return TRUE;
 }
 
@@ -86,6 +89,10 @@ bool CModifierDlg::OnMessage(UINT message, WPARAM wParam, LPARAM, INT_PTR& resul
     case WM_QUERYDRAGICON:
       result = reinterpret_cast<INT_PTR>(OnQueryDragIcon());
       return true;
+    case WM_DROPFILES:
+      OnDropFiles(reinterpret_cast<HDROP>(wParam));
+      result = 0;
+      return true;
     default:
       return false;
   }
@@ -110,6 +117,24 @@ bool CModifierDlg::OnPaint() {
 }
 
 HCURSOR CModifierDlg::OnQueryDragIcon() const { return static_cast<HCURSOR>(icon_); }
+
+// The dropped file's path goes into the field as its text, like a typed path: the stored
+// values take it at the next collect exchange, and the other fields keep what was typed.
+void CModifierDlg::OnDropFiles(HDROP drop) {
+  const std::optional<dialog_layer::DroppedFile> file = dialog_layer::TakeDroppedFile(drop);
+  if (!file) return;
+  const int fieldId =
+      quillet::ui::ChooseDropField({file->point.x, file->point.y}, FieldRect(IDC_SOURCE_PATH),
+                                   FieldRect(IDC_SAVE_PATH));
+  ::SetWindowTextW(GetDlgItem(fieldId), file->path.c_str());
+}
+
+quillet::ui::PixelRect CModifierDlg::FieldRect(int fieldId) const {
+  RECT rect{};
+  ::GetWindowRect(GetDlgItem(fieldId), &rect);
+  ::MapWindowPoints(nullptr, hwnd(), reinterpret_cast<POINT*>(&rect), 2);
+  return {rect.left, rect.top, rect.right, rect.bottom};
+}
 
 void CModifierDlg::OnBrowseSource() {
   const std::optional<std::string> path =
