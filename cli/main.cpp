@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (command.version) {
-    std::cout << "quillet 1.0.0.2\n";
+    std::cout << "quillet " QUILLET_VERSION_TEXT "\n";
     return 0;
   }
 

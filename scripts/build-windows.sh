@@ -14,17 +14,10 @@ case "$arch" in
   *) echo "build-windows.sh: unknown QUILLET_WINDOWS_ARCH '$arch' (i686 or x86_64)" >&2; exit 2 ;;
 esac
 
-generator=()
-if command -v ninja >/dev/null 2>&1; then
-  generator=(-G Ninja)
-fi
-
-# Only the program is built here; scripts/gui-test.sh turns the test suites on.
-cmake -S "$root" -B "$build" "${generator[@]}" \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$arch.cmake" \
-  -DCMAKE_BUILD_TYPE=Release \
-  -DQUILLET_BUILD_TESTS=OFF \
-  "$@" >&2
-cmake --build "$build" --target Quillet -j 2 >&2
+# The presets mingw-i686 and mingw-x86_64 (CMakePresets.json) hold the toolchain and the
+# build folder. Only the program is built here; scripts/gui-test.sh turns the test suites on.
+cd "$root"
+cmake --preset "mingw-$arch" -DQUILLET_BUILD_TESTS=OFF "$@" >&2
+cmake --build --preset "mingw-$arch" --target Quillet -j 2 >&2
 
 echo "$build/ui/Quillet.exe"

@@ -19,15 +19,10 @@ if [ -z "$clangxx" ]; then
   exit 1
 fi
 
-generator=()
-if command -v ninja >/dev/null 2>&1 && [ ! -f "$build/CMakeCache.txt" ]; then generator=(-G Ninja); fi
-cmake -S "$root" -B "$build" "${generator[@]}" \
-  -DCMAKE_CXX_COMPILER="$clangxx" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
-  -DQUILLET_FUZZ=ON >/dev/null
-cmake --build "$build" -j "$jobs" --target "${targets[@]/#/fuzz_}"
+# The preset "fuzz" (CMakePresets.json) holds the flags and the build folder; only the
+# compiler found here may differ from its plain clang++.
+(cd "$root" && cmake --preset fuzz -DCMAKE_CXX_COMPILER="$clangxx" >/dev/null)
+(cd "$root" && cmake --build --preset fuzz -j "$jobs" --target "${targets[@]/#/fuzz_}")
 
 export ASAN_OPTIONS="abort_on_error=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"

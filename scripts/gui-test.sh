@@ -25,8 +25,7 @@ if [ "$QUILLET_WINE_ARCH" != i686 ]; then
 elif [ "$arch" != i686 ]; then
   echo "gui-test.sh: testing an x86_64 build, as QUILLET_TEST_ARCH asks" >&2
 fi
-exe=$(QUILLET_WINDOWS_ARCH=$arch "$root/scripts/build-windows.sh" -DQUILLET_BUILD_TESTS=ON)
-build=${exe%/ui/Quillet.exe}
-cmake --build "$build" -j 2
+QUILLET_WINDOWS_ARCH=$arch "$root/scripts/build-windows.sh" -DQUILLET_BUILD_TESTS=ON >/dev/null
+cmake --build --preset "mingw-$arch" -j 2
 
-ctest --test-dir "$build" --output-on-failure "$@"
+ctest --preset "mingw-$arch" "$@"

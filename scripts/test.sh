@@ -14,24 +14,18 @@ bash scripts/install-deps.sh all
 jobs=$(nproc)
 
 step "Native build (-Werror) and tests"
-cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLET_WERROR=ON >/dev/null
-cmake --build build/native -j "$jobs"
-ctest --test-dir build/native --output-on-failure -j "$jobs" -LE large
-ctest --test-dir build/native --output-on-failure -L large
+cmake --preset native >/dev/null
+cmake --build --preset native -j "$jobs"
+ctest --preset native -j "$jobs" -LE large
+ctest --preset native -L large
 
-if [ -f scripts/sanitize.sh ]; then
-  step "Sanitizer build and tests"
-  bash scripts/sanitize.sh
-fi
+step "Sanitizer build and tests"
+bash scripts/sanitize.sh
 
-if [ -f scripts/fuzz.sh ]; then
-  step "Fuzzing"
-  bash scripts/fuzz.sh
-fi
+step "Fuzzing"
+bash scripts/fuzz.sh
 
-if [ -f scripts/gui-test.sh ]; then
-  step "Windows program under Wine"
-  bash scripts/gui-test.sh
-fi
+step "Windows program under Wine"
+bash scripts/gui-test.sh
 
 step "All tests passed"

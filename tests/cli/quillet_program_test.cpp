@@ -115,7 +115,8 @@ TEST(QuilletProgram, HelpAndVersion) {
   }
   const Outcome version = RunQuillet(dir, "C", {"--version"});
   EXPECT_EQ(version.exitCode, 0);
-  EXPECT_EQ(version.out, "quillet 1.0.0.2\n");
+  // The version of project() in CMakeLists.txt, handed over by the build.
+  EXPECT_EQ(version.out, "quillet " QUILLET_EXPECTED_VERSION "\n");
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "dialog_driver.h"
 
+#include <shlobj.h>
+
+#include <cstring>
 #include <utility>
 
 #include "check.h"
@@ -123,6 +126,26 @@ void RunningProgram::SetText(HWND control, const std::wstring& text) const {
 
 void RunningProgram::SetAnsiText(HWND control, const std::string& bytes) const {
   SendMessageA(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(bytes.c_str()));
+}
+
+void RunningProgram::DropFile(const std::wstring& path, POINT clientPoint) const {
+  DROPFILES header{};
+  header.pFiles = sizeof(DROPFILES);
+  header.pt = clientPoint;
+  header.fNC = FALSE;
+  header.fWide = TRUE;
+  // The header, the path and the empty name that ends the list.
+  std::vector<char> block(sizeof(header) + (path.size() + 2) * sizeof(wchar_t), 0);
+  std::memcpy(block.data(), &header, sizeof(header));
+  std::memcpy(block.data() + sizeof(header), path.c_str(), path.size() * sizeof(wchar_t));
+  // Left to the program: it ends with the scenario.
+  void* remote = VirtualAllocEx(process_.get(), nullptr, block.size(), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  Check(remote != nullptr, "cannot allocate the drop in the program");
+  SIZE_T written = 0;
+  Check(WriteProcessMemory(process_.get(), remote, block.data(), block.size(), &written) && written == block.size(),
+        "cannot write the drop into the program");
+  PostMessageW(main_, WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0);
+  Settle();
 }
 
 void RunningProgram::SysCommand(WPARAM command) const {

@@ -59,6 +59,11 @@ class RunningProgram {
   void SetText(HWND control, const std::wstring& text) const;
   void SetAnsiText(HWND control, const std::string& bytes) const;  // bytes in the ANSI code page
   void SysCommand(WPARAM command) const;
+  // A file dropped on the main dialog at `clientPoint` (its client coordinates): a posted
+  // WM_DROPFILES. A drop handle means nothing in another process, so the DROPFILES block is
+  // written into the program's memory and its address is the handle; the shell's drag loop
+  // takes no part.
+  void DropFile(const std::wstring& path, POINT clientPoint) const;
 
   HWND FocusedWindow() const;
 

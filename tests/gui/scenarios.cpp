@@ -75,6 +75,25 @@ Scenario IntegerRejectedByModify(const RejectedInteger& c) {
            ExpectNoOtherWindow(), ExpectNoFile(L"out.txt")}};
 }
 
+struct OptionText {
+  std::string name;
+  int box;
+  int field;
+  std::wstring label;
+  std::wstring fitting;  // a text of code page 936 that the same run accepts
+};
+
+// 한 (U+D55C) is not in code page 936; the conversion would make it "?".
+Scenario UnrepresentableTextRefused(const OptionText& t) {
+  return {"Modify with a Hangul character in the " + t.name + " field is refused and runs nothing",
+          L"",
+          {GiveFile(L"in.txt", "ab\r\n"), TypePath(kSourcePath, L"in.txt"), TypePath(kSavePath, L"out.txt"), Tick(t.box),
+           Type(t.field, L"a\uD55Cb"), Click(kModify),
+           ExpectMessageBox(L"错误", t.label + L": 含有当前代码页无法表示的字符"), ExpectFocus(t.field),
+           ExpectSelection(t.field, 0, 3), ExpectNoOtherWindow(), ExpectNoFile(L"out.txt"), Type(t.field, t.fitting),
+           Click(kModify), ExpectMessageBox(L"成功", L"查找结束\r\n共发现1条"), ExpectNoOtherWindow()}};
+}
+
 Scenario Closing(const std::string& how, std::vector<Step> closeSteps) {
   Scenario scenario{how + " ends the program", L"", std::move(closeSteps)};
   scenario.steps.push_back(ExpectExit());
@@ -112,6 +131,32 @@ std::vector<Scenario> AllScenarios() {
                                    RejectedInteger{L"12a", L"Renamed.exe", L"Renamed"}}) {
     all.push_back(IntegerRejectedByModify(c));
   }
+
+  for (const OptionText& t : {OptionText{"filter words", kFilterBox, kFilterWords, L"筛选词语", L"ab"},
+                              OptionText{"replace from", kReplaceBox, kReplaceFrom, L"原字符", L"警告"},
+                              OptionText{"replace to", kReplaceBox, kReplaceTo, L"替换字符", L"警告"},
+                              OptionText{"add at head", kAddBox, kAddHead, L"头部增加", L"警告"},
+                              OptionText{"add at tail", kAddBox, kAddTail, L"尾部增加", L"警告"}}) {
+    all.push_back(UnrepresentableTextRefused(t));
+  }
+
+  all.push_back({"a Hangul character in the field of an option that is off does not stop the run",
+                 L"",
+                 {GiveFile(L"in.txt", "ab\r\n"), TypePath(kSourcePath, L"in.txt"), TypePath(kSavePath, L"out.txt"),
+                  Type(kReplaceFrom, L"\uD55C"), Click(kModify), ExpectMessageBox(L"成功", L"查找结束\r\n共发现1条"),
+                  ExpectFile(L"out.txt", "ab\r\n")}});
+
+  all.push_back({"a dropped file fills the path field it lands on; dropped elsewhere, the source",
+                 L"",
+                 {GiveFile(L"first.txt", "1\r\n"), GiveFile(L"second.txt", "2\r\n"), GiveFile(L"third.txt", "3\r\n"),
+                  Type(kSavePath, L"typed"), DropFile(L"first.txt", kSourcePath),
+                  ExpectFolderPath(kSourcePath, L"first.txt", PathCase::AsGiven), ExpectText(kSavePath, L"typed"),
+                  DropFile(L"second.txt", kSavePath), ExpectFolderPath(kSavePath, L"second.txt", PathCase::AsGiven),
+                  ExpectFolderPath(kSourcePath, L"first.txt", PathCase::AsGiven), DropFile(L"third.txt", kFilterBox),
+                  ExpectFolderPath(kSourcePath, L"third.txt", PathCase::AsGiven),
+                  ExpectFolderPath(kSavePath, L"second.txt", PathCase::AsGiven), ExpectNoOtherWindow(), Click(kModify),
+                  ExpectMessageBox(L"成功", L"查找结束\r\n共发现1条"), ExpectFile(L"second.txt", "3\r\n"),
+                  ExpectFile(L"third.txt", "3\r\n")}});
 
   all.push_back({"a rejected count stops a check-box click, which still enables by its own tick",
                  L"",

@@ -69,6 +69,16 @@ Step SysCommand(WPARAM command) {
   return {"system command " + std::to_string(command), [command](Session& s) { s.app.SysCommand(command); }};
 }
 
+Step DropFile(const std::wstring& fileName, int id) {
+  return {"drop " + Utf8(fileName) + " on " + Id(id), [fileName, id](Session& s) {
+            RECT rect{};
+            GetWindowRect(s.app.Item(id), &rect);
+            POINT middle{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+            ScreenToClient(s.app.main(), &middle);
+            s.app.DropFile(s.folder.File(fileName), middle);
+          }};
+}
+
 Step Close() {
   return {"close box (WM_CLOSE)", [](Session& s) {
             PostMessageW(s.app.main(), WM_CLOSE, 0, 0);

@@ -57,6 +57,8 @@ Step Type(int id, const std::wstring& text);
 Step TypeAnsi(int id, const std::string& bytes);  // bytes in code page 936
 Step TypePath(int id, const std::wstring& fileName);  // a file of the scenario's folder
 Step SysCommand(WPARAM command);
+// A file of the scenario's folder dropped on the middle of control `id`.
+Step DropFile(const std::wstring& fileName, int id);
 Step Close();  // WM_CLOSE, as the close box gives
 
 // Files of the scenario's folder.

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "about_dlg.h"
+#include "drop_target.h"
+#include "dropped_file.h"
 #include "file_dialog.h"
 #include "message_box.h"
 #include "resource.h"
@@ -12,6 +14,7 @@
 #include "settings_exchange.h"
 #include "system_command.h"
 #include "text_convert.h"
+#include "unrepresentable_text.h"
 #include "win_app.h"
 #include "win_handle.h"
 
@@ -42,6 +45,7 @@ BOOL CModifierDlg::OnInitDialog() {
   AddAboutItemToSystemMenu();
   ::SendMessageW(hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
   ::SendMessageW(hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
+  ::DragAcceptFiles(hwnd(), TRUE);
   return TRUE;
 }
 
@@ -85,6 +89,10 @@ bool CModifierDlg::OnMessage(UINT message, WPARAM wParam, LPARAM, INT_PTR& resul
     case WM_QUERYDRAGICON:
       result = reinterpret_cast<INT_PTR>(OnQueryDragIcon());
       return true;
+    case WM_DROPFILES:
+      OnDropFiles(reinterpret_cast<HDROP>(wParam));
+      result = 0;
+      return true;
     default:
       return false;
   }
@@ -109,6 +117,24 @@ bool CModifierDlg::OnPaint() {
 }
 
 HCURSOR CModifierDlg::OnQueryDragIcon() const { return static_cast<HCURSOR>(icon_); }
+
+// The dropped file's path goes into the field as its text, like a typed path: the stored
+// values take it at the next collect exchange, and the other fields keep what was typed.
+void CModifierDlg::OnDropFiles(HDROP drop) {
+  const std::optional<dialog_layer::DroppedFile> file = dialog_layer::TakeDroppedFile(drop);
+  if (!file) return;
+  const int fieldId =
+      quillet::ui::ChooseDropField({file->point.x, file->point.y}, FieldRect(IDC_SOURCE_PATH),
+                                   FieldRect(IDC_SAVE_PATH));
+  ::SetWindowTextW(GetDlgItem(fieldId), file->path.c_str());
+}
+
+quillet::ui::PixelRect CModifierDlg::FieldRect(int fieldId) const {
+  RECT rect{};
+  ::GetWindowRect(GetDlgItem(fieldId), &rect);
+  ::MapWindowPoints(nullptr, hwnd(), reinterpret_cast<POINT*>(&rect), 2);
+  return {rect.left, rect.top, rect.right, rect.bottom};
+}
 
 void CModifierDlg::OnBrowseSource() {
   const std::optional<std::string> path =
@@ -155,11 +181,20 @@ void CModifierDlg::OnOK() {
   // A rejected field has been reported; running with stale values would
   // only confuse.
   if (!UpdateData(TRUE)) return;
+  // The collected texts are bytes of the ANSI code page; a character it lacks has become "?"
+  // there, so the fields' own UTF-16 texts are asked.
+  const std::optional<quillet::ui::RefusedTextField> refused =
+      quillet::ui::FindUnrepresentableText(settings_, [this](int fieldId) {
+        return dialog_layer::FitsAnsiCodePage(dialog_layer::WindowTextWide(GetDlgItem(fieldId)));
+      });
+  if (refused) {
+    dialog_layer::ShowMessageBox(hwnd(), refused->message, refused->title, MB_OK);
+    FocusAndSelectAll(GetDlgItem(refused->fieldId));
+    return;
+  }
   const quillet::RunReport report = quillet::RunModification(settings_, codePage_);
   dialog_layer::ShowMessageBox(hwnd(), report.message, report.title, report.boxType);
 }
-
-void CModifierDlg::OnCancel() { CDialog::OnCancel(); }
 
 void CModifierDlg::ShowAboutBox() {
   CAboutDlg about(hwnd());

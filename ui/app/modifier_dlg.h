@@ -3,10 +3,12 @@
 #pragma once
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include "code_page.h"
 #include "dialog.h"
 #include "modify_settings.h"
+#include "pixel_rect.h"
 
 class CModifierDlg : public dialog_layer::CDialog {
  public:
@@ -16,7 +18,6 @@ class CModifierDlg : public dialog_layer::CDialog {
   BOOL OnInitDialog() override;
   void DoDataExchange(dialog_layer::CDataExchange& dx) override;
   void OnOK() override;
-  void OnCancel() override;
   bool OnCommand(UINT id, UINT notifyCode) override;
   bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
 
@@ -24,6 +25,7 @@ class CModifierDlg : public dialog_layer::CDialog {
   bool OnSysCommand(WPARAM command);
   bool OnPaint();
   HCURSOR OnQueryDragIcon() const;
+  void OnDropFiles(HDROP drop);
 
   void OnBrowseSource();
   void OnBrowseSave();
@@ -35,6 +37,8 @@ class CModifierDlg : public dialog_layer::CDialog {
   void ShowAboutBox();
 
   void AddAboutItemToSystemMenu();
+  // A control's rectangle in the dialog's client coordinates.
+  quillet::ui::PixelRect FieldRect(int fieldId) const;
   // Collects, then enables the option's fields when its box is ticked.
   void UpdateOptionFields(int checkBoxId, int firstFieldId, int secondFieldId);
 

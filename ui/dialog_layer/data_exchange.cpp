@@ -55,8 +55,7 @@ bool CDataExchange::Control(int id, CAttachedControl& control) {
 bool CDataExchange::RejectField(HWND field) {
   failed_ = true;
   AppMessageBox(dialog_.hwnd(), INTEGER_REQUIRED_MESSAGE, MB_OK | MB_ICONEXCLAMATION);
-  ::SendMessageW(dialog_.hwnd(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(field), TRUE);
-  ::SendMessageW(field, EM_SETSEL, 0, -1);
+  dialog_.FocusAndSelectAll(field);
   return false;
 }
 

@@ -24,7 +24,6 @@ class CDataExchange {
   CDataExchange(CDialog& dialog, bool saveAndValidate)
       : dialog_(dialog), saveAndValidate_(saveAndValidate) {}
 
-  bool saveAndValidate() const { return saveAndValidate_; }
   // False once a field was rejected; every routine then does nothing.
   bool succeeded() const { return !failed_; }
 

@@ -66,6 +66,11 @@ BOOL CDialog::UpdateData(BOOL saveAndValidate) {
   return dx.succeeded() ? TRUE : FALSE;
 }
 
+void CDialog::FocusAndSelectAll(HWND field) {
+  ::SendMessageW(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(field), TRUE);
+  ::SendMessageW(field, EM_SETSEL, 0, -1);
+}
+
 bool CDialog::BindControl(int id, CAttachedControl& control) {
   if (control.hwnd() != nullptr) return false;
   if (!control.SubclassItem(GetDlgItem(id))) return false;

@@ -38,6 +38,9 @@ class CDialog {
   // it stopped at a rejected field. FALSE: the show exchange.
   BOOL UpdateData(BOOL saveAndValidate = TRUE);
 
+  // Moves the keyboard focus to `field` as the Tab key would, and selects its whole text.
+  void FocusAndSelectAll(HWND field);
+
   // Binds `control` to item `id` unless it is bound already.
   bool BindControl(int id, CAttachedControl& control);
 

@@ -21,8 +21,6 @@ std::wstring MultiByteToWide(UINT codePage, std::string_view text) {
 
 std::wstring Utf8ToWide(std::string_view utf8) { return MultiByteToWide(CP_UTF8, utf8); }
 
-std::wstring AnsiToWide(std::string_view ansi) { return MultiByteToWide(CP_ACP, ansi); }
-
 std::string WindowTextAnsi(HWND window) {
   const int length = ::GetWindowTextLengthA(window);
   if (length <= 0) return {};
@@ -31,6 +29,28 @@ std::string WindowTextAnsi(HWND window) {
   std::vector<char> buffer(static_cast<size_t>(length) + 1);
   const int copied = ::GetWindowTextA(window, buffer.data(), static_cast<int>(buffer.size()));
   return std::string(buffer.data(), copied > 0 ? static_cast<size_t>(copied) : 0);
+}
+
+std::wstring WindowTextWide(HWND window) {
+  const int length = ::GetWindowTextLengthW(window);
+  if (length <= 0) return {};
+  std::vector<wchar_t> buffer(static_cast<size_t>(length) + 1);
+  const int copied = ::GetWindowTextW(window, buffer.data(), static_cast<int>(buffer.size()));
+  return std::wstring(buffer.data(), copied > 0 ? static_cast<size_t>(copied) : 0);
+}
+
+bool FitsAnsiCodePage(std::wstring_view text) {
+  if (text.empty()) return true;
+  const int length = static_cast<int>(text.size());
+  BOOL usedDefault = FALSE;
+  if (::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), length, nullptr, 0,
+                            nullptr, &usedDefault) > 0) {
+    return usedDefault == FALSE;
+  }
+  // UTF-8 and GB18030 as the ANSI code page take neither flag; they hold every character, so
+  // only a broken text (a lone surrogate) fails there.
+  return ::WideCharToMultiByte(CP_ACP, WC_ERR_INVALID_CHARS, text.data(), length, nullptr, 0,
+                               nullptr, nullptr) > 0;
 }
 
 }  // namespace dialog_layer

@@ -57,8 +57,7 @@ int CWinApp::Run(HINSTANCE instance) {
     }
     exitCode = static_cast<int>(msg.wParam);
   }
-  const int exitInstanceCode = ExitInstance();
-  return exitCode != 0 ? exitCode : exitInstanceCode;
+  return exitCode;
 }
 
 bool CWinApp::OnCommand(UINT id) {

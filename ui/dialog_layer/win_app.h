@@ -26,7 +26,7 @@ class CWinApp {
   static CWinApp* Current();
 
   // Entry from WinMain: InitInstance, then a message loop only if it
-  // returned TRUE, then ExitInstance. Returns the process exit code.
+  // returned TRUE. Returns the process exit code.
   int Run(HINSTANCE instance);
 
   HINSTANCE instance() const { return instance_; }
@@ -38,7 +38,7 @@ class CWinApp {
   void SetMainWindow(CDialog* window) { mainWindow_ = window; }
 
   // Commands that the main window passed on; true when handled.
-  virtual bool OnCommand(UINT id);
+  bool OnCommand(UINT id);
 
   // Asks the help viewer for the main window's topic in the help file named
   // like the executable. Nothing happens where no viewer answers.
@@ -46,7 +46,6 @@ class CWinApp {
 
  protected:
   virtual BOOL InitInstance() = 0;
-  virtual int ExitInstance() { return 0; }
 
   // Registers the common control classes (tooltips and the like) so that
   // dialogs and controls can create them.
