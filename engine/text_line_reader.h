@@ -9,15 +9,15 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "aligned_buffer.h"
 #include "file_system.h"
 
 namespace quillet {
 
 class TextLineReader {
  public:
-  static constexpr size_t DEFAULT_BLOCK_BYTES = 256 * 1024;
+  static constexpr size_t DEFAULT_BLOCK_BYTES = 1024 * 1024;
 
   explicit TextLineReader(FileSystem& fileSystem = NativeFileSystem(),
                           size_t blockBytes = DEFAULT_BLOCK_BYTES);
@@ -45,7 +45,7 @@ class TextLineReader {
   std::unique_ptr<InputFile> input_;
   FileIdentity identity_;
   size_t blockBytes_;
-  std::vector<char> buffer_;
+  AlignedBuffer buffer_;
   size_t begin_ = 0;  // first byte not yet delivered
   size_t end_ = 0;    // end of the bytes read so far
   size_t scanned_ = 0;  // bytes from begin_ known to hold no LF

@@ -6,15 +6,15 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "aligned_buffer.h"
 #include "file_system.h"
 
 namespace quillet {
 
 class TextLineWriter {
  public:
-  static constexpr size_t DEFAULT_BUFFER_BYTES = 256 * 1024;
+  static constexpr size_t DEFAULT_BUFFER_BYTES = 1024 * 1024;
 
   explicit TextLineWriter(FileSystem& fileSystem = NativeFileSystem(),
                           size_t bufferBytes = DEFAULT_BUFFER_BYTES);
@@ -39,7 +39,7 @@ class TextLineWriter {
 
   FileSystem* fileSystem_ = nullptr;
   std::unique_ptr<OutputFile> output_;
-  std::vector<char> buffer_;
+  AlignedBuffer buffer_;
   size_t used_ = 0;
   bool failed_ = false;
 };
