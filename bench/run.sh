@@ -1,22 +1,32 @@
 #!/usr/bin/env bash
-# Times every job of quillet against the standard tool for the same job on one
-# generated GBK corpus, checks that both write the same bytes, and prints a
-# table of median times, throughput, peak memory and quillet's speed-up.
+# Times every job of quillet against the job's I/O floor and the standard
+# tools for the same job on one generated GBK corpus, checks that all write
+# the same bytes, and prints a table of median times, throughput, peak memory,
+# each tool's time over the floor's and quillet's speed-up.
 #
-# Usage: bench/run.sh [SIZE] [ROUNDS] [RUNS]
+# Usage: bench/run.sh [--quick] [SIZE] [ROUNDS] [RUNS]
+#   --quick sets the defaults to 64M 1 3, for trying a change
 #   SIZE    corpus size (default 1G; K, M, G suffixes)
 #   ROUNDS  rounds over all jobs (default 3); each round times every job once
 #           with hyperfine, so the tools of a job run side by side and the
 #           jobs take turns
 #   RUNS    timed runs per tool and round, after one warm-up run (default 3)
+# QUILLET_BEFORE=path/to/quillet adds that build as the tool "quillet before"
+# to every job, to compare two builds in one interleaved session.
 # Needs: cmake, ninja, hyperfine, ripgrep, mawk, GNU time, python3.
 # Writes below build/bench (corpus in data/, outputs in out/, the table in
 # results.md).
 set -euo pipefail
 
-SIZE=${1:-1G}
-ROUNDS=${2:-3}
-RUNS=${3:-3}
+DEFAULTS=(1G 3 3)
+if [[ ${1:-} == --quick ]]; then
+  DEFAULTS=(64M 1 3)
+  shift
+fi
+SIZE=${1:-${DEFAULTS[0]}}
+ROUNDS=${2:-${DEFAULTS[1]}}
+RUNS=${3:-${DEFAULTS[2]}}
+BEFORE=${QUILLET_BEFORE:-}
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BENCH="$ROOT/build/bench"
@@ -50,6 +60,17 @@ printf 'error\n\xbe\xaf\xb8\xe6\n' >"$WORDS"
 Q="LC_ALL=C.UTF-8 $QUILLET -q -e GBK"
 KEEP_AWK='{ sub(/\r$/, ""); s = $0; if (length(s) > 8) s = substr(s, 1, 4) substr(s, length(s) - 3)'
 
+# The floor of a job reads the corpus and writes the bytes of quillet's save
+# file, copied to $OUT/JOB-saved.txt before timing; "floor" empties an existing
+# save file as quillet does, "floor rename" writes a new file and renames it
+# over the old one.
+FLOOR="$BENCH/floor"
+floor_entries() {  # floor_entries JOB
+  printf '%s\n' \
+    "$1|floor|'$FLOOR' '$CORPUS' '$OUT/$1-saved.txt' '$OUT/$1-floor.txt'|$1-floor.txt" \
+    "$1|floor rename|'$FLOOR' --rename '$CORPUS' '$OUT/$1-saved.txt' '$OUT/$1-floor-rename.txt'|$1-floor-rename.txt"
+}
+
 # job | tool | command (run by sh) | output file
 JOBS=(
   "identity|quillet|$Q '$CORPUS' '$OUT/identity-quillet.txt'|identity-quillet.txt"
@@ -70,6 +91,22 @@ JOBS=(
   "all|grep|sed|mawk|LC_ALL=C grep -F -f '$WORDS' '$CORPUS' | LC_ALL=C sed 's/^..//; s/ab/X/g' | LC_ALL=C mawk '$KEEP_AWK; print \"[\" s \"]\\r\" }' > '$OUT/all-pipeline.txt'|all-pipeline.txt"
 )
 JOB_NAMES=(identity filter replace add delete keep all)
+QB="LC_ALL=C.UTF-8 '$BEFORE' -q -e GBK"
+for job in "${JOB_NAMES[@]}"; do
+  mapfile -t floors < <(floor_entries "$job")
+  JOBS+=("${floors[@]}")
+  if [[ -n $BEFORE ]]; then
+    # The same options as quillet's entry for the job, run by the other build.
+    for entry in "${JOBS[@]}"; do
+      [[ $entry == "$job|quillet|"* ]] || continue
+      rest=${entry#"$job|quillet|"}
+      command=${rest%|*}
+      command=${command/"$Q"/"$QB"}
+      command=${command//"$job-quillet.txt"/"$job-before.txt"}
+      JOBS+=("$job|quillet before|$command|$job-before.txt")
+    done
+  fi
+done
 
 field() {  # field ENTRY N: the Nth |-separated field; the tool "grep|sed|mawk" holds two bars
   local entry=$1 n=$2
@@ -89,6 +126,7 @@ for entry in "${JOBS[@]}"; do
   job=$(field "$entry" 1) tool=$(field "$entry" 2) command=$(field "$entry" 3)
   kib=$( { /usr/bin/time -f %M sh -c "$command" >/dev/null; } 2>&1 | tail -n 1)
   printf '%s\t%s\t%s\n' "$job" "$tool" "$kib" >>"$MEMORY"
+  if [[ $tool == quillet ]]; then cp "$OUT/$job-quillet.txt" "$OUT/$job-saved.txt"; fi
 done
 CHECKS="$TIMES/checks.txt"
 : >"$CHECKS"
@@ -139,16 +177,18 @@ for line in open(os.path.join(times_dir, "checks.txt")):
     checks[(job, tool)] = verdict
 
 print(f"Corpus: {size_bytes} bytes ({size_name}); medians of {len(runs[('identity', 'quillet')])} runs per tool.\n")
-print("| job | tool | median s | MB/s | peak MiB | quillet speed-up | same bytes |")
-print("|---|---|---:|---:|---:|---:|---|")
+print("| job | tool | median s | MB/s | peak MiB | time / floor | quillet speed-up | same bytes |")
+print("|---|---|---:|---:|---:|---:|---:|---|")
+rank = {"quillet": 0, "quillet before": 1, "floor": 2, "floor rename": 3}
 for job in order:
     tools = [tool for (j, tool) in runs if j == job]
-    tools.sort(key=lambda t: (t != "quillet", t))
+    tools.sort(key=lambda t: (rank.get(t, 4), t))
     mine = statistics.median(runs[(job, "quillet")])
+    floor = statistics.median(runs[(job, "floor")])
     for tool in tools:
         median = statistics.median(runs[(job, tool)])
         speedup = "" if tool == "quillet" else f"{median / mine:.2f}x"
         verdict = "" if tool == "quillet" else checks.get((job, tool), "?")
         print(f"| {job} | {tool} | {median:.3f} | {size_bytes / median / 1e6:.0f} | "
-              f"{memory[(job, tool)]:.1f} | {speedup} | {verdict} |")
+              f"{memory[(job, tool)]:.1f} | {median / floor:.2f} | {speedup} | {verdict} |")
 PY

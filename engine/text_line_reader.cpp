@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace quillet {
 namespace {
@@ -92,13 +93,21 @@ std::string_view TextLineReader::TakeRest() {
 
 bool TextLineReader::Fill() {
   if (endOfData_) return false;
-  if (begin_ > 0) {
-    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
-    end_ -= begin_;
-    begin_ = 0;
-  }
-  if (buffer_.size() - end_ < blockBytes_) {
-    buffer_.resize(std::max(buffer_.size() * 2, end_ + blockBytes_));
+  // Each read lands on a page boundary: unless it already would, the bytes
+  // not yet delivered move to end just before one.
+  const size_t carried = end_ - begin_;
+  if (end_ % PAGE_BYTES != 0 || buffer_.size() - end_ < blockBytes_) {
+    const size_t readAt = RoundUpToPage(carried);
+    const size_t start = readAt - carried;
+    if (buffer_.size() < readAt + blockBytes_) {
+      AlignedBuffer larger(std::max(buffer_.size() * 2, readAt + blockBytes_));
+      if (carried > 0) std::memcpy(larger.data() + start, buffer_.data() + begin_, carried);
+      buffer_ = std::move(larger);
+    } else if (carried > 0) {
+      std::memmove(buffer_.data() + start, buffer_.data() + begin_, carried);
+    }
+    begin_ = start;
+    end_ = readAt;
   }
   const std::ptrdiff_t got = input_->Read(buffer_.data() + end_, blockBytes_);
   if (got <= 0) {

@@ -14,8 +14,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "aligned_buffer.h"
 #include "file_system.h"
 
 namespace quillet {
@@ -28,7 +28,7 @@ struct ByteSpan {
 
 class TextLineReader {
  public:
-  static constexpr size_t DEFAULT_BLOCK_BYTES = 256 * 1024;
+  static constexpr size_t DEFAULT_BLOCK_BYTES = 1024 * 1024;
 
   // Reads from `input`, which must outlive the reader.
   explicit TextLineReader(InputFile& input, size_t blockBytes = DEFAULT_BLOCK_BYTES);
@@ -67,9 +67,9 @@ class TextLineReader {
   std::unique_ptr<InputFile> owned_;
   InputFile* input_;
   size_t blockBytes_;
-  std::vector<char> buffer_;
-  size_t begin_ = 0;    // first byte not yet delivered
-  size_t end_ = 0;      // end of the bytes read so far
+  AlignedBuffer buffer_;
+  size_t begin_ = 0;  // first byte not yet delivered
+  size_t end_ = 0;    // end of the bytes read so far
   size_t scanned_ = 0;  // bytes from begin_ known to hold no LF
   uint64_t bytesRead_ = 0;
   bool endOfData_ = false;

@@ -9,15 +9,15 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
-#include <vector>
 
+#include "aligned_buffer.h"
 #include "file_system.h"
 
 namespace quillet {
 
 class TextLineWriter {
  public:
-  static constexpr size_t DEFAULT_BUFFER_BYTES = 256 * 1024;
+  static constexpr size_t DEFAULT_BUFFER_BYTES = 1024 * 1024;
 
   // Writes to `output`, which must outlive the writer.
   explicit TextLineWriter(OutputFile& output, size_t bufferBytes = DEFAULT_BUFFER_BYTES);
@@ -49,7 +49,7 @@ class TextLineWriter {
 
   std::unique_ptr<OutputFile> owned_;
   OutputFile* output_;
-  std::vector<char> buffer_;
+  AlignedBuffer buffer_;
   size_t used_ = 0;
   uint64_t flushed_ = 0;
   bool failed_ = false;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,49 @@ TEST(TextLineReader, ALineLongerThanManyBlocksKeepsItsBytes) {
   for (int i = 0; i < 300000; ++i) line += static_cast<char>('a' + i % 26);
   const std::string source = line + "\r\r\n" + "tail";
   EXPECT_EQ(ReadAll(source, 4096, 1000), (Lines{line + "\r\n", "tail"}));
+}
+
+// Hands out its bytes in chunks of at most `maxChunk` and notes every read
+// whose buffer does not start on a page boundary.
+class AlignmentCheckingInput : public InputFile {
+ public:
+  AlignmentCheckingInput(std::string bytes, size_t maxChunk, int& misalignedReads)
+      : file_(std::move(bytes), maxChunk), misalignedReads_(misalignedReads) {}
+  std::ptrdiff_t Read(char* buffer, size_t size) override {
+    if (reinterpret_cast<uintptr_t>(buffer) % PAGE_BYTES != 0) ++misalignedReads_;
+    return file_.Read(buffer, size);
+  }
+
+ private:
+  quillet::testing::MemoryInputFile file_;
+  int& misalignedReads_;
+};
+
+TEST(TextLineReader, EveryReadLandsOnAPageBoundaryWhateverIsCarriedOver) {
+  // Lines of every length up to a few pages, so that the unfinished line
+  // carried into each read varies, and one line longer than two blocks.
+  std::string source;
+  Lines expected;
+  for (size_t i = 0; source.size() < 200'000; ++i) {
+    const std::string line(i * 7 % 9000, static_cast<char>('a' + i % 26));
+    source += line + "\r\n";
+    expected.push_back(line + "\n");
+  }
+  const std::string longLine(20'000, 'L');
+  source += longLine + "\r\nend";
+  expected.push_back(longLine + "\n");
+  expected.push_back("end");
+  for (size_t chunk : {size_t{1000}, size_t{8192}, SIZE_MAX}) {
+    SCOPED_TRACE("chunk " + std::to_string(chunk));
+    int misalignedReads = 0;
+    TextLineReader reader(std::make_unique<AlignmentCheckingInput>(source, chunk, misalignedReads),
+                          8192);
+    Lines lines;
+    std::string line;
+    while (reader.ReadLine(line)) lines.push_back(line);
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(misalignedReads, 0);
+  }
 }
 
 class FailingInput : public InputFile {

@@ -17,11 +17,13 @@
 namespace quillet::testing {
 namespace {
 
-// About 300 KB, more than one read-ahead block and one writer buffer: CR LF
-// and lone LF lines of varying length, GBK text, a CR that is data.
+// About 3 MB, more than two read-ahead blocks and writer blocks of 1 MiB:
+// CR LF and lone LF lines of varying length, GBK text, a CR that is data.
+constexpr uint64_t MIB = 1 << 20;
+
 std::string MakeSource() {
   std::string source;
-  for (int i = 0; source.size() < 300'000; ++i) {
+  for (int i = 0; source.size() < 3'000'000; ++i) {
     source += "line " + std::to_string(i) + std::string(static_cast<size_t>(i % 37), 'x');
     source += i % 5 == 0 ? "\n" : i % 7 == 0 ? " \xD6\xD0\xCE\xC4\r\r\n" : "\r\n";
   }
@@ -50,7 +52,7 @@ class FaultInjection : public ::testing::Test {
 };
 
 TEST_F(FaultInjection, AReadErrorEndsTheRunWithTheReadMessage) {
-  for (uint64_t after : {uint64_t{0}, uint64_t{1}, uint64_t{5'000}, uint64_t{262'144},
+  for (uint64_t after : {uint64_t{0}, uint64_t{1}, uint64_t{5'000}, MIB - 1, MIB, 2 * MIB + 1,
                          uint64_t{source.size() - 1}, uint64_t{source.size()}}) {
     SCOPED_TRACE("read error after " + std::to_string(after) + " bytes");
     Faults faults;
@@ -68,8 +70,8 @@ TEST_F(FaultInjection, AReadErrorEndsTheRunWithTheReadMessage) {
 }
 
 TEST_F(FaultInjection, AWriteErrorEndsTheRunWithTheWriteMessage) {
-  for (uint64_t after : {uint64_t{0}, uint64_t{1}, uint64_t{1'000}, uint64_t{262'144},
-                         uint64_t{expected.size() - 1}}) {
+  for (uint64_t after : {uint64_t{0}, uint64_t{1}, uint64_t{1'000}, MIB - 1, MIB, MIB + 1,
+                         2 * MIB + 12'345, uint64_t{expected.size() - 1}}) {
     SCOPED_TRACE("write error after " + std::to_string(after) + " bytes");
     Faults faults;
     faults.writeErrorAfter = after;
@@ -129,7 +131,7 @@ TEST_F(FaultInjection, LinesAppendedDuringTheRunAreReadToTheNewEnd) {
 }
 
 TEST_F(FaultInjection, ASourceCutShortDuringTheRunIsAReadError) {
-  for (off_t cutTo : {off_t{0}, off_t{1'000}, off_t{280'000}}) {
+  for (off_t cutTo : {off_t{0}, off_t{1'000}, off_t{280'000}, off_t{2'000'000}}) {
     SCOPED_TRACE("source cut to " + std::to_string(cutTo) + " bytes after the first read");
     WriteBytes(settings.sourcePath, source);
     bool cut = false;
