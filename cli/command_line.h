@@ -17,13 +17,30 @@ struct CommandLine {
   bool version = false;
 };
 
+// What is wrong with the arguments; the front end words it for the user.
+enum class UsageProblem {
+  UnknownOption,    // subject: the option as given
+  MissingValue,     // subject: the option's long name
+  UnexpectedValue,  // subject: the option's long name
+  NotAnInteger,     // subject: the option's long name; value: the text given
+  MissingPaths,
+  ExtraArgument,    // subject: the first argument too many
+};
+
+struct UsageError {
+  UsageProblem problem;
+  std::string subject;
+  std::string value;
+};
+
 struct ParseResult {
   CommandLine command;
-  std::string error;  // non-empty for bad usage
+  std::optional<UsageError> error;
 };
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
 
-extern const char* const HELP_TEXT;
+// The --help text, options grouped by what they do.
+std::string HelpText();
 
 }  // namespace quillet::cli

@@ -19,6 +19,19 @@ using quillet::cli::CommandLine;
 constexpr int EXIT_RUN_FAILED = 1;
 constexpr int EXIT_USAGE = 2;
 
+std::string Describe(const quillet::cli::UsageError& error) {
+  using quillet::cli::UsageProblem;
+  switch (error.problem) {
+    case UsageProblem::UnknownOption: return "未知选项 " + error.subject;
+    case UsageProblem::MissingValue: return "选项 " + error.subject + " 需要一个值";
+    case UsageProblem::UnexpectedValue: return "选项 " + error.subject + " 不带参数";
+    case UsageProblem::NotAnInteger: return error.subject + " \"" + error.value + "\": 请键入一个整数。";
+    case UsageProblem::MissingPaths: return "需要 TXT源文件 和 保存文件 两个路径";
+    case UsageProblem::ExtraArgument: return "多余的参数 " + error.subject;
+  }
+  return {};
+}
+
 int UsageError(const std::string& message) {
   std::cerr << "quillet: " << message << "\n"
             << "用法: quillet [OPTIONS] SOURCE SAVE  (quillet --help)\n";
@@ -66,10 +79,10 @@ int main(int argc, char** argv) {
 
   const quillet::cli::ParseResult parsed =
       quillet::cli::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-  if (!parsed.error.empty()) return UsageError(ForTerminal(parsed.error, terminalCharset));
+  if (parsed.error) return UsageError(ForTerminal(Describe(*parsed.error), terminalCharset));
   CommandLine command = parsed.command;
   if (command.help) {
-    std::cout << quillet::cli::HELP_TEXT;
+    std::cout << quillet::cli::HelpText();
     return 0;
   }
   if (command.version) {

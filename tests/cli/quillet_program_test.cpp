@@ -113,9 +113,11 @@ TEST(QuilletProgram, HelpAndVersion) {
   for (const char* option : {"--filter", "--replace-to", "--keep-tail", "--encoding", "--quiet"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
-  const Outcome version = RunQuillet(dir, "C", {"--version"});
-  EXPECT_EQ(version.exitCode, 0);
-  EXPECT_EQ(version.out, "quillet 1.0.0.2\n");
+  for (const char* option : {"--version", "-V"}) {
+    const Outcome version = RunQuillet(dir, "C", {option});
+    EXPECT_EQ(version.exitCode, 0) << option;
+    EXPECT_EQ(version.out, "quillet 1.0.0.2\n") << option;
+  }
 }
 
 }  // namespace
