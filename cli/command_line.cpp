@@ -14,7 +14,8 @@ namespace {
 
 // The option values as typed; ParseCommandLine turns them into settings.
 struct TypedValues {
-  std::string filter, replace, replaceTo, addHead, addTail, encoding;
+  std::vector<std::string> filter;
+  std::string filterFile, replace, replaceTo, addHead, addTail, encoding;
   std::string deleteHead, deleteTail, keepHead, keepTail;
   bool quiet = false, help = false, version = false;
   std::vector<std::string> paths;
@@ -65,7 +66,15 @@ void DefineOptions(CLI::App& app, TypedValues& values) {
   const char* const output = "Output";
   flag("-h,--help", values.help, "show this help", run);
   flag("-V,--version", values.version, "show the version", run);
-  text("-f,--filter", values.filter, "WORDS", "word filter on, with WORDS (\";;\" between words)",
+  app.add_option("-f,--filter", values.filter,
+                 "word filter on, with WORDS (\";;\" between words);\n"
+                 "may be given more than once")
+      ->type_name("WORDS")
+      ->allow_extra_args(false)
+      ->group(filter);
+  text("--filter-file", values.filterFile, "FILE",
+       "word filter on, with the words of FILE, one a line\n"
+       "(in the files' encoding; empty lines left out)",
        filter);
   text("-r,--replace", values.replace, "FROM", "replace on, searching FROM", edits);
   text("-t,--replace-to", values.replaceTo, "TO",
@@ -162,10 +171,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
 
   ModifySettings& s = command.settings;
   const auto given = [&app](const char* name) { return app.count(name) > 0; };
-  if (given("--filter")) {
-    s.filterEnabled = OPTION_ON;
-    s.filterWords = values.filter;
-  }
+  command.filterTexts = values.filter;
+  if (given("--filter-file")) command.filterFile = values.filterFile;
+  if (given("--filter") || given("--filter-file")) s.filterEnabled = OPTION_ON;
   if (given("--replace") || given("--replace-to")) {
     s.replaceEnabled = OPTION_ON;
     s.replaceFrom = values.replace;

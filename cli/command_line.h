@@ -10,7 +10,11 @@
 namespace quillet::cli {
 
 struct CommandLine {
+  // The filter is on when either is given; settings.filterWords stays empty
+  // until ComposeFilterWords joins them in the files' encoding.
   ModifySettings settings;
+  std::vector<std::string> filterTexts;    // each -f, in order
+  std::optional<std::string> filterFile;   // --filter-file
   std::optional<std::string> encoding;  // as given with --encoding
   bool quiet = false;
   bool help = false;

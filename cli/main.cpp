@@ -3,12 +3,14 @@
 
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "code_page.h"
 #include "command_line.h"
+#include "filter_words.h"
 #include "run_modification.h"
 #include "text_conversion.h"
 
@@ -40,15 +42,18 @@ int UsageError(const std::string& message) {
 
 // Converts the edit and filter texts from the terminal's character set to the
 // files'; returns the name of an option whose text cannot be converted.
-std::string ConvertTexts(quillet::ModifySettings& settings, const std::string& terminalCharset,
+std::string ConvertTexts(CommandLine& command, const std::string& terminalCharset,
                          const std::string& fileCharset) {
   struct Text {
     std::string* value;
     const char* option;
   };
-  const Text texts[] = {{&settings.filterWords, "--filter"}, {&settings.replaceFrom, "--replace"},
+  quillet::ModifySettings& settings = command.settings;
+  std::vector<Text> texts;
+  for (std::string& filterText : command.filterTexts) texts.push_back({&filterText, "--filter"});
+  texts.insert(texts.end(), {{&settings.replaceFrom, "--replace"},
                         {&settings.replaceTo, "--replace-to"}, {&settings.addHead, "--add-head"},
-                        {&settings.addTail, "--add-tail"}};
+                        {&settings.addTail, "--add-tail"}});
   for (const Text& text : texts) {
     std::optional<std::string> converted =
         quillet::cli::ConvertText(*text.value, terminalCharset, fileCharset);
@@ -99,12 +104,34 @@ int main(int argc, char** argv) {
     codePage = *named;
     const std::string fileCharset = quillet::cli::IconvCharsetName(*command.encoding);
     if (quillet::cli::NeedsConversion(terminalCharset, fileCharset)) {
-      const std::string option = ConvertTexts(command.settings, terminalCharset, fileCharset);
+      const std::string option = ConvertTexts(command, terminalCharset, fileCharset);
       if (!option.empty()) {
         return UsageError(ForTerminal(option + " 的文字无法转换为 " + *command.encoding,
                                       terminalCharset));
       }
     }
+  }
+
+  if (command.settings.filterEnabled == quillet::OPTION_ON) {
+    std::optional<std::vector<std::string>> fileWords;
+    if (command.filterFile) {
+      quillet::cli::FilterFileReading reading = quillet::cli::ReadFilterFile(*command.filterFile);
+      if (reading.errorNumber != 0) {
+        return UsageError(ForTerminal("无法读取筛选词文件 " + *command.filterFile + ": " +
+                                          std::strerror(reading.errorNumber),
+                                      terminalCharset));
+      }
+      fileWords = std::move(reading.words);
+    }
+    quillet::cli::ComposedFilter filter =
+        quillet::cli::ComposeFilterWords(command.filterTexts, fileWords, codePage);
+    if (filter.problem == quillet::cli::FilterProblem::NoWords) {
+      return UsageError(ForTerminal("筛选词文件 " + *command.filterFile + " 中没有词语", terminalCharset));
+    }
+    if (filter.problem == quillet::cli::FilterProblem::WordNotCombinable) {
+      return UsageError(ForTerminal("筛选词语 \"" + filter.word + "\" 不能与其他词语合用", terminalCharset));
+    }
+    command.settings.filterWords = std::move(filter.filterWords);
   }
 
   const quillet::RunReport report = quillet::RunModification(command.settings, codePage);

@@ -22,6 +22,7 @@ TEST(ParseCommandLine, EachOptionTurnsItsEditOn) {
        [](const CommandLine& c) {
          EXPECT_EQ(c.settings.sourcePath, "in.txt");
          EXPECT_EQ(c.settings.savePath, "out.txt");
+         EXPECT_TRUE(c.filterTexts.empty());
          EXPECT_EQ(c.settings.filterEnabled + c.settings.replaceEnabled + c.settings.addEnabled +
                        c.settings.deleteEnabled + c.settings.keepEnabled,
                    0);
@@ -31,12 +32,25 @@ TEST(ParseCommandLine, EachOptionTurnsItsEditOn) {
       {"filter", {"-f", "a;;b", "in", "out"},
        [](const CommandLine& c) {
          EXPECT_EQ(c.settings.filterEnabled, 1);
-         EXPECT_EQ(c.settings.filterWords, "a;;b");
+         EXPECT_EQ(c.filterTexts, Args{"a;;b"});
+         EXPECT_FALSE(c.filterFile.has_value());
        }},
       {"filter with empty words", {"--filter=", "in", "out"},
        [](const CommandLine& c) {
          EXPECT_EQ(c.settings.filterEnabled, 1);
-         EXPECT_EQ(c.settings.filterWords, "");
+         EXPECT_EQ(c.filterTexts, Args{""});
+       }},
+      {"each filter adds its text", {"-f", "a", "in", "--filter=b", "out", "-fc"},
+       [](const CommandLine& c) {
+         EXPECT_EQ(c.filterTexts, (Args{"a", "b", "c"}));
+         EXPECT_EQ(c.settings.sourcePath, "in");
+         EXPECT_EQ(c.settings.savePath, "out");
+       }},
+      {"filter file alone", {"--filter-file", "words.txt", "in", "out"},
+       [](const CommandLine& c) {
+         EXPECT_EQ(c.settings.filterEnabled, 1);
+         EXPECT_TRUE(c.filterTexts.empty());
+         EXPECT_EQ(c.filterFile, "words.txt");
        }},
       {"replace without to", {"--replace", "ab", "in", "out"},
        [](const CommandLine& c) {
@@ -91,7 +105,7 @@ TEST(ParseCommandLine, EachOptionTurnsItsEditOn) {
       {"a value may start with a dash", {"--add-head", "-q", "-f", "--x", "in", "out"},
        [](const CommandLine& c) {
          EXPECT_EQ(c.settings.addHead, "-q");
-         EXPECT_EQ(c.settings.filterWords, "--x");
+         EXPECT_EQ(c.filterTexts, Args{"--x"});
          EXPECT_FALSE(c.quiet);
        }},
       {"a value may hold an equals sign", {"--replace-to==x=", "in", "out"},
@@ -128,6 +142,7 @@ TEST(ParseCommandLine, BadUsageNamesTheProblemAndTheArgument) {
       {{"-qz", "a", "b"}, UsageProblem::UnknownOption, "-z", ""},
       {{"a", "b", "--filter"}, UsageProblem::MissingValue, "--filter", ""},
       {{"a", "b", "-qe"}, UsageProblem::MissingValue, "--encoding", ""},
+      {{"a", "b", "--filter-file"}, UsageProblem::MissingValue, "--filter-file", ""},
       {{"--delete-head", "12a", "a", "b"}, UsageProblem::NotAnInteger, "--delete-head", "12a"},
       {{"--keep-tail", "", "a", "b"}, UsageProblem::NotAnInteger, "--keep-tail", ""},
       {{"--keep-head", "+0", "a", "b"}, UsageProblem::NotAnInteger, "--keep-head", "+0"},

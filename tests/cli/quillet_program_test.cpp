@@ -75,6 +75,33 @@ TEST(QuilletProgram, TheEncodingDecidesWhereCharactersStart) {
   EXPECT_EQ(ReadBytes(dir.File("single.txt")), "\x81\x41\r\nBA\r\n");
 }
 
+TEST(QuilletProgram, FilterFileWordsAndFilterTextsCombine) {
+  TempDir dir;
+  WriteBytes(dir.File("in.txt"), GBK_SOURCE);
+  // 警告 in GBK, a CR LF line, an empty line and a last line without an end.
+  WriteBytes(dir.File("words.txt"), "\xBE\xAF\xB8\xE6\r\n\r\n\xC6\xBD");
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    const char* saved;
+  } cases[] = {
+      {"file alone", {"--filter-file", "words.txt"},
+       "\xB4\xC5\xC5\xCC\xBE\xAF\xB8\xE6: full\r\n\xC6\xBD\xB0\xB2\r\n"},
+      {"file and two -f", {"-f", "fine", "--filter-file=words.txt", "-f", "error"}, GBK_SOURCE.c_str()},
+      {"-f twice", {"-f", "fine", "-f", "error"}, "all fine\r\nerror \xB4\xED\xCE\xF3\r\n"},
+      {"an empty -f keeps every line", {"-f", "", "-f", "error"}, GBK_SOURCE.c_str()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = {"-q", "-e", "GBK"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.insert(args.end(), {"in.txt", "out.txt"});
+    const Outcome result = RunQuillet(dir, "C.UTF-8", args);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(ReadBytes(dir.File("out.txt")), c.saved);
+  }
+}
+
 TEST(QuilletProgram, ExitCodesTellSuccessRunErrorsAndBadUsage) {
   TempDir dir;
   WriteBytes(dir.File("in.txt"), "a\r\n");
@@ -92,6 +119,11 @@ TEST(QuilletProgram, ExitCodesTellSuccessRunErrorsAndBadUsage) {
       {"bad count", {"--keep-head", "x", "in.txt", "out.txt"}, 2, "请键入一个整数。"},
       {"unknown encoding", {"-e", "KLINGON", "in.txt", "out.txt"}, 2, "KLINGON"},
       {"one path", {"in.txt"}, 2, "quillet --help"},
+      {"missing filter file", {"--filter-file", "nowhere.txt", "in.txt", "out.txt"}, 2,
+       "nowhere.txt: No such file or directory"},
+      {"filter file is a folder", {"--filter-file", ".", "in.txt", "out.txt"}, 2,
+       ".: Is a directory"},
+      {"word that cannot be combined", {"-f", "a;", "-f", "b", "in.txt", "out.txt"}, 2, "\"a;\""},
       {"text not in the files' set", {"-e", "GBK", "-f", "\xF0\x9F\x98\x80", "in.txt", "out.txt"}, 2,
        "--filter"},
   };
