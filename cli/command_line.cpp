@@ -21,15 +21,17 @@ struct TypedValues {
   std::vector<std::string> paths;
 };
 
+using Localize = std::function<std::string(const MessageText&)>;
+
 class HelpFormatter : public CLI::Formatter {
  public:
+  explicit HelpFormatter(const Localize& localize) : localize_(localize) {}
+
   // The usage, then the option groups in the order of their first option,
   // then the footer.
   std::string make_help(const CLI::App* app, std::string, CLI::AppFormatMode) const override {
-    std::string out =
-        "Usage: quillet [OPTIONS] SOURCE SAVE\n"
-        "Reads the text file SOURCE once and writes every line that passes the filter,\n"
-        "edited, to SAVE (created or emptied). Counts are bytes; CR LF ends each saved line.\n";
+    std::string out = localize_(TextOf(Message::HelpUsage)) + "\n" +
+                      localize_(TextOf(Message::HelpIntro)) + "\n";
     for (const std::string& group : app->get_groups()) {
       if (group.empty()) continue;
       out += make_group(group, false, app->get_options([&group](const CLI::Option* option) {
@@ -38,62 +40,57 @@ class HelpFormatter : public CLI::Formatter {
     }
     return out + "\n" + app->get_footer() + "\n";
   }
+
+ private:
+  Localize localize_;
 };
 
-// Declares every option of the program on `app`, bound to `values`.
-void DefineOptions(CLI::App& app, TypedValues& values) {
+// Declares every option of the program on `app`, bound to `values`, with the
+// help texts as `localize` gives them.
+void DefineOptions(CLI::App& app, TypedValues& values, const Localize& localize) {
   app.set_help_flag();  // -h is an ordinary flag below, so that help needs no paths
   app.allow_extras();   // unknown options are reported by ParseCommandLine in its own words
-  app.formatter(std::make_shared<HelpFormatter>());
+  app.formatter(std::make_shared<HelpFormatter>(localize));
   app.get_formatter()->column_width(26);
-  app.footer("Exit status: 0 after a complete run, 1 when the run reports an error,\n"
-             "2 for bad usage.");
-  const auto text = [&app](const char* names, std::string& value, const char* typeName,
-                           const char* description, const char* group) {
-    app.add_option(names, value, description)
+  app.footer(localize(TextOf(Message::HelpExitStatus)));
+  const auto describe = [&localize](Message message) { return localize(TextOf(message)); };
+  const std::string run = describe(Message::HelpGroupRun);
+  const std::string filter = describe(Message::HelpGroupFilter);
+  const std::string edits = describe(Message::HelpGroupEdits);
+  const std::string encoding = describe(Message::HelpGroupEncoding);
+  const std::string output = describe(Message::HelpGroupOutput);
+  const auto text = [&](const char* names, std::string& value, const char* typeName,
+                        Message description, const std::string& group) {
+    app.add_option(names, value, describe(description))
         ->type_name(typeName)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
         ->group(group);
   };
-  const auto flag = [&app](const char* names, bool& value, const char* description,
-                           const char* group) {
-    app.add_flag(names, value, description)->disable_flag_override()->group(group);
+  const auto flag = [&](const char* names, bool& value, Message description,
+                        const std::string& group) {
+    app.add_flag(names, value, describe(description))->disable_flag_override()->group(group);
   };
-  const char* const run = "Run";
-  const char* const filter = "Filter";
-  const char* const edits = "Edits";
-  const char* const encoding = "Encoding";
-  const char* const output = "Output";
-  flag("-h,--help", values.help, "show this help", run);
-  flag("-V,--version", values.version, "show the version", run);
-  app.add_option("-f,--filter", values.filter,
-                 "word filter on, with WORDS (\";;\" between words);\n"
-                 "may be given more than once")
+  flag("-h,--help", values.help, Message::HelpHelp, run);
+  flag("-V,--version", values.version, Message::HelpVersion, run);
+  app.add_option("-f,--filter", values.filter, describe(Message::HelpFilter))
       ->type_name("WORDS")
       ->allow_extra_args(false)
       ->group(filter);
-  text("--filter-file", values.filterFile, "FILE",
-       "word filter on, with the words of FILE, one a line\n"
-       "(in the files' encoding; empty lines left out)",
-       filter);
-  text("-r,--replace", values.replace, "FROM", "replace on, searching FROM", edits);
-  text("-t,--replace-to", values.replaceTo, "TO",
-       "the replacement (turns replace on too; default empty)", edits);
-  text("--add-head", values.addHead, "TEXT", "add on; TEXT in front of each line", edits);
-  text("--add-tail", values.addTail, "TEXT", "add on; TEXT at the end, before the line end", edits);
-  text("--delete-head", values.deleteHead, "N", "delete on; N bytes at the start", edits);
-  text("--delete-tail", values.deleteTail, "N", "delete on; N bytes at the end, before the line end",
-       edits);
-  text("--keep-head", values.keepHead, "N", "keep on; N bytes kept at the start", edits);
-  text("--keep-tail", values.keepTail, "N", "keep on; N bytes kept at the end, before the line end",
-       edits);
-  text("-e,--encoding", values.encoding, "NAME",
-       "character set of the files (e.g. GBK, 936, BIG5, UTF-8);\n"
-       "default: the locale's character set",
-       encoding);
-  flag("-q,--quiet", values.quiet, "print nothing on success", output);
+  text("--filter-file", values.filterFile, "FILE", Message::HelpFilterFile, filter);
+  text("-r,--replace", values.replace, "FROM", Message::HelpReplace, edits);
+  text("-t,--replace-to", values.replaceTo, "TO", Message::HelpReplaceTo, edits);
+  text("--add-head", values.addHead, "TEXT", Message::HelpAddHead, edits);
+  text("--add-tail", values.addTail, "TEXT", Message::HelpAddTail, edits);
+  text("--delete-head", values.deleteHead, "N", Message::HelpDeleteHead, edits);
+  text("--delete-tail", values.deleteTail, "N", Message::HelpDeleteTail, edits);
+  text("--keep-head", values.keepHead, "N", Message::HelpKeepHead, edits);
+  text("--keep-tail", values.keepTail, "N", Message::HelpKeepTail, edits);
+  text("-e,--encoding", values.encoding, "NAME", Message::HelpEncoding, encoding);
+  flag("-q,--quiet", values.quiet, Message::HelpQuiet, output);
   app.add_option("paths", values.paths)->group("");
 }
+
+std::string InEnglish(const MessageText& text) { return text.english; }
 
 // CLI11 takes "--name=" as the option without a value; an empty value must be
 // given as its own argument.
@@ -138,7 +135,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   ParseResult result;
   TypedValues values;
   CLI::App app("", "quillet");
-  DefineOptions(app, values);
+  DefineOptions(app, values, InEnglish);
 
   std::vector<std::string> reversed = WithEmptyValuesSeparated(args);
   std::reverse(reversed.begin(), reversed.end());
@@ -218,10 +215,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   return result;
 }
 
-std::string HelpText() {
+std::string HelpText(const Localize& localize) {
   TypedValues values;
   CLI::App app("", "quillet");
-  DefineOptions(app, values);
+  DefineOptions(app, values, localize);
   return app.help();
 }
 

@@ -1,10 +1,12 @@
 // Parses the arguments of the quillet command into run settings.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "messages.h"
 #include "modify_settings.h"
 
 namespace quillet::cli {
@@ -44,7 +46,8 @@ struct ParseResult {
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
 
-// The --help text, options grouped by what they do.
-std::string HelpText();
+// The --help text, options grouped by what they do, each text as `localize`
+// gives it.
+std::string HelpText(const std::function<std::string(const MessageText&)>& localize);
 
 }  // namespace quillet::cli

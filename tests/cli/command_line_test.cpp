@@ -161,7 +161,7 @@ TEST(ParseCommandLine, BadUsageNamesTheProblemAndTheArgument) {
 }
 
 TEST(HelpText, GroupsTheOptionsByPurpose) {
-  const std::string help = HelpText();
+  const std::string help = HelpText([](const MessageText& text) { return text.english; });
   std::vector<size_t> places;
   for (const char* heading : {"Run:", "Filter:", "Edits:", "Encoding:", "Output:"}) {
     places.push_back(help.find(heading));
