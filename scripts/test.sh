@@ -19,6 +19,9 @@ cmake --build build/native -j "$jobs"
 ctest --test-dir build/native --output-on-failure -j "$jobs" -LE large
 ctest --test-dir build/native --output-on-failure -L large
 
+step "Debian package of the command line"
+bash scripts/package-test.sh
+
 if [ -f scripts/sanitize.sh ]; then
   step "Sanitizer build and tests"
   bash scripts/sanitize.sh

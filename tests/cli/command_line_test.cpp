@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -171,6 +175,29 @@ TEST(HelpText, GroupsTheOptionsByPurpose) {
   EXPECT_LT(help.find("--replace-to"), help.find("Encoding:"));
   EXPECT_GT(help.find("--encoding"), help.find("Encoding:"));
   EXPECT_GT(help.find("--quiet"), help.find("Output:"));
+}
+
+// Option names as --help shows them and as the manual page writes them ("\-\-name").
+std::set<std::string> OptionNames(std::string text, bool manPage) {
+  if (manPage) {
+    for (size_t at; (at = text.find("\\-")) != std::string::npos;) text.erase(at, 1);
+  }
+  std::set<std::string> names;
+  const std::regex option("(^|[\\s,])(--?[A-Za-z][A-Za-z-]*)");
+  for (std::sregex_iterator it(text.begin(), text.end(), option), end; it != end; ++it) {
+    names.insert((*it)[2]);
+  }
+  return names;
+}
+
+TEST(ManualPage, NamesTheOptionsOfTheHelp) {
+  std::ifstream file(QUILLET_MAN_PAGE);
+  ASSERT_TRUE(file) << QUILLET_MAN_PAGE;
+  const std::string manPage{std::istreambuf_iterator<char>(file), {}};
+  const std::set<std::string> help =
+      OptionNames(HelpText([](const MessageText& text) { return text.english; }), false);
+  EXPECT_GT(help.size(), 20u);
+  EXPECT_EQ(OptionNames(manPage, true), help);
 }
 
 }  // namespace
