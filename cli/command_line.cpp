@@ -30,7 +30,7 @@ class HelpFormatter : public CLI::Formatter {
   // The usage, then the option groups in the order of their first option,
   // then the footer.
   std::string make_help(const CLI::App* app, std::string, CLI::AppFormatMode) const override {
-    std::string out = localize_(TextOf(Message::HelpUsage)) + "\n" +
+    std::string out = FormatMessage(localize_(TextOf(Message::HelpUsage)), {PROGRAM_NAME}) + "\n" +
                       localize_(TextOf(Message::HelpIntro)) + "\n";
     for (const std::string& group : app->get_groups()) {
       if (group.empty()) continue;

@@ -25,7 +25,10 @@ std::string Say(const Terminal& terminal, Message message,
 }
 
 int UsageError(const Terminal& terminal, const std::string& text) {
-  terminal.Write(Stream::Err, "quillet: " + text + "\n" + Say(terminal, Message::UsageHint) + "\n");
+  terminal.Write(Stream::Err, std::string(quillet::cli::PROGRAM_NAME) + ": " + text + "\n" +
+                                  Say(terminal, Message::UsageHint,
+                                      {quillet::cli::PROGRAM_NAME, quillet::cli::PROGRAM_NAME}) +
+                                  "\n");
   return EXIT_USAGE;
 }
 
@@ -72,7 +75,9 @@ std::string ComposeFilter(const Terminal& terminal, CommandLine& command,
                           const quillet::CodePage& codePage) {
   std::optional<std::vector<std::string>> fileWords;
   if (command.filterFile) {
-    quillet::cli::FilterFileReading reading = quillet::cli::ReadFilterFile(*command.filterFile);
+    const std::optional<std::string> path = terminal.ToPath(*command.filterFile);
+    if (!path) return Say(terminal, Message::PathNotConvertible, {*command.filterFile});
+    quillet::cli::FilterFileReading reading = quillet::cli::ReadFilterFile(*path);
     if (reading.errorNumber != 0) {
       return Say(terminal, Message::FilterFileUnreadable,
                  {*command.filterFile, terminal.SystemError(reading.errorNumber)});
@@ -99,7 +104,7 @@ int RunAndReport(const Terminal& terminal, const quillet::ModifySettings& settin
   const std::string text = quillet::cli::FormatMessage(
       terminal.Text(quillet::cli::TextOf(report.outcome)), {std::to_string(report.linesWritten)});
   if (report.outcome != quillet::RunOutcome::Success) {
-    terminal.Write(Stream::Err, "quillet: " + text + "\n");
+    terminal.Write(Stream::Err, std::string(quillet::cli::PROGRAM_NAME) + ": " + text + "\n");
     return EXIT_RUN_FAILED;
   }
   if (!quiet) terminal.Write(Stream::Out, text + "\n");
@@ -137,13 +142,6 @@ int main(int argc, char** argv) {
     std::optional<std::string> converted = terminal.ToPath(*path);
     if (!converted) return UsageError(terminal, Say(terminal, Message::PathNotConvertible, {*path}));
     *path = std::move(*converted);
-  }
-  if (command.filterFile) {
-    std::optional<std::string> converted = terminal.ToPath(*command.filterFile);
-    if (!converted) {
-      return UsageError(terminal, Say(terminal, Message::PathNotConvertible, {*command.filterFile}));
-    }
-    command.filterFile = std::move(*converted);
   }
   if (command.settings.filterEnabled == quillet::OPTION_ON) {
     if (const std::string error = ComposeFilter(terminal, command, *codePage); !error.empty()) {

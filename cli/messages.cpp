@@ -10,8 +10,8 @@ struct MessageEntry {
 
 constexpr MessageEntry MESSAGES[] = {
     {Message::UsageHint,
-     {"Usage: quillet [OPTIONS] SOURCE SAVE  (quillet --help)",
-      "用法: quillet [选项] TXT源文件 保存文件  (quillet --help)"}},
+     {"Usage: %s [OPTIONS] SOURCE SAVE  (%s --help)",
+      "用法: %s [选项] TXT源文件 保存文件  (%s --help)"}},
     {Message::UnknownOption, {"unknown option %s", "未知选项 %s"}},
     {Message::MissingValue, {"option %s needs a value", "选项 %s 需要一个值"}},
     {Message::UnexpectedValue, {"option %s takes no value", "选项 %s 不带参数"}},
@@ -33,7 +33,7 @@ constexpr MessageEntry MESSAGES[] = {
      {"the filter word \"%s\" cannot stand beside other words (it holds \";;\" or ends in \";\")",
       "筛选词语 \"%s\" 不能与其他词语合用 (含有 \";;\" 或以 \";\" 结尾)"}},
     {Message::HelpUsage,
-     {"Usage: quillet [OPTIONS] SOURCE SAVE", "用法: quillet [选项] TXT源文件 保存文件"}},
+     {"Usage: %s [OPTIONS] SOURCE SAVE", "用法: %s [选项] TXT源文件 保存文件"}},
     {Message::HelpIntro,
      {"Reads the text file SOURCE once and writes every line that passes the filter,\n"
       "edited, to SAVE (created or emptied). Counts are bytes; CR LF ends each saved line.",

@@ -14,6 +14,14 @@
 
 namespace quillet::cli {
 
+// The command's name. On Windows, where file names ignore case, quillet.exe
+// would be the dialog program Quillet.exe beside it.
+#ifdef _WIN32
+constexpr const char* PROGRAM_NAME = "quillet-cli";
+#else
+constexpr const char* PROGRAM_NAME = "quillet";
+#endif
+
 struct MessageText {
   const char* english;
   const char* chinese;
