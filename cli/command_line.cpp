@@ -1,6 +1,10 @@
 #include "command_line.h"
 
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "integer_text.h"
@@ -8,171 +12,214 @@
 namespace quillet::cli {
 namespace {
 
-enum class OptionId {
-  Filter, Replace, ReplaceTo, AddHead, AddTail, DeleteHead, DeleteTail, KeepHead, KeepTail,
-  Encoding, Quiet, Help, Version,
+// The option values as typed; ParseCommandLine turns them into settings.
+struct TypedValues {
+  std::vector<std::string> filter;
+  std::string filterFile, replace, replaceTo, addHead, addTail, encoding;
+  std::string deleteHead, deleteTail, keepHead, keepTail;
+  bool quiet = false, help = false, version = false;
+  std::vector<std::string> paths;
 };
 
-struct OptionSpec {
-  OptionId id;
-  char shortName;  // 0 when the option has only a long name
-  const char* longName;
-  bool takesValue;
-};
+using Localize = std::function<std::string(const MessageText&)>;
 
-constexpr OptionSpec OPTIONS[] = {
-    {OptionId::Filter, 'f', "filter", true},
-    {OptionId::Replace, 'r', "replace", true},
-    {OptionId::ReplaceTo, 't', "replace-to", true},
-    {OptionId::AddHead, 0, "add-head", true},
-    {OptionId::AddTail, 0, "add-tail", true},
-    {OptionId::DeleteHead, 0, "delete-head", true},
-    {OptionId::DeleteTail, 0, "delete-tail", true},
-    {OptionId::KeepHead, 0, "keep-head", true},
-    {OptionId::KeepTail, 0, "keep-tail", true},
-    {OptionId::Encoding, 'e', "encoding", true},
-    {OptionId::Quiet, 'q', "quiet", false},
-    {OptionId::Help, 'h', "help", false},
-    {OptionId::Version, 0, "version", false},
-};
+class HelpFormatter : public CLI::Formatter {
+ public:
+  explicit HelpFormatter(const Localize& localize) : localize_(localize) {}
 
-const OptionSpec* FindLong(std::string_view name) {
-  for (const OptionSpec& option : OPTIONS) {
-    if (name == option.longName) return &option;
+  // The usage, then the option groups in the order of their first option,
+  // then the footer.
+  std::string make_help(const CLI::App* app, std::string, CLI::AppFormatMode) const override {
+    std::string out = FormatMessage(localize_(TextOf(Message::HelpUsage)), {PROGRAM_NAME}) + "\n" +
+                      localize_(TextOf(Message::HelpIntro)) + "\n";
+    for (const std::string& group : app->get_groups()) {
+      if (group.empty()) continue;
+      out += make_group(group, false, app->get_options([&group](const CLI::Option* option) {
+        return option->get_group() == group && option->nonpositional();
+      }));
+    }
+    return out + "\n" + app->get_footer() + "\n";
   }
-  return nullptr;
-}
 
-const OptionSpec* FindShort(char name) {
-  for (const OptionSpec& option : OPTIONS) {
-    if (option.shortName != 0 && option.shortName == name) return &option;
-  }
-  return nullptr;
-}
+ private:
+  Localize localize_;
+};
 
-// Stores one option; returns an error text for a rejected count.
-std::string Apply(const OptionSpec& option, const std::string& value, CommandLine& command) {
-  ModifySettings& s = command.settings;
-  auto count = [&](int32_t& field, int32_t& flag) -> std::string {
-    const std::optional<int32_t> parsed = ParseCountText(value);
-    if (!parsed) return std::string("--") + option.longName + " \"" + value + "\": 请键入一个整数。";
-    field = *parsed;
-    flag = OPTION_ON;
-    return {};
+// Declares every option of the program on `app`, bound to `values`, with the
+// help texts as `localize` gives them.
+void DefineOptions(CLI::App& app, TypedValues& values, const Localize& localize) {
+  app.set_help_flag();  // -h is an ordinary flag below, so that help needs no paths
+  app.allow_extras();   // unknown options are reported by ParseCommandLine in its own words
+  app.formatter(std::make_shared<HelpFormatter>(localize));
+  app.get_formatter()->column_width(26);
+  app.footer(localize(TextOf(Message::HelpExitStatus)));
+  const auto describe = [&localize](Message message) { return localize(TextOf(message)); };
+  const std::string run = describe(Message::HelpGroupRun);
+  const std::string filter = describe(Message::HelpGroupFilter);
+  const std::string edits = describe(Message::HelpGroupEdits);
+  const std::string encoding = describe(Message::HelpGroupEncoding);
+  const std::string output = describe(Message::HelpGroupOutput);
+  const auto text = [&](const char* names, std::string& value, const char* typeName,
+                        Message description, const std::string& group) {
+    app.add_option(names, value, describe(description))
+        ->type_name(typeName)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+        ->group(group);
   };
-  switch (option.id) {
-    case OptionId::Filter: s.filterWords = value; s.filterEnabled = OPTION_ON; break;
-    case OptionId::Replace: s.replaceFrom = value; s.replaceEnabled = OPTION_ON; break;
-    case OptionId::ReplaceTo: s.replaceTo = value; s.replaceEnabled = OPTION_ON; break;
-    case OptionId::AddHead: s.addHead = value; s.addEnabled = OPTION_ON; break;
-    case OptionId::AddTail: s.addTail = value; s.addEnabled = OPTION_ON; break;
-    case OptionId::DeleteHead: return count(s.deleteHeadCount, s.deleteEnabled);
-    case OptionId::DeleteTail: return count(s.deleteTailCount, s.deleteEnabled);
-    case OptionId::KeepHead: return count(s.keepHeadCount, s.keepEnabled);
-    case OptionId::KeepTail: return count(s.keepTailCount, s.keepEnabled);
-    case OptionId::Encoding: command.encoding = value; break;
-    case OptionId::Quiet: command.quiet = true; break;
-    case OptionId::Help: command.help = true; break;
-    case OptionId::Version: command.version = true; break;
-  }
-  return {};
+  const auto flag = [&](const char* names, bool& value, Message description,
+                        const std::string& group) {
+    app.add_flag(names, value, describe(description))->disable_flag_override()->group(group);
+  };
+  flag("-h,--help", values.help, Message::HelpHelp, run);
+  flag("-V,--version", values.version, Message::HelpVersion, run);
+  app.add_option("-f,--filter", values.filter, describe(Message::HelpFilter))
+      ->type_name("WORDS")
+      ->allow_extra_args(false)
+      ->group(filter);
+  text("--filter-file", values.filterFile, "FILE", Message::HelpFilterFile, filter);
+  text("-r,--replace", values.replace, "FROM", Message::HelpReplace, edits);
+  text("-t,--replace-to", values.replaceTo, "TO", Message::HelpReplaceTo, edits);
+  text("--add-head", values.addHead, "TEXT", Message::HelpAddHead, edits);
+  text("--add-tail", values.addTail, "TEXT", Message::HelpAddTail, edits);
+  text("--delete-head", values.deleteHead, "N", Message::HelpDeleteHead, edits);
+  text("--delete-tail", values.deleteTail, "N", Message::HelpDeleteTail, edits);
+  text("--keep-head", values.keepHead, "N", Message::HelpKeepHead, edits);
+  text("--keep-tail", values.keepTail, "N", Message::HelpKeepTail, edits);
+  text("-e,--encoding", values.encoding, "NAME", Message::HelpEncoding, encoding);
+  flag("-q,--quiet", values.quiet, Message::HelpQuiet, output);
+  app.add_option("paths", values.paths)->group("");
 }
+
+std::string InEnglish(const MessageText& text) { return text.english; }
+
+// CLI11 takes "--name=" as the option without a value; an empty value must be
+// given as its own argument.
+std::vector<std::string> WithEmptyValuesSeparated(const std::vector<std::string>& args) {
+  std::vector<std::string> out;
+  bool optionsEnded = false;
+  for (const std::string& arg : args) {
+    if (arg == "--") optionsEnded = true;
+    if (!optionsEnded && arg.size() > 3 && arg.compare(0, 2, "--") == 0 && arg.back() == '=' &&
+        arg.find('=') == arg.size() - 1) {
+      out.push_back(arg.substr(0, arg.size() - 1));
+      out.emplace_back();
+    } else {
+      out.push_back(arg);
+    }
+  }
+  return out;
+}
+
+// CLI11's ArgumentMismatch texts begin with the option's name ("--filter: 1
+// required TEXT missing", "quiet was given a disallowed flag override").
+const CLI::Option* OptionNamedAtStart(const CLI::App& app, std::string_view message) {
+  for (const CLI::Option* option : app.get_options()) {
+    for (const std::string& name : option->get_lnames()) {
+      for (const std::string& spelling : {"--" + name, name}) {
+        if (message.substr(0, spelling.size()) == spelling &&
+            (message.size() == spelling.size() || message[spelling.size()] == ':' ||
+             message[spelling.size()] == ' ')) {
+          return option;
+        }
+      }
+    }
+  }
+  return nullptr;
+}
+
+std::string LongName(const CLI::Option& option) { return "--" + option.get_lnames().front(); }
 
 }  // namespace
 
-const char* const HELP_TEXT =
-    "Usage: quillet [OPTIONS] SOURCE SAVE\n"
-    "Reads the text file SOURCE once and writes every line that passes the filter,\n"
-    "edited, to SAVE (created or emptied). Counts are bytes; CR LF ends each saved line.\n"
-    "\n"
-    "  -f, --filter WORDS      word filter on, with WORDS (\";;\" between words)\n"
-    "  -r, --replace FROM      replace on, searching FROM\n"
-    "  -t, --replace-to TO     the replacement (turns replace on too; default empty)\n"
-    "      --add-head TEXT     add on; TEXT in front of each line\n"
-    "      --add-tail TEXT     add on; TEXT at the end, before the line end\n"
-    "      --delete-head N     delete on; N bytes at the start\n"
-    "      --delete-tail N     delete on; N bytes at the end, before the line end\n"
-    "      --keep-head N       keep on; N bytes kept at the start\n"
-    "      --keep-tail N       keep on; N bytes kept at the end, before the line end\n"
-    "  -e, --encoding NAME     character set of the files (e.g. GBK, 936, BIG5, UTF-8);\n"
-    "                          default: the locale's character set\n"
-    "  -q, --quiet             print nothing on success\n"
-    "  -h, --help              show this help\n"
-    "      --version           show the version\n"
-    "\n"
-    "Exit status: 0 after a complete run, 1 when the run reports an error,\n"
-    "2 for bad usage.\n";
-
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   ParseResult result;
-  std::vector<std::string> operands;
-  bool optionsEnded = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-      operands.push_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    const OptionSpec* option = nullptr;
-    std::optional<std::string> inlineValue;
-    if (arg[1] == '-') {
-      const size_t equals = arg.find('=');
-      option = FindLong(std::string_view(arg).substr(2, equals == std::string::npos ? std::string::npos : equals - 2));
-      if (equals != std::string::npos) inlineValue = arg.substr(equals + 1);
-      if (option != nullptr && !option->takesValue && inlineValue) {
-        result.error = "选项 " + arg.substr(0, equals) + " 不带参数";
-        return result;
-      }
-    } else {
-      // Short options: flags may be bundled (-qh); a value may follow at once (-fWORD).
-      size_t k = 1;
-      for (; k < arg.size(); ++k) {
-        option = FindShort(arg[k]);
-        if (option == nullptr || option->takesValue) break;
-        Apply(*option, {}, result.command);
-        option = nullptr;
-      }
-      if (k == arg.size()) continue;
-      if (option != nullptr && k + 1 < arg.size()) inlineValue = arg.substr(k + 1);
-      if (option == nullptr) {
-        result.error = std::string("未知选项 -") + arg[k];
-        return result;
-      }
-    }
-    if (option == nullptr) {
-      result.error = "未知选项 " + arg;
-      return result;
-    }
-    std::string value;
-    if (option->takesValue) {
-      if (inlineValue) {
-        value = *inlineValue;
-      } else if (i + 1 < args.size()) {
-        value = args[++i];
-      } else {
-        result.error = "选项 " + arg + " 需要一个值";
-        return result;
-      }
-    }
-    std::string error = Apply(*option, value, result.command);
-    if (!error.empty()) {
-      result.error = std::move(error);
-      return result;
-    }
-  }
-  if (result.command.help || result.command.version) return result;
-  if (operands.size() != 2) {
-    result.error = operands.size() < 2 ? "需要 TXT源文件 和 保存文件 两个路径"
-                                       : "多余的参数 " + operands[2];
+  TypedValues values;
+  CLI::App app("", "quillet");
+  DefineOptions(app, values, InEnglish);
+
+  std::vector<std::string> reversed = WithEmptyValuesSeparated(args);
+  std::reverse(reversed.begin(), reversed.end());
+  try {
+    app.parse(reversed);
+  } catch (const CLI::ArgumentMismatch& mismatch) {
+    const std::string what = mismatch.what();
+    const CLI::Option* option = OptionNamedAtStart(app, what);
+    const std::string name = option != nullptr ? LongName(*option) : what;
+    const bool flagGivenAValue = what.find("flag override") != std::string::npos;
+    result.error = UsageError{
+        flagGivenAValue ? UsageProblem::UnexpectedValue : UsageProblem::MissingValue, name, {}};
+    return result;
+  } catch (const CLI::ParseError& error) {
+    result.error = UsageError{UsageProblem::UnknownOption, error.what(), {}};
     return result;
   }
-  result.command.settings.sourcePath = operands[0];
-  result.command.settings.savePath = operands[1];
+  // With extras allowed, CLI11 also keeps the "--" that ended the options.
+  for (const std::string& unknown : app.remaining()) {
+    if (unknown == "--") continue;
+    result.error = UsageError{UsageProblem::UnknownOption, unknown, {}};
+    return result;
+  }
+
+  CommandLine& command = result.command;
+  command.help = values.help;
+  command.version = values.version;
+  command.quiet = values.quiet;
+  if (app.count("--encoding") > 0) command.encoding = values.encoding;
+
+  ModifySettings& s = command.settings;
+  const auto given = [&app](const char* name) { return app.count(name) > 0; };
+  command.filterTexts = values.filter;
+  if (given("--filter-file")) command.filterFile = values.filterFile;
+  if (given("--filter") || given("--filter-file")) s.filterEnabled = OPTION_ON;
+  if (given("--replace") || given("--replace-to")) {
+    s.replaceEnabled = OPTION_ON;
+    s.replaceFrom = values.replace;
+    s.replaceTo = values.replaceTo;
+  }
+  if (given("--add-head") || given("--add-tail")) {
+    s.addEnabled = OPTION_ON;
+    s.addHead = values.addHead;
+    s.addTail = values.addTail;
+  }
+  const struct {
+    const char* name;
+    const std::string& text;
+    int32_t& count;
+    int32_t& flag;
+  } counts[] = {
+      {"--delete-head", values.deleteHead, s.deleteHeadCount, s.deleteEnabled},
+      {"--delete-tail", values.deleteTail, s.deleteTailCount, s.deleteEnabled},
+      {"--keep-head", values.keepHead, s.keepHeadCount, s.keepEnabled},
+      {"--keep-tail", values.keepTail, s.keepTailCount, s.keepEnabled},
+  };
+  for (const auto& c : counts) {
+    if (!given(c.name)) continue;
+    const std::optional<int32_t> parsed = ParseCountText(c.text);
+    if (!parsed) {
+      result.error = UsageError{UsageProblem::NotAnInteger, c.name, c.text};
+      return result;
+    }
+    c.count = *parsed;
+    c.flag = OPTION_ON;
+  }
+
+  if (command.help || command.version) return result;
+  if (values.paths.size() != 2) {
+    result.error = values.paths.size() < 2
+                       ? UsageError{UsageProblem::MissingPaths, {}, {}}
+                       : UsageError{UsageProblem::ExtraArgument, values.paths[2], {}};
+    return result;
+  }
+  s.sourcePath = values.paths[0];
+  s.savePath = values.paths[1];
   return result;
+}
+
+std::string HelpText(const Localize& localize) {
+  TypedValues values;
+  CLI::App app("", "quillet");
+  DefineOptions(app, values, localize);
+  return app.help();
 }
 
 }  // namespace quillet::cli

@@ -1,29 +1,53 @@
 // Parses the arguments of the quillet command into run settings.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "messages.h"
 #include "modify_settings.h"
 
 namespace quillet::cli {
 
 struct CommandLine {
+  // The filter is on when either is given; settings.filterWords stays empty
+  // until ComposeFilterWords joins them in the files' encoding.
   ModifySettings settings;
+  std::vector<std::string> filterTexts;    // each -f, in order
+  std::optional<std::string> filterFile;   // --filter-file
   std::optional<std::string> encoding;  // as given with --encoding
   bool quiet = false;
   bool help = false;
   bool version = false;
 };
 
+// What is wrong with the arguments; the front end words it for the user.
+enum class UsageProblem {
+  UnknownOption,    // subject: the option as given
+  MissingValue,     // subject: the option's long name
+  UnexpectedValue,  // subject: the option's long name
+  NotAnInteger,     // subject: the option's long name; value: the text given
+  MissingPaths,
+  ExtraArgument,    // subject: the first argument too many
+};
+
+struct UsageError {
+  UsageProblem problem;
+  std::string subject;
+  std::string value;
+};
+
 struct ParseResult {
   CommandLine command;
-  std::string error;  // non-empty for bad usage
+  std::optional<UsageError> error;
 };
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
 
-extern const char* const HELP_TEXT;
+// The --help text, options grouped by what they do, each text as `localize`
+// gives it.
+std::string HelpText(const std::function<std::string(const MessageText&)>& localize);
 
 }  // namespace quillet::cli

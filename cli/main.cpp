@@ -1,129 +1,153 @@
 // quillet: the command-line front end of the line modification engine.
-#include <langinfo.h>
-
-#include <clocale>
-#include <cstdio>
-#include <iostream>
 #include <string>
 #include <vector>
 
-#include "code_page.h"
 #include "command_line.h"
+#include "filter_words.h"
+#include "messages.h"
 #include "file_run.h"
-#include "text_conversion.h"
+#include "terminal.h"
 
 namespace {
 
 using quillet::cli::CommandLine;
+using quillet::cli::Message;
+using quillet::cli::Stream;
+using quillet::cli::Terminal;
 
+constexpr int EXIT_SUCCESS_RUN = 0;
 constexpr int EXIT_RUN_FAILED = 1;
 constexpr int EXIT_USAGE = 2;
 
-int UsageError(const std::string& message) {
-  std::cerr << "quillet: " << message << "\n"
-            << "用法: quillet [OPTIONS] SOURCE SAVE  (quillet --help)\n";
+std::string Say(const Terminal& terminal, Message message,
+                std::initializer_list<std::string_view> args = {}) {
+  return quillet::cli::FormatMessage(terminal.Text(quillet::cli::TextOf(message)), args);
+}
+
+int UsageError(const Terminal& terminal, const std::string& text) {
+  terminal.Write(Stream::Err, std::string(quillet::cli::PROGRAM_NAME) + ": " + text + "\n" +
+                                  Say(terminal, Message::UsageHint,
+                                      {quillet::cli::PROGRAM_NAME, quillet::cli::PROGRAM_NAME}) +
+                                  "\n");
   return EXIT_USAGE;
 }
 
-// Converts the edit and filter texts from the terminal's character set to the
-// files'; returns the name of an option whose text cannot be converted.
-std::string ConvertTexts(quillet::ModifySettings& settings, const std::string& terminalCharset,
-                         const std::string& fileCharset) {
+std::string Describe(const Terminal& terminal, const quillet::cli::UsageError& error) {
+  using quillet::cli::UsageProblem;
+  switch (error.problem) {
+    case UsageProblem::UnknownOption: return Say(terminal, Message::UnknownOption, {error.subject});
+    case UsageProblem::MissingValue: return Say(terminal, Message::MissingValue, {error.subject});
+    case UsageProblem::UnexpectedValue:
+      return Say(terminal, Message::UnexpectedValue, {error.subject});
+    case UsageProblem::NotAnInteger:
+      return Say(terminal, Message::NotAnInteger, {error.subject, error.value});
+    case UsageProblem::MissingPaths: return Say(terminal, Message::MissingPaths);
+    case UsageProblem::ExtraArgument: return Say(terminal, Message::ExtraArgument, {error.subject});
+  }
+  return {};
+}
+
+// Puts the texts typed for the edits and the filter into the files' encoding;
+// returns the option whose text has no place there, or nothing.
+std::string ConvertTexts(const Terminal& terminal, CommandLine& command) {
   struct Text {
     std::string* value;
     const char* option;
   };
-  const Text texts[] = {{&settings.filterWords, "--filter"}, {&settings.replaceFrom, "--replace"},
-                        {&settings.replaceTo, "--replace-to"}, {&settings.addHead, "--add-head"},
-                        {&settings.addTail, "--add-tail"}};
+  quillet::ModifySettings& settings = command.settings;
+  std::vector<Text> texts;
+  for (std::string& filterText : command.filterTexts) texts.push_back({&filterText, "--filter"});
+  texts.insert(texts.end(), {{&settings.replaceFrom, "--replace"},
+                             {&settings.replaceTo, "--replace-to"},
+                             {&settings.addHead, "--add-head"},
+                             {&settings.addTail, "--add-tail"}});
   for (const Text& text : texts) {
-    std::optional<std::string> converted =
-        quillet::cli::ConvertText(*text.value, terminalCharset, fileCharset);
+    std::optional<std::string> converted = terminal.ToFileText(*text.value, command.encoding);
     if (!converted) return text.option;
     *text.value = std::move(*converted);
   }
   return {};
 }
 
-// The program's own texts are UTF-8; show them in the terminal's set.
-std::string ForTerminal(std::string text, const std::string& terminalCharset) {
-  std::string::size_type crlf;
-  while ((crlf = text.find("\r\n")) != std::string::npos) text.erase(crlf, 1);
-  if (quillet::cli::NeedsConversion(terminalCharset, "UTF-8")) {
-    if (std::optional<std::string> converted =
-            quillet::cli::ConvertText(text, "UTF-8", terminalCharset)) {
-      return *converted;
+// The filter's word list from -f and --filter-file; an error text when the
+// file cannot be read or its words cannot be used.
+std::string ComposeFilter(const Terminal& terminal, CommandLine& command,
+                          const quillet::CodePage& codePage) {
+  std::optional<std::vector<std::string>> fileWords;
+  if (command.filterFile) {
+    const std::optional<std::string> path = terminal.ToPath(*command.filterFile);
+    if (!path) return Say(terminal, Message::PathNotConvertible, {*command.filterFile});
+    quillet::cli::FilterFileReading reading = quillet::cli::ReadFilterFile(*path);
+    if (reading.errorNumber != 0) {
+      return Say(terminal, Message::FilterFileUnreadable,
+                 {*command.filterFile, terminal.SystemError(reading.errorNumber)});
     }
+    fileWords = std::move(reading.words);
   }
-  return text;
-}
-
-std::string_view MessageOf(quillet::RunOutcome outcome) {
-  using quillet::RunOutcome;
-  switch (outcome) {
-    case RunOutcome::Success: return "查找结束\n共发现%d条";
-    case RunOutcome::SourcePathInvalid: return "TXT源文件有误";
-    case RunOutcome::SavePathInvalid: return "保存文件目录有误";
-    case RunOutcome::SameFile: return "TXT源文件和保存文件不可以相同";
-    case RunOutcome::SourceMissing: return "TXT源文件不存在";
-    case RunOutcome::SourceReadError: return "TXT源文件读取错误";
-    case RunOutcome::SaveWriteError: return "保存文件写文件错误";
-    case RunOutcome::Cancelled: return "已取消";
+  quillet::cli::ComposedFilter filter =
+      quillet::cli::ComposeFilterWords(command.filterTexts, fileWords, codePage);
+  switch (filter.problem) {
+    case quillet::cli::FilterProblem::NoWords:
+      return Say(terminal, Message::FilterFileWithoutWords, {*command.filterFile});
+    case quillet::cli::FilterProblem::WordNotCombinable:
+      return Say(terminal, Message::FilterWordNotCombinable, {filter.word});
+    case quillet::cli::FilterProblem::None: break;
   }
+  command.settings.filterWords = std::move(filter.filterWords);
   return {};
 }
 
-// Runs from SOURCE to SAVE and reports; returns the exit status.
-int RunAndReport(const CommandLine& command, const quillet::CodePage& codePage,
-                 const std::string& terminalCharset) {
-  const quillet::ModifySettings& settings = command.settings;
-  const quillet::RunResult result =
+// Runs the modification and reports how it ended; returns the exit status.
+int RunAndReport(const Terminal& terminal, const quillet::ModifySettings& settings,
+                 const quillet::CodePage& codePage, bool quiet) {
+  const quillet::RunResult report =
       quillet::RunFileToFile(settings.sourcePath, settings.savePath, settings, codePage);
-  std::string message(MessageOf(result.outcome));
-  if (!result.succeeded()) {
-    std::cerr << ForTerminal("错误: " + message, terminalCharset) << "\n";
+  const std::string text = quillet::cli::FormatMessage(
+      terminal.Text(quillet::cli::TextOf(report.outcome)), {std::to_string(report.linesWritten)});
+  if (report.outcome != quillet::RunOutcome::Success) {
+    terminal.Write(Stream::Err, std::string(quillet::cli::PROGRAM_NAME) + ": " + text + "\n");
     return EXIT_RUN_FAILED;
   }
-  message.replace(message.find("%d"), 2, std::to_string(result.linesWritten));
-  if (!command.quiet) std::cout << ForTerminal(message, terminalCharset) << "\n";
-  return 0;
+  if (!quiet) terminal.Write(Stream::Out, text + "\n");
+  return EXIT_SUCCESS_RUN;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::setlocale(LC_ALL, "");
-  const std::string terminalCharset = nl_langinfo(CODESET);
+  const Terminal terminal(argc, argv);
 
-  const quillet::cli::ParseResult parsed =
-      quillet::cli::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-  if (!parsed.error.empty()) return UsageError(ForTerminal(parsed.error, terminalCharset));
+  const quillet::cli::ParseResult parsed = quillet::cli::ParseCommandLine(terminal.Arguments());
+  if (parsed.error) return UsageError(terminal, Describe(terminal, *parsed.error));
   CommandLine command = parsed.command;
   if (command.help) {
-    std::cout << quillet::cli::HELP_TEXT;
-    return 0;
+    terminal.Write(Stream::Out, quillet::cli::HelpText([&terminal](const auto& text) {
+                     return terminal.Text(text);
+                   }));
+    return EXIT_SUCCESS_RUN;
   }
   if (command.version) {
-    std::cout << "quillet " QUILLET_VERSION_TEXT "\n";
-    return 0;
+    terminal.Write(Stream::Out, "quillet " QUILLET_VERSION_TEXT "\n");
+    return EXIT_SUCCESS_RUN;
   }
 
-  quillet::CodePage codePage = quillet::CodePage::SystemDefault();
-  if (command.encoding) {
-    std::optional<quillet::CodePage> named = quillet::CodePage::FromName(*command.encoding);
-    if (!named) {
-      return UsageError(ForTerminal("未知的字符集 " + *command.encoding, terminalCharset));
-    }
-    codePage = *named;
-    const std::string fileCharset = quillet::cli::IconvCharsetName(*command.encoding);
-    if (quillet::cli::NeedsConversion(terminalCharset, fileCharset)) {
-      const std::string option = ConvertTexts(command.settings, terminalCharset, fileCharset);
-      if (!option.empty()) {
-        return UsageError(ForTerminal(option + " 的文字无法转换为 " + *command.encoding,
-                                      terminalCharset));
-      }
+  const std::optional<quillet::CodePage> codePage = terminal.FilesCodePage(command.encoding);
+  if (!codePage) {
+    return UsageError(terminal, Say(terminal, Message::UnknownEncoding, {*command.encoding}));
+  }
+  if (const std::string option = ConvertTexts(terminal, command); !option.empty()) {
+    const std::string encoding = command.encoding.value_or(std::to_string(codePage->number()));
+    return UsageError(terminal, Say(terminal, Message::TextNotConvertible, {option, encoding}));
+  }
+  for (std::string* path : {&command.settings.sourcePath, &command.settings.savePath}) {
+    std::optional<std::string> converted = terminal.ToPath(*path);
+    if (!converted) return UsageError(terminal, Say(terminal, Message::PathNotConvertible, {*path}));
+    *path = std::move(*converted);
+  }
+  if (command.settings.filterEnabled == quillet::OPTION_ON) {
+    if (const std::string error = ComposeFilter(terminal, command, *codePage); !error.empty()) {
+      return UsageError(terminal, error);
     }
   }
-
-  return RunAndReport(command, codePage, terminalCharset);
+  return RunAndReport(terminal, command.settings, *codePage, command.quiet);
 }

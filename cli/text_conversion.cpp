@@ -27,12 +27,20 @@ class IconvHandle {
   iconv_t handle_;
 };
 
+}  // namespace
+
 bool IsCLocaleCharset(const std::string& charset) {
   return charset.empty() || charset == "ANSI_X3.4-1968" || charset == "ASCII" ||
          charset == "US-ASCII";
 }
 
-}  // namespace
+bool IconvKnows(const std::string& charset) {
+  return IconvHandle(charset, "UTF-8").valid();
+}
+
+bool IsValidUtf8(std::string_view text) {
+  return ConvertText(text, "UTF-8", "UTF-32LE").has_value();
+}
 
 std::optional<std::string> ConvertText(std::string_view text, const std::string& fromCharset,
                                        const std::string& toCharset) {
@@ -64,7 +72,13 @@ std::string IconvCharsetName(const std::string& encoding) {
     return std::isdigit(static_cast<unsigned char>(c)) != 0;
   });
   if (!number) return encoding;
-  if (encoding == "65001") return "UTF-8";
+  const struct {
+    const char* number;
+    const char* name;
+  } named[] = {{"65001", "UTF-8"}, {"54936", "GB18030"}, {"20127", "ASCII"}, {"28591", "ISO-8859-1"}};
+  for (const auto& n : named) {
+    if (encoding == n.number) return n.name;
+  }
   return "CP" + encoding;
 }
 

@@ -13,8 +13,18 @@ std::optional<std::string> ConvertText(std::string_view text, const std::string&
                                        const std::string& toCharset);
 
 // The iconv name for a character set given with --encoding: a plain number
-// such as "936" becomes "CP936"; names pass unchanged.
+// such as "936" becomes "CP936" (65001 "UTF-8", 54936 "GB18030", 20127
+// "ASCII", 28591 "ISO-8859-1"); names pass unchanged.
 std::string IconvCharsetName(const std::string& encoding);
+
+// True when iconv converts from UTF-8 to `charset`.
+bool IconvKnows(const std::string& charset);
+
+// True for well-formed UTF-8 (no overlong forms, no surrogates).
+bool IsValidUtf8(std::string_view text);
+
+// True for the character set of the C locale, which names none.
+bool IsCLocaleCharset(const std::string& charset);
 
 // True when texts typed in `terminalCharset` must be converted for files in
 // `fileCharset`: not in the C locale, and not when both are the same set.

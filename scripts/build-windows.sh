@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Cross-compiles the Windows program with MinGW-w64 (Release) and prints the
+# Cross-compiles the Windows programs with MinGW-w64 (Release): Quillet.exe and
+# the console program cli/quillet-cli.exe beside it in the build; prints the
 # path of Quillet.exe: the 32-bit program in build/win32, or, with
 # QUILLET_WINDOWS_ARCH=x86_64, a 64-bit one in build/win64 for machines that
 # cannot run 32-bit code.
@@ -18,6 +19,6 @@ esac
 # build folder. Only the program is built here; scripts/gui-test.sh turns the test suites on.
 cd "$root"
 cmake --preset "mingw-$arch" -DQUILLET_BUILD_TESTS=OFF "$@" >&2
-cmake --build --preset "mingw-$arch" --target Quillet -j 2 >&2
+cmake --build --preset "mingw-$arch" --target Quillet quillet -j 2 >&2
 
 echo "$build/ui/Quillet.exe"

@@ -19,6 +19,9 @@ cmake --build --preset native -j "$jobs"
 ctest --preset native -j "$jobs" -LE large
 ctest --preset native -L large
 
+step "Debian package of the command line"
+bash scripts/package-test.sh
+
 step "Sanitizer build and tests"
 bash scripts/sanitize.sh
 

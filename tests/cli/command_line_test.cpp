@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +26,7 @@ TEST(ParseCommandLine, EachOptionTurnsItsEditOn) {
        [](const CommandLine& c) {
          EXPECT_EQ(c.settings.sourcePath, "in.txt");
          EXPECT_EQ(c.settings.savePath, "out.txt");
+         EXPECT_TRUE(c.filterTexts.empty());
          EXPECT_EQ(c.settings.filterEnabled + c.settings.replaceEnabled + c.settings.addEnabled +
                        c.settings.deleteEnabled + c.settings.keepEnabled,
                    0);
@@ -30,12 +36,25 @@ TEST(ParseCommandLine, EachOptionTurnsItsEditOn) {
       {"filter", {"-f", "a;;b", "in", "out"},
        [](const CommandLine& c) {
          EXPECT_EQ(c.settings.filterEnabled, 1);
-         EXPECT_EQ(c.settings.filterWords, "a;;b");
+         EXPECT_EQ(c.filterTexts, Args{"a;;b"});
+         EXPECT_FALSE(c.filterFile.has_value());
        }},
       {"filter with empty words", {"--filter=", "in", "out"},
        [](const CommandLine& c) {
          EXPECT_EQ(c.settings.filterEnabled, 1);
-         EXPECT_EQ(c.settings.filterWords, "");
+         EXPECT_EQ(c.filterTexts, Args{""});
+       }},
+      {"each filter adds its text", {"-f", "a", "in", "--filter=b", "out", "-fc"},
+       [](const CommandLine& c) {
+         EXPECT_EQ(c.filterTexts, (Args{"a", "b", "c"}));
+         EXPECT_EQ(c.settings.sourcePath, "in");
+         EXPECT_EQ(c.settings.savePath, "out");
+       }},
+      {"filter file alone", {"--filter-file", "words.txt", "in", "out"},
+       [](const CommandLine& c) {
+         EXPECT_EQ(c.settings.filterEnabled, 1);
+         EXPECT_TRUE(c.filterTexts.empty());
+         EXPECT_EQ(c.filterFile, "words.txt");
        }},
       {"replace without to", {"--replace", "ab", "in", "out"},
        [](const CommandLine& c) {
@@ -84,38 +103,101 @@ TEST(ParseCommandLine, EachOptionTurnsItsEditOn) {
        }},
       {"help needs no paths", {"--help"}, [](const CommandLine& c) { EXPECT_TRUE(c.help); }},
       {"version", {"--version"}, [](const CommandLine& c) { EXPECT_TRUE(c.version); }},
+      {"short version", {"-V"}, [](const CommandLine& c) { EXPECT_TRUE(c.version); }},
+      {"the last of a repeated option counts", {"-r", "a", "--replace=b", "in", "out"},
+       [](const CommandLine& c) { EXPECT_EQ(c.settings.replaceFrom, "b"); }},
+      {"a value may start with a dash", {"--add-head", "-q", "-f", "--x", "in", "out"},
+       [](const CommandLine& c) {
+         EXPECT_EQ(c.settings.addHead, "-q");
+         EXPECT_EQ(c.filterTexts, Args{"--x"});
+         EXPECT_FALSE(c.quiet);
+       }},
+      {"a value may hold an equals sign", {"--replace-to==x=", "in", "out"},
+       [](const CommandLine& c) { EXPECT_EQ(c.settings.replaceTo, "=x="); }},
+      {"an empty value after the option", {"--add-tail", "", "in", "out"},
+       [](const CommandLine& c) {
+         EXPECT_EQ(c.settings.addEnabled, 1);
+         EXPECT_EQ(c.settings.addTail, "");
+       }},
+      {"a lone dash is a path", {"-", "out"},
+       [](const CommandLine& c) { EXPECT_EQ(c.settings.sourcePath, "-"); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const ParseResult result = ParseCommandLine(c.args);
-    ASSERT_EQ(result.error, "");
+    ASSERT_FALSE(result.error.has_value()) << result.error->subject;
     c.check(result.command);
   }
 }
 
-TEST(ParseCommandLine, BadUsageIsAnError) {
-  const Args cases[] = {
-      {},
-      {"only-one"},
-      {"a", "b", "c"},
-      {"--bogus", "a", "b"},
-      {"-z", "a", "b"},
-      {"a", "b", "--filter"},
-      {"--delete-head", "12a", "a", "b"},
-      {"--keep-tail", "", "a", "b"},
-      {"--keep-head", "+0", "a", "b"},
-      {"--quiet=yes", "a", "b"},
+TEST(ParseCommandLine, BadUsageNamesTheProblemAndTheArgument) {
+  const struct {
+    Args args;
+    UsageProblem problem;
+    const char* subject;
+    const char* value;
+  } cases[] = {
+      {{}, UsageProblem::MissingPaths, "", ""},
+      {{"only-one"}, UsageProblem::MissingPaths, "", ""},
+      {{"a", "b", "c"}, UsageProblem::ExtraArgument, "c", ""},
+      {{"--bogus", "a", "b"}, UsageProblem::UnknownOption, "--bogus", ""},
+      {{"--bogus=1", "a", "b"}, UsageProblem::UnknownOption, "--bogus=1", ""},
+      {{"-z", "a", "b"}, UsageProblem::UnknownOption, "-z", ""},
+      {{"-qz", "a", "b"}, UsageProblem::UnknownOption, "-z", ""},
+      {{"a", "b", "--filter"}, UsageProblem::MissingValue, "--filter", ""},
+      {{"a", "b", "-qe"}, UsageProblem::MissingValue, "--encoding", ""},
+      {{"a", "b", "--filter-file"}, UsageProblem::MissingValue, "--filter-file", ""},
+      {{"--delete-head", "12a", "a", "b"}, UsageProblem::NotAnInteger, "--delete-head", "12a"},
+      {{"--keep-tail", "", "a", "b"}, UsageProblem::NotAnInteger, "--keep-tail", ""},
+      {{"--keep-head", "+0", "a", "b"}, UsageProblem::NotAnInteger, "--keep-head", "+0"},
+      {{"--delete-tail=1 2", "a", "b"}, UsageProblem::NotAnInteger, "--delete-tail", "1 2"},
+      {{"--quiet=yes", "a", "b"}, UsageProblem::UnexpectedValue, "--quiet", ""},
+      {{"--help=no"}, UsageProblem::UnexpectedValue, "--help", ""},
   };
-  for (const Args& args : cases) {
-    SCOPED_TRACE(::testing::PrintToString(args));
-    EXPECT_NE(ParseCommandLine(args).error, "");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const ParseResult result = ParseCommandLine(c.args);
+    ASSERT_TRUE(result.error.has_value());
+    EXPECT_EQ(result.error->problem, c.problem);
+    EXPECT_EQ(result.error->subject, c.subject);
+    EXPECT_EQ(result.error->value, c.value);
   }
 }
 
-TEST(ParseCommandLine, ARejectedCountNamesTheIntegerRule) {
-  const ParseResult result = ParseCommandLine({"--delete-tail", "1 2", "a", "b"});
-  EXPECT_NE(result.error.find("--delete-tail"), std::string::npos);
-  EXPECT_NE(result.error.find("请键入一个整数。"), std::string::npos);
+TEST(HelpText, GroupsTheOptionsByPurpose) {
+  const std::string help = HelpText([](const MessageText& text) { return text.english; });
+  std::vector<size_t> places;
+  for (const char* heading : {"Run:", "Filter:", "Edits:", "Encoding:", "Output:"}) {
+    places.push_back(help.find(heading));
+    EXPECT_NE(places.back(), std::string::npos) << heading;
+  }
+  EXPECT_TRUE(std::is_sorted(places.begin(), places.end()));
+  EXPECT_LT(help.find("--replace-to"), help.find("Encoding:"));
+  EXPECT_GT(help.find("--encoding"), help.find("Encoding:"));
+  EXPECT_GT(help.find("--quiet"), help.find("Output:"));
+}
+
+// Option names as --help shows them and as the manual page writes them ("\-\-name").
+std::set<std::string> OptionNames(std::string text, bool manPage) {
+  if (manPage) {
+    for (size_t at; (at = text.find("\\-")) != std::string::npos;) text.erase(at, 1);
+  }
+  std::set<std::string> names;
+  const std::regex option("(^|[\\s,])(--?[A-Za-z][A-Za-z-]*)");
+  for (std::sregex_iterator it(text.begin(), text.end(), option), end; it != end; ++it) {
+    names.insert((*it)[2]);
+  }
+  return names;
+}
+
+TEST(ManualPage, NamesTheOptionsOfTheHelp) {
+  std::ifstream file(QUILLET_MAN_PAGE);
+  ASSERT_TRUE(file) << QUILLET_MAN_PAGE;
+  const std::string manPage{std::istreambuf_iterator<char>(file), {}};
+  const std::set<std::string> help =
+      OptionNames(HelpText([](const MessageText& text) { return text.english; }), false);
+  EXPECT_GT(help.size(), 20u);
+  EXPECT_EQ(OptionNames(manPage, true), help);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Runs the quillet program itself: exit codes, output and the files it writes.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -34,6 +35,13 @@ Outcome RunQuillet(const TempDir& dir, const std::string& locale, const std::vec
   return {WEXITSTATUS(status), ReadBytes(dir.File("stdout")), ReadBytes(dir.File("stderr"))};
 }
 
+bool LocaleInstalled(const std::string& name) {
+  const locale_t locale = newlocale(LC_ALL_MASK, name.c_str(), nullptr);
+  if (locale == nullptr) return false;
+  freelocale(locale);
+  return true;
+}
+
 const std::string GBK_SOURCE =
     "\xB4\xC5\xC5\xCC\xBE\xAF\xB8\xE6: full\r\n"  // 磁盘警告: full
     "all fine\r\n"
@@ -48,21 +56,42 @@ TEST(QuilletProgram, FiltersGbkFilesWithChineseWordsTypedInUtf8) {
       {"-e", "GBK", "-f", "\xE8\xAD\xA6\xE5\x91\x8A;;\xE9\x94\x99\xE8\xAF\xAF", "--add-head", "\xE2\x80\xBB",
        "in.txt", "out.txt"});
   EXPECT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_EQ(result.out, "查找结束\n共发现2条\n");
+  EXPECT_EQ(result.out, "Finished; lines written: 2\n");
   EXPECT_EQ(ReadBytes(dir.File("out.txt")),
             "\xA1\xF9\xB4\xC5\xC5\xCC\xBE\xAF\xB8\xE6: full\r\n"
             "\xA1\xF9" "error \xB4\xED\xCE\xF3\r\n");  // ※ in GBK is A1 F9
   EXPECT_EQ(ReadBytes(dir.File("in.txt")), GBK_SOURCE);
 }
 
-TEST(QuilletProgram, TheCLocaleTakesTextsByteForByte) {
+TEST(QuilletProgram, TheCLocaleTakesUtf8AsUtf8AndOtherBytesAsTheyAre) {
   TempDir dir;
   WriteBytes(dir.File("in.txt"), GBK_SOURCE);
-  const Outcome result =
-      RunQuillet(dir, "C", {"-q", "-e", "936", "-f", "\xBE\xAF\xB8\xE6", "in.txt", "out.txt"});
-  EXPECT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(ReadBytes(dir.File("out.txt")), "\xB4\xC5\xC5\xCC\xBE\xAF\xB8\xE6: full\r\n");
+  const std::string warningLine = "\xB4\xC5\xC5\xCC\xBE\xAF\xB8\xE6: full\r\n";
+  const struct {
+    const char* locale;
+    const char* encoding;
+    const char* word;
+    std::string saved;
+  } cases[] = {
+      {"C", "936", "\xBE\xAF\xB8\xE6", warningLine},       // 警告 in GBK, not UTF-8
+      {"C", "GBK", "\xE8\xAD\xA6\xE5\x91\x8A", warningLine}, // 警告 in UTF-8
+      {"POSIX", "GB18030", "\xE8\xAD\xA6\xE5\x91\x8A", warningLine},
+      {"C", "GBK", "fine", "all fine\r\n"},
+      // Valid UTF-8 that GBK lacks cannot be searched for.
+      {"C", "GBK", "\xF0\x9F\x98\x80", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " -e " + c.encoding + " " + c.word);
+    const Outcome result = RunQuillet(dir, c.locale, {"-q", "-e", c.encoding, "-f", c.word, "in.txt", "out.txt"});
+    if (c.saved.empty()) {
+      EXPECT_EQ(result.exitCode, 2);
+      EXPECT_NE(result.err.find("--filter"), std::string::npos) << result.err;
+      continue;
+    }
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(ReadBytes(dir.File("out.txt")), c.saved);
+  }
 }
 
 TEST(QuilletProgram, TheEncodingDecidesWhereCharactersStart) {
@@ -75,6 +104,33 @@ TEST(QuilletProgram, TheEncodingDecidesWhereCharactersStart) {
   EXPECT_EQ(ReadBytes(dir.File("single.txt")), "\x81\x41\r\nBA\r\n");
 }
 
+TEST(QuilletProgram, FilterFileWordsAndFilterTextsCombine) {
+  TempDir dir;
+  WriteBytes(dir.File("in.txt"), GBK_SOURCE);
+  // 警告 in GBK, a CR LF line, an empty line and a last line without an end.
+  WriteBytes(dir.File("words.txt"), "\xBE\xAF\xB8\xE6\r\n\r\n\xC6\xBD");
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    const char* saved;
+  } cases[] = {
+      {"file alone", {"--filter-file", "words.txt"},
+       "\xB4\xC5\xC5\xCC\xBE\xAF\xB8\xE6: full\r\n\xC6\xBD\xB0\xB2\r\n"},
+      {"file and two -f", {"-f", "fine", "--filter-file=words.txt", "-f", "error"}, GBK_SOURCE.c_str()},
+      {"-f twice", {"-f", "fine", "-f", "error"}, "all fine\r\nerror \xB4\xED\xCE\xF3\r\n"},
+      {"an empty -f keeps every line", {"-f", "", "-f", "error"}, GBK_SOURCE.c_str()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = {"-q", "-e", "GBK"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.insert(args.end(), {"in.txt", "out.txt"});
+    const Outcome result = RunQuillet(dir, "C.UTF-8", args);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(ReadBytes(dir.File("out.txt")), c.saved);
+  }
+}
+
 TEST(QuilletProgram, ExitCodesTellSuccessRunErrorsAndBadUsage) {
   TempDir dir;
   WriteBytes(dir.File("in.txt"), "a\r\n");
@@ -84,14 +140,24 @@ TEST(QuilletProgram, ExitCodesTellSuccessRunErrorsAndBadUsage) {
     int exitCode;
     const char* errorText;
   } cases[] = {
-      {"short source path, missing", {"ab", "out.txt"}, 1, "TXT源文件不存在"},
-      {"missing source", {"missing.txt", "out.txt"}, 1, "TXT源文件不存在"},
-      {"same file", {"in.txt", "./in.txt"}, 1, "TXT源文件和保存文件不可以相同"},
-      {"disk full", {"in.txt", "/dev/full"}, 1, "保存文件写文件错误"},
-      {"unknown option", {"--frobnicate", "in.txt", "out.txt"}, 2, "--frobnicate"},
-      {"bad count", {"--keep-head", "x", "in.txt", "out.txt"}, 2, "请键入一个整数。"},
-      {"unknown encoding", {"-e", "KLINGON", "in.txt", "out.txt"}, 2, "KLINGON"},
+      {"short source path, missing", {"ab", "out.txt"}, 1, "quillet: The source file does not exist\n"},
+      {"missing source", {"missing.txt", "out.txt"}, 1, "quillet: The source file does not exist\n"},
+      {"same file", {"in.txt", "./in.txt"}, 1,
+       "quillet: The source file and the save file must not be the same\n"},
+      {"source is a folder", {"/tmp", "out.txt"}, 1, "quillet: The source file could not be read\n"},
+      {"disk full", {"in.txt", "/dev/full"}, 1, "quillet: The save file could not be written\n"},
+      {"unknown option", {"--frobnicate", "in.txt", "out.txt"}, 2, "unknown option --frobnicate"},
+      {"bad count", {"--keep-head", "x", "in.txt", "out.txt"}, 2,
+       "--keep-head \"x\": Please enter an integer."},
+      {"unknown encoding", {"-e", "KLINGON", "in.txt", "out.txt"}, 2, "unknown encoding KLINGON"},
+      {"unknown code page number", {"-e", "99999", "-f", "x", "in.txt", "out.txt"}, 2,
+       "unknown encoding 99999"},
       {"one path", {"in.txt"}, 2, "quillet --help"},
+      {"missing filter file", {"--filter-file", "nowhere.txt", "in.txt", "out.txt"}, 2,
+       "nowhere.txt: No such file or directory"},
+      {"filter file is a folder", {"--filter-file", ".", "in.txt", "out.txt"}, 2,
+       ".: Is a directory"},
+      {"word that cannot be combined", {"-f", "a;", "-f", "b", "in.txt", "out.txt"}, 2, "\"a;\""},
       {"text not in the files' set", {"-e", "GBK", "-f", "\xF0\x9F\x98\x80", "in.txt", "out.txt"}, 2,
        "--filter"},
   };
@@ -106,6 +172,77 @@ TEST(QuilletProgram, ExitCodesTellSuccessRunErrorsAndBadUsage) {
   }
 }
 
+TEST(QuilletProgram, MessagesInTheUsersLanguageWhenTheTerminalCanShowIt) {
+  TempDir dir;
+  WriteBytes(dir.File("in.txt"), "a\r\n");
+  const std::vector<std::string> run = {"in.txt", "out.txt"};
+  const std::vector<std::string> fullDisk = {"in.txt", "/dev/full"};
+  const std::vector<std::string> badOption = {"--x", "in.txt", "out.txt"};
+  const struct {
+    const char* locale;
+    std::vector<std::string> args;
+    int exitCode;
+    std::string output;  // standard output after success, else standard error
+  } cases[] = {
+      {"zh_CN.UTF-8", run, 0, "查找结束，共发现1条\n"},
+      {"zh_CN.GBK", run, 0, "\xB2\xE9\xD5\xD2\xBD\xE1\xCA\xF8\xA3\xAC\xB9\xB2\xB7\xA2\xCF\xD6" "1\xCC\xF5\n"},
+      {"en_US.UTF-8", run, 0, "Finished; lines written: 1\n"},
+      {"C", run, 0, "Finished; lines written: 1\n"},
+      {"zh_CN.UTF-8", fullDisk, 1, "quillet: 保存文件写文件错误\n"},
+      {"zh_CN.GBK", fullDisk, 1,
+       "quillet: \xB1\xA3\xB4\xE6\xCE\xC4\xBC\xFE\xD0\xB4\xCE\xC4\xBC\xFE\xB4\xED\xCE\xF3\n"},
+      // Big5 has no simplified characters: English rather than broken bytes.
+      {"zh_TW.BIG5", fullDisk, 1, "quillet: The save file could not be written\n"},
+      {"en_US.UTF-8", fullDisk, 1, "quillet: The save file could not be written\n"},
+      {"zh_CN.UTF-8", badOption, 2,
+       "quillet: 未知选项 --x\n用法: quillet [选项] TXT源文件 保存文件  (quillet --help)\n"},
+      {"C.UTF-8", badOption, 2,
+       "quillet: unknown option --x\nUsage: quillet [OPTIONS] SOURCE SAVE  (quillet --help)\n"},
+  };
+  std::string missing;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " " + ::testing::PrintToString(c.args));
+    if (!LocaleInstalled(c.locale)) {
+      missing += std::string(" ") + c.locale;
+      continue;
+    }
+    const Outcome result = RunQuillet(dir, c.locale, c.args);
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    EXPECT_EQ(c.exitCode == 0 ? result.out : result.err, c.output);
+  }
+  if (!missing.empty()) GTEST_SKIP() << "locales not installed (scripts/install-deps.sh makes them):" << missing;
+}
+
+TEST(QuilletProgram, HelpFollowsTheSameLanguageRule) {
+  TempDir dir;
+  const struct {
+    const char* locale;
+    std::vector<std::string> headings;
+  } cases[] = {
+      {"zh_CN.UTF-8", {"运行:", "筛选:", "编辑:", "字符集:", "输出:", "退出状态"}},
+      {"zh_CN.GBK", {"\xC9\xB8\xD1\xA1:"}},
+      {"zh_TW.BIG5", {"Run:", "Filter:", "Edits:", "Encoding:", "Output:", "Exit status"}},
+      {"C", {"Run:", "Filter:", "Edits:", "Encoding:", "Output:", "Exit status"}},
+  };
+  std::string missing;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale);
+    if (!LocaleInstalled(c.locale)) {
+      missing += std::string(" ") + c.locale;
+      continue;
+    }
+    const Outcome help = RunQuillet(dir, c.locale, {"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    for (const std::string& heading : c.headings) {
+      EXPECT_NE(help.out.find("\n" + heading), std::string::npos) << heading << "\n" << help.out;
+    }
+    for (const char* option : {"--filter-file FILE", "--keep-tail N", "-e,--encoding NAME"}) {
+      EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    }
+  }
+  if (!missing.empty()) GTEST_SKIP() << "locales not installed (scripts/install-deps.sh makes them):" << missing;
+}
+
 TEST(QuilletProgram, HelpAndVersion) {
   TempDir dir;
   const Outcome help = RunQuillet(dir, "C", {"--help"});
@@ -113,10 +250,11 @@ TEST(QuilletProgram, HelpAndVersion) {
   for (const char* option : {"--filter", "--replace-to", "--keep-tail", "--encoding", "--quiet"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
-  const Outcome version = RunQuillet(dir, "C", {"--version"});
-  EXPECT_EQ(version.exitCode, 0);
-  // The version of project() in CMakeLists.txt, handed over by the build.
-  EXPECT_EQ(version.out, "quillet " QUILLET_EXPECTED_VERSION "\n");
+  for (const char* option : {"--version", "-V"}) {
+    const Outcome version = RunQuillet(dir, "C", {option});
+    EXPECT_EQ(version.exitCode, 0) << option;
+    EXPECT_EQ(version.out, "quillet " QUILLET_EXPECTED_VERSION "\n") << option;
+  }
 }
 
 }  // namespace

@@ -19,10 +19,27 @@ TEST(TextConversion, NamesAndWhenToConvert) {
   EXPECT_EQ(IconvCharsetName("936"), "CP936");
   EXPECT_EQ(IconvCharsetName("65001"), "UTF-8");
   EXPECT_EQ(IconvCharsetName("GBK"), "GBK");
+  EXPECT_EQ(IconvCharsetName("54936"), "GB18030");
+  for (const char* known : {"GBK", "CP936", "BIG5", "CP1252", "UTF-8", "GB18030", "ASCII"}) {
+    EXPECT_TRUE(IconvKnows(known)) << known;
+  }
+  EXPECT_FALSE(IconvKnows("CP99999"));
+  EXPECT_FALSE(IconvKnows("KLINGON"));
   EXPECT_TRUE(NeedsConversion("UTF-8", "GBK"));
   EXPECT_FALSE(NeedsConversion("ANSI_X3.4-1968", "GBK")) << "the C locale takes bytes as they are";
   EXPECT_FALSE(NeedsConversion("GBK", "CP936"));
   EXPECT_FALSE(NeedsConversion("UTF-8", "utf8"));
+}
+
+TEST(TextConversion, RecognisesWellFormedUtf8) {
+  EXPECT_TRUE(IsValidUtf8(""));
+  EXPECT_TRUE(IsValidUtf8("plain ASCII"));
+  EXPECT_TRUE(IsValidUtf8("\xE8\xAD\xA6\xE5\x91\x8A"));
+  EXPECT_TRUE(IsValidUtf8("\xF0\x9F\x98\x80"));
+  EXPECT_FALSE(IsValidUtf8("\xBE\xAF\xB8\xE6")) << "GBK bytes";
+  EXPECT_FALSE(IsValidUtf8("\xE8\xAD")) << "cut short";
+  EXPECT_FALSE(IsValidUtf8("\xC0\xAF")) << "overlong";
+  EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80")) << "surrogate";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -138,13 +139,20 @@ class PathHandling : public ::testing::Test {
                                 Quoted(c.save) + " >" + Quoted(out) + " 2>" + Quoted(err);
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
-    const RunReport expected = MakeRunReport(c.outcome, SOURCE_LINES);
+    // The program speaks English outside a Chinese locale.
+    const std::map<RunOutcome, std::string> english = {
+        {RunOutcome::SameFile, "The source file and the save file must not be the same"},
+        {RunOutcome::SourceMissing, "The source file does not exist"},
+        {RunOutcome::SourceReadError, "The source file could not be read"},
+        {RunOutcome::SaveWriteError, "The save file could not be written"},
+    };
     if (c.outcome == RunOutcome::Success) {
       EXPECT_EQ(WEXITSTATUS(status), 0);
-      EXPECT_EQ(ReadBytes(out), "查找结束\n共发现3条\n");
+      EXPECT_EQ(ReadBytes(out), "Finished; lines written: 3\n");
     } else {
       EXPECT_EQ(WEXITSTATUS(status), 1);
-      EXPECT_EQ(ReadBytes(err), "错误: " + expected.message + "\n");
+      ASSERT_EQ(english.count(c.outcome), 1u);
+      EXPECT_EQ(ReadBytes(err), "quillet: " + english.at(c.outcome) + "\n");
     }
     fs::remove(out);
     fs::remove(err);

@@ -1,0 +1,24 @@
+# bash completion for quillet
+_quillet() {
+  local cur prev
+  cur=${COMP_WORDS[COMP_CWORD]}
+  prev=${COMP_WORDS[COMP_CWORD-1]}
+  case $prev in
+    -e|--encoding)
+      mapfile -t COMPREPLY < <(compgen -W 'GBK GB2312 GB18030 936 BIG5 950 SHIFT_JIS 932 EUC-KR 949 UTF-8 65001 CP1252 1252' -- "$cur")
+      return ;;
+    --filter-file)
+      mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+      return ;;
+    -f|--filter|-r|--replace|-t|--replace-to|--add-head|--add-tail|--delete-head|--delete-tail|--keep-head|--keep-tail)
+      return ;;
+  esac
+  if [[ $cur == -* ]]; then
+    mapfile -t COMPREPLY < <(compgen -W '-h --help -V --version -f --filter --filter-file -r --replace
+      -t --replace-to --add-head --add-tail --delete-head --delete-tail --keep-head --keep-tail
+      -e --encoding -q --quiet' -- "$cur")
+    return
+  fi
+  mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+}
+complete -o filenames -F _quillet quillet

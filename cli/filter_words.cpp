@@ -1,0 +1,87 @@
+#include "filter_words.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+
+#include "word_filter.h"
+
+namespace quillet::cli {
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+}  // namespace
+
+std::vector<std::string> FilterFileWords(std::string_view content) {
+  std::vector<std::string> words;
+  while (!content.empty()) {
+    const size_t end = content.find('\n');
+    std::string_view line = content.substr(0, end);
+    content.remove_prefix(end == std::string_view::npos ? content.size() : end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!line.empty()) words.emplace_back(line);
+  }
+  return words;
+}
+
+FilterFileReading ReadFilterFile(const std::string& path) {
+  FilterFileReading reading;
+  errno = 0;
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  if (!file) {
+    reading.errorNumber = errno != 0 ? errno : ENOENT;
+    return reading;
+  }
+  std::string content;
+  char block[16384];
+  size_t got;
+  while ((got = std::fread(block, 1, sizeof block, file.get())) > 0) content.append(block, got);
+  if (std::ferror(file.get())) {
+    reading.errorNumber = errno != 0 ? errno : EIO;
+    return reading;
+  }
+  reading.words = FilterFileWords(content);
+  return reading;
+}
+
+ComposedFilter ComposeFilterWords(const std::vector<std::string>& texts,
+                                  const std::optional<std::vector<std::string>>& fileWords,
+                                  const CodePage& codePage) {
+  ComposedFilter composed;
+  if (texts.size() == 1 && !fileWords) {
+    composed.filterWords = texts.front();
+    return composed;
+  }
+  std::vector<std::string> words;
+  for (const std::string& text : texts) {
+    for (std::string& word : SplitFilterWords(text, codePage)) words.push_back(std::move(word));
+  }
+  if (fileWords) words.insert(words.end(), fileWords->begin(), fileWords->end());
+  if (words.empty()) {
+    composed.problem = FilterProblem::NoWords;
+    return composed;
+  }
+  if (std::any_of(words.begin(), words.end(), [](const std::string& w) { return w.empty(); })) {
+    return composed;
+  }
+  for (const std::string& word : words) {
+    if (!composed.filterWords.empty()) composed.filterWords += FILTER_WORD_SEPARATOR;
+    composed.filterWords += word;
+  }
+  const std::vector<std::string> cut = SplitFilterWords(composed.filterWords, codePage);
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (i >= cut.size() || cut[i] != words[i]) {
+      composed.filterWords.clear();
+      composed.problem = FilterProblem::WordNotCombinable;
+      composed.word = words[i];
+      return composed;
+    }
+  }
+  return composed;
+}
+
+}  // namespace quillet::cli

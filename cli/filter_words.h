@@ -1,0 +1,46 @@
+// The word filter's list from the texts of -f and the lines of a filter file.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "code_page.h"
+
+namespace quillet::cli {
+
+// The words of a filter file: one a line, LF or CR LF at its end, empty lines
+// left out. The bytes are the files' own and are not converted.
+std::vector<std::string> FilterFileWords(std::string_view content);
+
+struct FilterFileReading {
+  std::vector<std::string> words;
+  int errorNumber = 0;  // the errno of a failed open or read; 0 when read
+};
+
+FilterFileReading ReadFilterFile(const std::string& path);
+
+enum class FilterProblem {
+  None,
+  NoWords,             // a filter file without words and no -f
+  WordNotCombinable,   // `word` cannot stand beside other words
+};
+
+struct ComposedFilter {
+  std::string filterWords;  // the engine's ";;" list
+  FilterProblem problem = FilterProblem::None;
+  std::string word;
+};
+
+// One -f text alone passes unchanged, so it means what the dialog's field
+// means. Otherwise each text is cut into words as the engine cuts it, the
+// file's words follow, and the words are joined with ";;". An empty word
+// matches every line that any other word matches, so a list holding one is
+// the empty word alone. A word that would not come back whole from the
+// joined list (one holding ";;" or ending in ';') is refused.
+ComposedFilter ComposeFilterWords(const std::vector<std::string>& texts,
+                                  const std::optional<std::vector<std::string>>& fileWords,
+                                  const CodePage& codePage);
+
+}  // namespace quillet::cli

@@ -1,0 +1,58 @@
+// The command's contact with the system: its arguments, the character sets
+// of the terminal and of the files, the user's language and the output.
+// One implementation per system: terminal_posix.cpp (locale, iconv, gettext)
+// and terminal_windows.cpp (wide arguments, code pages, console).
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "code_page.h"
+#include "messages.h"
+
+namespace quillet::cli {
+
+enum class Stream { Out, Err };
+
+class Terminal {
+ public:
+  Terminal(int argc, char** argv);
+  ~Terminal();
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  // The arguments after the program name, in the typed encoding: the
+  // terminal's character set on POSIX, UTF-8 on Windows.
+  const std::vector<std::string>& Arguments() const;
+
+  // The code page of the files: the system's default without `encoding`, else
+  // the named one; nullopt when this system cannot convert texts to it.
+  std::optional<CodePage> FilesCodePage(const std::optional<std::string>& encoding) const;
+
+  // A typed text in the files' encoding (`encoding` as given with -e, or the
+  // default); nullopt when one of its characters has no place there.
+  std::optional<std::string> ToFileText(const std::string& typed,
+                                        const std::optional<std::string>& encoding) const;
+
+  // A typed path as the engine opens it; nullopt when it cannot be written so.
+  std::optional<std::string> ToPath(const std::string& typed) const;
+
+  // The message in the user's language, or in English when the terminal
+  // cannot show the user's language, in the typed encoding.
+  std::string Text(const MessageText& message) const;
+
+  // The system's description of an errno value, in the typed encoding.
+  std::string SystemError(int errorNumber) const;
+
+  // Writes a text in the typed encoding to the terminal.
+  void Write(Stream stream, std::string_view text) const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace quillet::cli

@@ -1,0 +1,108 @@
+#include <langinfo.h>
+#include <libintl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+
+#include "terminal.h"
+#include "text_conversion.h"
+
+namespace quillet::cli {
+namespace {
+
+constexpr const char* TEXT_DOMAIN = "quillet";
+
+// The catalogues beside the program (<prefix>/bin/../share/locale), which
+// also finds them in the build tree; else where the build installs them.
+std::string CatalogueFolder() {
+  char exe[4096];
+  const ssize_t length = readlink("/proc/self/exe", exe, sizeof exe);
+  if (length > 0 && static_cast<size_t>(length) < sizeof exe) {
+    std::string folder(exe, static_cast<size_t>(length));
+    folder.erase(folder.rfind('/') + 1);
+    folder += "../share/locale";
+    struct stat status;
+    if (stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return folder;
+  }
+  return QUILLET_LOCALEDIR;
+}
+
+bool IsUtf8(const std::string& charset) {
+  return !NeedsConversion(charset, "UTF-8") && !IsCLocaleCharset(charset);
+}
+
+}  // namespace
+
+struct Terminal::State {
+  std::vector<std::string> arguments;
+  std::string charset;  // the terminal's, as the locale names it
+  bool english = true;
+};
+
+Terminal::Terminal(int argc, char** argv) : state_(std::make_unique<State>()) {
+  std::setlocale(LC_ALL, "");
+  state_->arguments.assign(argv + 1, argv + argc);
+  state_->charset = nl_langinfo(CODESET);
+  bindtextdomain(TEXT_DOMAIN, CatalogueFolder().c_str());
+  bind_textdomain_codeset(TEXT_DOMAIN, "UTF-8");
+  // One language for the whole output: the user's when the terminal can
+  // show every translated text, else English.
+  state_->english = false;
+  if (IsUtf8(state_->charset)) return;
+  for (const MessageText& text : AllMessageTexts()) {
+    const char* translated = dgettext(TEXT_DOMAIN, text.english);
+    if (translated == text.english) continue;
+    if (!ConvertText(translated, "UTF-8", state_->charset)) {
+      state_->english = true;
+      return;
+    }
+  }
+}
+
+Terminal::~Terminal() = default;
+
+const std::vector<std::string>& Terminal::Arguments() const { return state_->arguments; }
+
+std::optional<CodePage> Terminal::FilesCodePage(const std::optional<std::string>& encoding) const {
+  if (!encoding) return CodePage::SystemDefault();
+  std::optional<CodePage> page = CodePage::FromName(*encoding);
+  if (!page || !IconvKnows(IconvCharsetName(*encoding))) return std::nullopt;
+  return page;
+}
+
+std::optional<std::string> Terminal::ToFileText(const std::string& typed,
+                                                const std::optional<std::string>& encoding) const {
+  if (!encoding) return typed;
+  std::string typedCharset = state_->charset;
+  if (IsCLocaleCharset(typedCharset)) {
+    // The C locale names no character set; text that is valid UTF-8 was
+    // almost surely typed as UTF-8, other bytes are taken as they are.
+    if (!IsValidUtf8(typed)) return typed;
+    typedCharset = "UTF-8";
+  }
+  const std::string fileCharset = IconvCharsetName(*encoding);
+  if (!NeedsConversion(typedCharset, fileCharset)) return typed;
+  return ConvertText(typed, typedCharset, fileCharset);
+}
+
+std::optional<std::string> Terminal::ToPath(const std::string& typed) const { return typed; }
+
+std::string Terminal::Text(const MessageText& message) const {
+  if (state_->english) return message.english;
+  const char* translated = dgettext(TEXT_DOMAIN, message.english);
+  if (translated == message.english || IsUtf8(state_->charset)) return translated;
+  return ConvertText(translated, "UTF-8", state_->charset).value_or(message.english);
+}
+
+std::string Terminal::SystemError(int errorNumber) const { return std::strerror(errorNumber); }
+
+void Terminal::Write(Stream stream, std::string_view text) const {
+  std::FILE* file = stream == Stream::Out ? stdout : stderr;
+  std::fwrite(text.data(), 1, text.size(), file);
+  std::fflush(file);
+}
+
+}  // namespace quillet::cli

@@ -1,0 +1,138 @@
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstring>
+
+#include "terminal.h"
+
+namespace quillet::cli {
+namespace {
+
+std::wstring Widen(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  const int size = static_cast<int>(utf8.size());
+  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
+  std::wstring wide(static_cast<size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), length);
+  return wide;
+}
+
+// The wide text in `codePage`; nullopt when a character has no place there.
+// With `lossy`, such characters become the code page's default character.
+std::optional<std::string> Narrow(std::wstring_view wide, UINT codePage, bool lossy = false) {
+  if (wide.empty()) return std::string();
+  // UTF-8 and UTF-7 take neither the flag nor the default-character check.
+  const bool unicode = codePage == CP_UTF8 || codePage == CP_UTF7;
+  const DWORD flags = unicode || lossy ? 0 : WC_NO_BEST_FIT_CHARS;
+  BOOL usedDefault = FALSE;
+  BOOL* usedDefaultOut = unicode ? nullptr : &usedDefault;
+  const int size = static_cast<int>(wide.size());
+  const int length =
+      WideCharToMultiByte(codePage, flags, wide.data(), size, nullptr, 0, nullptr, usedDefaultOut);
+  if (length == 0) return std::nullopt;
+  std::string text(static_cast<size_t>(length), '\0');
+  WideCharToMultiByte(codePage, flags, wide.data(), size, text.data(), length, nullptr,
+                      usedDefaultOut);
+  if (usedDefault && !lossy) return std::nullopt;
+  return text;
+}
+
+struct LocalFreer {
+  void operator()(LPWSTR* memory) const { LocalFree(memory); }
+};
+
+HANDLE HandleOf(Stream stream) {
+  return GetStdHandle(stream == Stream::Out ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+}
+
+bool IsConsole(HANDLE handle) {
+  DWORD mode;
+  return GetConsoleMode(handle, &mode) != 0;
+}
+
+// The code page of output that does not go to a console window.
+UINT OutputCodePage() {
+  const UINT console = GetConsoleOutputCP();
+  return console != 0 ? console : GetACP();
+}
+
+std::optional<UINT> CodePageNumber(const std::optional<std::string>& encoding) {
+  if (!encoding) return GetACP();
+  const std::optional<CodePage> page = CodePage::FromName(*encoding);
+  if (!page || page->number() <= 0 || !IsValidCodePage(static_cast<UINT>(page->number()))) {
+    return std::nullopt;
+  }
+  return static_cast<UINT>(page->number());
+}
+
+}  // namespace
+
+struct Terminal::State {
+  std::vector<std::string> arguments;  // UTF-8
+  bool chinese = false;
+};
+
+Terminal::Terminal(int, char**) : state_(std::make_unique<State>()) {
+  int count = 0;
+  const std::unique_ptr<LPWSTR, LocalFreer> arguments(CommandLineToArgvW(GetCommandLineW(), &count));
+  for (int i = 1; arguments && i < count; ++i) {
+    state_->arguments.push_back(Narrow(arguments.get()[i], CP_UTF8).value_or(std::string()));
+  }
+  state_->chinese = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_CHINESE;
+  // A console window shows any text; redirected output is in a code page,
+  // which must hold every Chinese text, or the whole output is English.
+  if (state_->chinese && !(IsConsole(HandleOf(Stream::Out)) && IsConsole(HandleOf(Stream::Err)))) {
+    for (const MessageText& text : AllMessageTexts()) {
+      if (!Narrow(Widen(text.chinese), OutputCodePage())) {
+        state_->chinese = false;
+        break;
+      }
+    }
+  }
+}
+
+Terminal::~Terminal() = default;
+
+const std::vector<std::string>& Terminal::Arguments() const { return state_->arguments; }
+
+std::optional<CodePage> Terminal::FilesCodePage(const std::optional<std::string>& encoding) const {
+  const std::optional<UINT> number = CodePageNumber(encoding);
+  if (!number) return std::nullopt;
+  return CodePage::FromNumber(static_cast<int>(*number));
+}
+
+std::optional<std::string> Terminal::ToFileText(const std::string& typed,
+                                                const std::optional<std::string>& encoding) const {
+  const std::optional<UINT> number = CodePageNumber(encoding);
+  if (!number) return std::nullopt;
+  return Narrow(Widen(typed), *number);
+}
+
+std::optional<std::string> Terminal::ToPath(const std::string& typed) const {
+  // The engine opens files through the ANSI functions.
+  return Narrow(Widen(typed), CP_ACP);
+}
+
+std::string Terminal::Text(const MessageText& message) const {
+  return state_->chinese ? message.chinese : message.english;
+}
+
+std::string Terminal::SystemError(int errorNumber) const { return std::strerror(errorNumber); }
+
+void Terminal::Write(Stream stream, std::string_view text) const {
+  const HANDLE handle = HandleOf(stream);
+  const std::wstring wide = Widen(text);
+  DWORD written = 0;
+  if (IsConsole(handle)) {
+    WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+    return;
+  }
+  std::string bytes = Narrow(wide, OutputCodePage(), true).value_or(std::string(text));
+  // Text written to a file or a pipe gets the system's line ends.
+  for (size_t at = 0; (at = bytes.find('\n', at)) != std::string::npos; at += 2) {
+    bytes.insert(at, 1, '\r');
+  }
+  WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+}
+
+}  // namespace quillet::cli

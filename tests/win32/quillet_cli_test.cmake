@@ -1,0 +1,103 @@
+# Runs the console program quillet-cli.exe under Wine as a user would: a filter
+# run with Chinese words typed in UTF-8 (Wine passes them as wide text, the
+# program writes them in the ANSI code page 936), the usage error and the exit
+# codes. Usage: cmake -DEMULATOR=<wine> -DPROGRAM=<quillet-cli.exe> -DWORK=<dir> -P quillet_cli_test.cmake
+cmake_minimum_required(VERSION 3.20)
+
+set(failures 0)
+macro(fail message)
+  message(SEND_ERROR "${message}")
+  math(EXPR failures "${failures} + 1")
+endmacro()
+macro(expect_equal actual expected what)
+  if(NOT "${actual}" STREQUAL "${expected}")
+    fail("${what}: ${actual}, not ${expected}")
+  endif()
+endmacro()
+
+# Runs the program in WORK; sets rc, out_hex and err_hex (the bytes as hex,
+# read from files, as output variables would lose the CR of CR LF).
+# Arguments pass as a CMake list: none may hold ";".
+function(run_program)
+  execute_process(COMMAND ${EMULATOR} ${PROGRAM} ${ARGN}
+    WORKING_DIRECTORY ${WORK} RESULT_VARIABLE code
+    OUTPUT_FILE ${WORK}/stdout ERROR_FILE ${WORK}/stderr)
+  file(READ ${WORK}/stdout hex_out HEX)
+  file(READ ${WORK}/stderr hex_err HEX)
+  set(rc ${code} PARENT_SCOPE)
+  set(out_hex ${hex_out} PARENT_SCOPE)
+  set(err_hex ${hex_err} PARENT_SCOPE)
+endfunction()
+
+# The bytes of a text in GBK, as hex; the text stays in WORK/text.utf8.
+function(gbk_hex text variable)
+  file(WRITE ${WORK}/text.utf8 "${text}")
+  execute_process(COMMAND iconv -f UTF-8 -t GBK ${WORK}/text.utf8 OUTPUT_FILE ${WORK}/text.gbk
+    RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "iconv cannot write ${text} in GBK")
+  endif()
+  file(READ ${WORK}/text.gbk hex HEX)
+  set(${variable} ${hex} PARENT_SCOPE)
+endfunction()
+
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+# Wine gives the programs the ANSI code page 936 and a Chinese user interface.
+set(ENV{LC_ALL} zh_CN.UTF-8)
+
+gbk_hex("磁盘警告: full\r\nerror 错误\r\n" saved_hex)
+gbk_hex("磁盘警告: full\r\nall fine\r\nerror 错误\r\n平安\r\n" source_hex)
+execute_process(COMMAND iconv -f UTF-8 -t GBK ${WORK}/text.utf8 OUTPUT_FILE ${WORK}/in.txt)
+
+# A filter run with Chinese words: the report on standard output in code page 936.
+run_program(-f 警告 -f 错误 in.txt out.txt)
+expect_equal("${rc}" 0 "filter run: exit code")
+gbk_hex("查找结束，共发现2条\r\n" report_hex)
+expect_equal("${out_hex}" "${report_hex}" "filter run: report")
+file(READ ${WORK}/out.txt written HEX)
+expect_equal("${written}" "${saved_hex}" "filter run: saved")
+file(READ ${WORK}/in.txt source_after HEX)
+expect_equal("${source_after}" "${source_hex}" "filter run: the source")
+
+# With -e UTF-8 the words go to the files as UTF-8.
+file(WRITE ${WORK}/utf8.txt "磁盘警告\nall fine\n")
+run_program(-q -e UTF-8 -f "警告" utf8.txt utf8-out.txt)
+expect_equal("${rc}" 0 "UTF-8 run: exit code")
+file(READ ${WORK}/utf8-out.txt utf8_written HEX)
+string(HEX "磁盘警告\r\n" utf8_expected)
+expect_equal("${utf8_written}" "${utf8_expected}" "UTF-8 run: saved")
+
+gbk_hex("quillet-cli: 需要 TXT源文件 和 保存文件 两个路径\r\n用法: quillet-cli [选项] TXT源文件 保存文件  (quillet-cli --help)\r\n" usage_hex)
+gbk_hex("quillet-cli: TXT源文件不存在\r\n" missing_hex)
+gbk_hex("quillet-cli: 未知的字符集 99999" unknown_prefix_hex)
+gbk_hex("quillet-cli: --filter 的文字无法转换为 1252" unconvertible_prefix_hex)
+
+run_program()
+expect_equal("${rc}" 2 "no paths: exit code")
+expect_equal("${err_hex}" "${usage_hex}" "no paths: message")
+
+run_program(missing.txt out2.txt)
+expect_equal("${rc}" 1 "missing source: exit code")
+expect_equal("${err_hex}" "${missing_hex}" "missing source: message")
+
+run_program(-e 99999 in.txt out3.txt)
+expect_equal("${rc}" 2 "unknown encoding: exit code")
+string(FIND "${err_hex}" "${unknown_prefix_hex}" at)
+expect_equal("${at}" 0 "unknown encoding: place of the message in ${err_hex}")
+
+# 警告 has no place in code page 1252.
+run_program(-e 1252 -f "警告" in.txt out4.txt)
+expect_equal("${rc}" 2 "text outside the code page: exit code")
+string(FIND "${err_hex}" "${unconvertible_prefix_hex}" at)
+expect_equal("${at}" 0 "text outside the code page: place of the message in ${err_hex}")
+
+foreach(never IN ITEMS out2.txt out3.txt out4.txt)
+  if(EXISTS ${WORK}/${never})
+    fail("${never} was created")
+  endif()
+endforeach()
+
+if(failures GREATER 0)
+  message(FATAL_ERROR "${failures} checks failed")
+endif()
