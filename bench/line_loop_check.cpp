@@ -208,7 +208,7 @@ int main(int argc, char** argv) {
     ChoppedInput input(source, static_cast<uint64_t>(round));
     std::string actual;
     testing::MemoryOutputFile output(actual);
-    const RunResult report = RunStreams(input, output, settings, codePage);
+    const RunResult report = RunStreams(input, output, LineOptionsOf(settings), codePage);
     if (report.outcome != RunOutcome::Success || report.linesWritten != expectedCount ||
         actual != expected) {
       std::printf("round %ld differs (code page %d)\nsource:   %s\n", round, codePage.number(),

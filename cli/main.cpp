@@ -101,7 +101,8 @@ std::string ComposeFilter(const Terminal& terminal, CommandLine& command,
 int RunAndReport(const Terminal& terminal, const quillet::ModifySettings& settings,
                  const quillet::CodePage& codePage, bool quiet) {
   const quillet::RunResult report =
-      quillet::RunFileToFile(settings.sourcePath, settings.savePath, settings, codePage);
+      quillet::RunFileToFile(settings.sourcePath, settings.savePath, quillet::LineOptionsOf(settings),
+                             codePage);
   const std::string text = quillet::cli::FormatMessage(
       terminal.Text(quillet::cli::TextOf(report.outcome)), {std::to_string(report.linesWritten)});
   if (report.outcome != quillet::RunOutcome::Success) {

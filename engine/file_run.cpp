@@ -16,7 +16,7 @@ RunResult Failure(RunOutcome outcome, RunFile file = RunFile::None, SystemError 
 }  // namespace
 
 RunResult RunFileToFile(const std::string& sourcePath, const std::string& savePath,
-                        const ModifySettings& edits, const CodePage& codePage,
+                        const LineOptions& edits, const CodePage& codePage,
                         FileSystem& fileSystem, RunObserver* observer) {
   if (savePath == sourcePath) return Failure(RunOutcome::SameFile, RunFile::Save);
   if (!fileSystem.AnyEntryMatches(sourcePath)) {

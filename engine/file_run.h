@@ -5,7 +5,7 @@
 
 #include "code_page.h"
 #include "file_system.h"
-#include "modify_settings.h"
+#include "line_options.h"
 #include "run_observer.h"
 #include "run_result.h"
 
@@ -17,10 +17,9 @@ namespace quillet {
 // the save path names the source under another spelling (SameFile); the save
 // file cannot be opened (SaveWriteError). The save file is emptied only after
 // the last check, so a refused run leaves both files as they were. Then runs
-// RunStreams from the source to the save file. The paths in `edits` are not
-// used.
+// RunStreams from the source to the save file.
 RunResult RunFileToFile(const std::string& sourcePath, const std::string& savePath,
-                        const ModifySettings& edits, const CodePage& codePage,
+                        const LineOptions& edits, const CodePage& codePage,
                         FileSystem& fileSystem = NativeFileSystem(),
                         RunObserver* observer = nullptr);
 

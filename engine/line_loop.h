@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "code_page.h"
-#include "modify_settings.h"
+#include "line_options.h"
 #include "run_observer.h"
 #include "text_line_reader.h"
 #include "text_line_writer.h"
@@ -29,7 +29,7 @@ struct LineLoopResult {
 // observer, which hears of each block (`totalBytes` is the source's size, -1
 // when unknown).
 LineLoopResult RunLineLoop(TextLineReader& reader, TextLineWriter& writer,
-                           const ModifySettings& settings, const CodePage& codePage,
+                           const LineOptions& options, const CodePage& codePage,
                            RunObserver* observer = nullptr, int64_t totalBytes = -1);
 
 }  // namespace quillet

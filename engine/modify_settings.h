@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "line_options.h"
+
 namespace quillet {
 
 // Field order follows the main dialog's exchange order. An option is on only
@@ -29,5 +31,9 @@ struct ModifySettings {
 };
 
 constexpr int32_t OPTION_ON = 1;
+
+// The run's options as the settings give them: an option is on when its flag
+// equals 1.
+LineOptions LineOptionsOf(const ModifySettings& settings);
 
 }  // namespace quillet

@@ -6,7 +6,7 @@
 
 namespace quillet {
 
-RunResult RunStreams(InputFile& input, OutputFile& output, const ModifySettings& edits,
+RunResult RunStreams(InputFile& input, OutputFile& output, const LineOptions& edits,
                      const CodePage& codePage, RunObserver* observer) {
   TextLineReader reader(input);
   TextLineWriter writer(output);

@@ -9,15 +9,15 @@
 
 #include "code_page.h"
 #include "file_system.h"
-#include "modify_settings.h"
+#include "line_options.h"
 #include "run_observer.h"
 #include "run_result.h"
 
 namespace quillet {
 
-// The paths in `edits` are not used. The observer (optional) hears of each
+// The observer (optional) hears of each
 // block and may cancel; a cancel is honoured before the next block.
-RunResult RunStreams(InputFile& input, OutputFile& output, const ModifySettings& edits,
+RunResult RunStreams(InputFile& input, OutputFile& output, const LineOptions& edits,
                      const CodePage& codePage, RunObserver* observer = nullptr);
 
 }  // namespace quillet

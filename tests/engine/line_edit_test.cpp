@@ -231,12 +231,12 @@ TEST(LineEditor, ReusedEditorGivesTheSameResultsAsSingleEdits) {
   s.replaceEnabled = OPTION_ON;
   s.replaceFrom = "a";
   s.replaceTo = "aaaa";
-  LineEditor editor(s, GBK);
+  LineEditor editor(LineOptionsOf(s), GBK);
   EXPECT_FALSE(editor.IsIdentity());
   for (const std::string& line : std::vector<std::string>{"aaa\n", "", "xyz", "a\r\n", std::string(5000, 'a') + "\n"}) {
     EXPECT_EQ(std::string(editor.Apply(line)), EditLine(s, GBK, line));
   }
-  EXPECT_TRUE(LineEditor(ModifySettings{}, GBK).IsIdentity());
+  EXPECT_TRUE(LineEditor(LineOptions{}, GBK).IsIdentity());
 }
 
 TEST(FindAtCharacterStart, MatchesOnlyWhereACharacterBegins) {

@@ -1,4 +1,5 @@
 #include "line_loop.h"
+#include "modify_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,7 @@ void ExpectRuns(const std::vector<LoopCase>& cases) {
       std::string saved;
       TextLineReader reader(std::make_unique<MemoryInputFile>(c.source), block);
       TextLineWriter writer(std::make_unique<MemoryOutputFile>(saved));
-      EXPECT_EQ(RunLineLoop(reader, writer, c.settings, c.codePage).linesWritten, c.lines);
+      EXPECT_EQ(RunLineLoop(reader, writer, LineOptionsOf(c.settings), c.codePage).linesWritten, c.lines);
       EXPECT_TRUE(writer.Close());
       EXPECT_EQ(saved, c.saved);
     }

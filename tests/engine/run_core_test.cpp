@@ -58,11 +58,9 @@ class RecordingObserver : public RunObserver {
 };
 
 TEST(RunStreams, RunsFromMemoryToMemoryWithTheCountsOfBothSides) {
-  ModifySettings edits;
-  edits.filterEnabled = OPTION_ON;
-  edits.filterWords = "\xBE\xAF";  // 警
-  edits.addEnabled = OPTION_ON;
-  edits.addHead = "> ";
+  LineOptions edits;
+  edits.filter = {true, "\xBE\xAF"};  // 警
+  edits.add = {true, "> ", ""};
   const std::string source = "\xBE\xAF one\r\ntwo\n\xBE\xAF three";
   std::string saved;
   MemoryInputFile input(source);
@@ -80,7 +78,7 @@ TEST(RunStreams, FailuresNameTheSideAndTheSystemsReason) {
   std::string saved;
   StreamInput failing("one\ntwo\nthree\n", 3, 6);
   MemoryOutputFile output(saved);
-  const RunResult readFailure = RunStreams(failing, output, ModifySettings(), GBK);
+  const RunResult readFailure = RunStreams(failing, output, LineOptions(), GBK);
   EXPECT_EQ(readFailure.outcome, RunOutcome::SourceReadError);
   EXPECT_EQ(readFailure.failedFile, RunFile::Source);
   EXPECT_EQ(readFailure.systemError, 5);
@@ -89,7 +87,7 @@ TEST(RunStreams, FailuresNameTheSideAndTheSystemsReason) {
 
   MemoryInputFile input("one\ntwo\n");
   FullOutput full;
-  const RunResult writeFailure = RunStreams(input, full, ModifySettings(), GBK);
+  const RunResult writeFailure = RunStreams(input, full, LineOptions(), GBK);
   EXPECT_EQ(writeFailure.outcome, RunOutcome::SaveWriteError);
   EXPECT_EQ(writeFailure.failedFile, RunFile::Save);
   EXPECT_EQ(writeFailure.systemError, 28);
@@ -103,7 +101,7 @@ TEST(RunStreams, TheObserverHearsEachBlockAndCanCancel) {
     MemoryInputFile input(source, 64 * 1024);
     MemoryOutputFile output(saved);
     RecordingObserver observer;
-    const RunResult result = RunStreams(input, output, ModifySettings(), GBK, &observer);
+    const RunResult result = RunStreams(input, output, LineOptions(), GBK, &observer);
     EXPECT_EQ(result.outcome, RunOutcome::Success);
     ASSERT_GT(observer.done_.size(), 10u) << "progress comes once per block";
     EXPECT_TRUE(std::is_sorted(observer.done_.begin(), observer.done_.end()));
@@ -115,7 +113,7 @@ TEST(RunStreams, TheObserverHearsEachBlockAndCanCancel) {
     MemoryInputFile input(source, 64 * 1024);
     MemoryOutputFile output(saved);
     RecordingObserver observer(3);
-    const RunResult result = RunStreams(input, output, ModifySettings(), GBK, &observer);
+    const RunResult result = RunStreams(input, output, LineOptions(), GBK, &observer);
     EXPECT_EQ(result.outcome, RunOutcome::Cancelled);
     EXPECT_EQ(observer.done_.size(), 3u) << "no block is run after the cancel";
     EXPECT_LT(result.bytesRead, source.size());

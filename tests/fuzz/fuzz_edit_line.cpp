@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(edited == ReferenceEditLine(s, codePage, line));
 
   // One editor over three lines: nothing may carry over from one to the next.
-  quillet::LineEditor editor(s, codePage);
+  quillet::LineEditor editor(quillet::LineOptionsOf(s), codePage);
   const std::string other = line.substr(0, line.size() / 2) + "\r\n";
   FUZZ_CHECK(editor.Apply(line) == edited);
   FUZZ_CHECK(editor.Apply(other) == quillet::EditLine(s, codePage, other));

@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   quillet::TextLineReader reader(
       std::make_unique<PatternedInputFile>(source, chunkPattern, readFaultAt), blockBytes);
   quillet::TextLineWriter writer(std::make_unique<StringOutputFile>(saved, writeRoom), writerBytes);
-  const int64_t count = quillet::RunLineLoop(reader, writer, s, codePage).linesWritten;
+  const int64_t count = quillet::RunLineLoop(reader, writer, quillet::LineOptionsOf(s), codePage).linesWritten;
   const bool savedAll = writer.Close();
 
   const std::string seen = source.substr(0, readFaultAt);

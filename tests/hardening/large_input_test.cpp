@@ -159,7 +159,7 @@ TEST(LargeInput, AGeneratedSourceOfFourAndAHalfGibibytesIsProcessedInSmallMemory
     uint64_t written = 0;
     uint64_t firstMismatch = UINT64_MAX;
     CheckingOutput output(expectedBlock, written, firstMismatch);
-    const RunResult result = RunStreams(input, output, *settings, codePage);
+    const RunResult result = RunStreams(input, output, LineOptionsOf(*settings), codePage);
 
     EXPECT_EQ(result.outcome, RunOutcome::Success);
     EXPECT_EQ(result.linesWritten, static_cast<int64_t>(blocks * LinesKept(*settings, codePage, block)));

@@ -48,7 +48,7 @@ TEST(SameFileRace, ALinkSwappedToTheSourceAfterTheCheckIsStillRefused) {
     ::unlink(link.c_str());
     ASSERT_EQ(::symlink(source.c_str(), link.c_str()), 0);
   });
-  const RunResult result = RunFileToFile(source, link, ModifySettings(), CodePage(), files);
+  const RunResult result = RunFileToFile(source, link, LineOptions(), CodePage(), files);
   EXPECT_EQ(result.outcome, RunOutcome::SameFile);
   EXPECT_EQ(ReadBytes(source), "precious\r\n");
   EXPECT_EQ(ReadBytes(other), "old save\r\n");

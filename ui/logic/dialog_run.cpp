@@ -50,8 +50,8 @@ RunResult RunDialogModification(const ModifySettings& settings, const CodePage& 
     refused.outcome = RunOutcome::SavePathInvalid;
     return refused;
   }
-  return RunFileToFile(settings.sourcePath, settings.savePath, settings, codePage, fileSystem,
-                       observer);
+  return RunFileToFile(settings.sourcePath, settings.savePath, LineOptionsOf(settings), codePage,
+                       fileSystem, observer);
 }
 
 RunReport RunModification(const ModifySettings& settings, const CodePage& codePage,

@@ -1,0 +1,23 @@
+// The add edit: a text in front of each line and another before its
+// terminator.
+#pragma once
+
+#include "code_page.h"
+#include "line_edit_rule.h"
+#include "line_options.h"
+
+namespace quillet {
+
+class AddEdit : public LineEditRule {
+ public:
+  AddEdit(const AddOption& option, const CodePage& codePage) : option_(option), codePage_(codePage) {}
+  void Apply(std::string& line, std::string& scratch) const override;
+  bool ApplyToBlock(char* data, size_t size, EditedOutput& out) const override;
+  bool ChangesNothing() const override { return option_.head.empty() && option_.tail.empty(); }
+
+ private:
+  AddOption option_;
+  CodePage codePage_;
+};
+
+}  // namespace quillet

@@ -1,0 +1,59 @@
+#include "delete_edit.h"
+
+namespace quillet {
+
+// Head first, then tail. A count reaching the whole length (terminator
+// included) empties the line; the tail count stops before a terminator.
+void DeleteEdit::Apply(std::string& line, std::string&) const {
+  const int64_t head = option_.headCount;
+  if (head > 0) {
+    if (head < static_cast<int64_t>(line.size())) {
+      line.erase(0, static_cast<size_t>(head));
+    } else {
+      line.clear();
+    }
+  }
+  const int64_t tail = option_.tailCount;
+  if (tail > 0) {
+    const int64_t length = static_cast<int64_t>(line.size());
+    if (tail < length) {
+      const bool hasTerminator = TerminatorOf(line) != Terminator::None;
+      const int64_t start = length - tail - (hasTerminator ? 1 : 0);
+      line.erase(static_cast<size_t>(start), static_cast<size_t>(tail));
+    } else {
+      line.clear();
+    }
+  }
+}
+
+// Every line ends in LF, so its length is its bytes before the line end plus
+// one. No line gets longer than it was in the source (the CR LF written back
+// replaces at least one deleted byte or the line's own line end), so the
+// block is rewritten in place and written at once.
+bool DeleteEdit::ApplyToBlock(char* data, size_t size, EditedOutput& out) const {
+  const int64_t head = option_.headCount > 0 ? option_.headCount : 0;
+  const int64_t tail = option_.tailCount > 0 ? option_.tailCount : 0;
+  LineEndCursor cursor(data, size);
+  size_t start = 0;
+  size_t written = 0;
+  int64_t lines = 0;
+  for (size_t lf = cursor.Next(); lf < size; lf = cursor.Next()) {
+    const size_t end = lf > start && data[lf - 1] == '\r' ? lf - 1 : lf;
+    int64_t kept = static_cast<int64_t>(end - start) - head;
+    const size_t from = start + static_cast<size_t>(head);
+    start = lf + 1;
+    ++lines;
+    // Deleting more than the line holds empties it, line end included.
+    if (kept < 0) continue;
+    kept -= tail;
+    if (kept < 0) continue;
+    if (kept > 0) std::memmove(data + written, data + from, static_cast<size_t>(kept));
+    written += static_cast<size_t>(kept);
+    data[written++] = '\r';
+    data[written++] = '\n';
+  }
+  out.CountLines(lines);
+  return out.WriteRaw(data, written);
+}
+
+}  // namespace quillet

@@ -1,0 +1,56 @@
+#include "keep_edit.h"
+
+#include <algorithm>
+
+#include "character_search.h"
+
+namespace quillet {
+namespace {
+
+// The number of bytes a keep head count takes from the start of `text`.
+size_t HeadBytes(int64_t head, size_t size) {
+  return head > 0 ? static_cast<size_t>(std::min<int64_t>(head, static_cast<int64_t>(size))) : 0;
+}
+
+}  // namespace
+
+void KeepEdit::Apply(std::string& line, std::string& scratch) const {
+  const int64_t head = option_.headCount;
+  const int64_t tail = option_.tailCount;
+  if (tail < 0) {
+    // No tail part and no terminator, however far the head reaches.
+    TakeTerminator(line);
+    line.resize(HeadBytes(head, line.size()));
+    return;
+  }
+  if (head + tail >= static_cast<int64_t>(line.size()) - 1) return;
+
+  // Every other CR or LF of the terminator's kind leaves the line too, found
+  // one character at a time.
+  const std::string_view end = TakeTerminator(line);
+  if (!end.empty() && line.find(end) != std::string::npos) {
+    ReplaceAll(line, end, {}, codePage_, scratch);
+    line.swap(scratch);
+  }
+  const size_t kept = static_cast<size_t>(std::min<int64_t>(tail, static_cast<int64_t>(line.size())));
+  std::string tailPart(line, line.size() - kept, kept);
+  tailPart.append(end);
+  line.resize(HeadBytes(head, line.size()));
+  line.append(tailPart);
+}
+
+// Each line ends in LF, its terminator; its content holds no other LF, and a
+// CR in it is data, as the line's class is LF.
+bool KeepEdit::ApplyToBlock(char* data, size_t size, EditedOutput& out) const {
+  const int64_t head = option_.headCount;
+  const int64_t tail = option_.tailCount;
+  return ForEachLine(data, size, [&](std::string_view line, std::string_view content) {
+    const size_t headKept = HeadBytes(head, content.size());
+    if (tail < 0) return out.Emit(content.substr(0, headKept), {}, {}, 0);
+    if (head + tail >= static_cast<int64_t>(line.size()) - 1) return out.Emit(content, {}, {}, 1);
+    const size_t kept = static_cast<size_t>(std::min<int64_t>(tail, static_cast<int64_t>(content.size())));
+    return out.Emit(content.substr(0, headKept), content.substr(content.size() - kept), {}, 1);
+  });
+}
+
+}  // namespace quillet

@@ -1,0 +1,23 @@
+// The keep edit: only bytes at the start of each line and before its
+// terminator are kept.
+#pragma once
+
+#include "code_page.h"
+#include "line_edit_rule.h"
+#include "line_options.h"
+
+namespace quillet {
+
+class KeepEdit : public LineEditRule {
+ public:
+  KeepEdit(const KeepOption& option, const CodePage& codePage)
+      : option_(option), codePage_(codePage) {}
+  void Apply(std::string& line, std::string& scratch) const override;
+  bool ApplyToBlock(char* data, size_t size, EditedOutput& out) const override;
+
+ private:
+  KeepOption option_;
+  CodePage codePage_;
+};
+
+}  // namespace quillet

@@ -1,0 +1,96 @@
+// One line edit: its rule for one line, and beside it the same rule over a
+// block of complete lines, which the run uses when this edit is the only one
+// on. Both forms must give the same bytes; the differential check of the line
+// loop and the whole-run fuzz target hold them to that.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "byte_scan.h"
+
+namespace quillet {
+
+// Where a block form writes: the save file's writer, with the count of lines.
+class EditedOutput {
+ public:
+  virtual ~EditedOutput() = default;
+  // Bytes already in their saved form (CR LF line ends); lines counted apart.
+  virtual bool WriteRaw(const char* data, size_t size) = 0;
+  virtual void CountLines(int64_t lines) = 0;
+  // One edited line: three pieces without LF and `lineEnds` line ends; counted.
+  virtual bool Emit(std::string_view a, std::string_view b, std::string_view c, int lineEnds) = 0;
+  // The line-by-line form for a block the block form does not take.
+  virtual bool EachLine(char* data, size_t size) = 0;
+};
+
+class LineEditRule {
+ public:
+  virtual ~LineEditRule() = default;
+
+  // The rule for one line text, its terminator included (a line's last byte,
+  // when it is CR or LF, is its terminator). `scratch` is a buffer to reuse.
+  virtual void Apply(std::string& line, std::string& scratch) const = 0;
+
+  // The rule over a block of complete lines: raw bytes as read, each line
+  // ending in LF with or without a CR before it. Returns false after a failed
+  // write. May change the block's bytes.
+  virtual bool ApplyToBlock(char* data, size_t size, EditedOutput& out) const {
+    return out.EachLine(data, size);
+  }
+
+  // True when the edit leaves every line as it is, whatever the line.
+  virtual bool ChangesNothing() const { return false; }
+};
+
+enum class Terminator { None, CR, LF };
+
+inline Terminator TerminatorOf(std::string_view line) {
+  if (line.empty()) return Terminator::None;
+  if (line.back() == '\r') return Terminator::CR;
+  if (line.back() == '\n') return Terminator::LF;
+  return Terminator::None;
+}
+
+// Removes a line's terminator and returns it ("\r", "\n", or empty for class
+// none). The last byte, when it is CR or LF, is always the terminator, even
+// after a lone lead byte: the reader ends a line at every LF.
+inline std::string_view TakeTerminator(std::string& line) {
+  const Terminator terminator = TerminatorOf(line);
+  if (terminator == Terminator::None) return {};
+  line.pop_back();
+  return terminator == Terminator::CR ? "\r" : "\n";
+}
+
+inline bool HoldsLineEnd(std::string_view text) {
+  return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
+// The line text of the raw line [start, lineEnd] (lineEnd holds its LF): a CR
+// before the LF gives way to the LF, in place.
+inline std::string_view LineTextOf(char* data, size_t start, size_t lineEnd) {
+  if (lineEnd > start && data[lineEnd - 1] == '\r') {
+    data[lineEnd - 1] = '\n';
+    return std::string_view(data + start, lineEnd - start);
+  }
+  return std::string_view(data + start, lineEnd + 1 - start);
+}
+
+// Calls `edit(line, content)` for each line of a block of complete lines:
+// its line text and the same without the final LF. Stops at the first false.
+template <typename Edit>
+bool ForEachLine(char* data, size_t size, Edit edit) {
+  LineEndCursor cursor(data, size);
+  size_t start = 0;
+  for (size_t lf = cursor.Next(); lf < size; lf = cursor.Next()) {
+    const std::string_view line = LineTextOf(data, start, lf);
+    start = lf + 1;
+    if (!edit(line, line.substr(0, line.size() - 1))) return false;
+  }
+  return true;
+}
+
+}  // namespace quillet

@@ -1,0 +1,64 @@
+#include "replace_edit.h"
+
+#include "character_search.h"
+
+namespace quillet {
+
+ReplaceEdit::ReplaceEdit(const ReplaceOption& option, const CodePage& codePage)
+    : option_(option), codePage_(codePage), starts_(codePage) {
+  // The block form needs matches that cannot hold or make a line end.
+  if (!option_.from.empty() && !HoldsLineEnd(option_.from) &&
+      option_.to.find('\n') == std::string::npos) {
+    scanner_.emplace(std::vector<std::string>{option_.from});
+  }
+}
+
+void ReplaceEdit::Apply(std::string& line, std::string& scratch) const {
+  if (option_.from.empty()) return;
+  ReplaceAll(line, option_.from, option_.to, codePage_, scratch);
+  line.swap(scratch);
+}
+
+// On a block whose lines all end in CR LF, the matches are replaced in place
+// of the raw bytes. A line end cannot be part of a match (the searched text
+// holds no CR or LF) and starts a character, so the character starts are
+// those of each line.
+bool ReplaceEdit::ApplyToBlock(char* data, size_t size, EditedOutput& out) const {
+  int64_t lines = 0;
+  if (!scanner_ || CountLineEnds(data, size, lines) != size) return out.EachLine(data, size);
+  const std::string_view to = option_.to;
+  const size_t fromSize = option_.from.size();
+  // A replacement no longer than its match lets the block be rewritten in
+  // place: the output never overtakes the bytes still to be searched.
+  const bool inPlace = to.size() <= fromSize;
+  size_t written = 0;
+  size_t copied = 0;
+  size_t boundary = 0;  // a character start: the end of the last match
+  for (size_t match = scanner_->Find(data, size, boundary); match < size;
+       match = scanner_->Find(data, size, boundary)) {
+    const size_t start = starts_.AtOrAfter(data, size, boundary, match);
+    if (start != match) {  // `match` lies inside a character
+      boundary = start;
+      continue;
+    }
+    if (inPlace) {
+      std::memmove(data + written, data + copied, match - copied);
+      written += match - copied;
+      if (!to.empty()) std::memcpy(data + written, to.data(), to.size());
+      written += to.size();
+    } else if (!out.WriteRaw(data + copied, match - copied) || !out.WriteRaw(to.data(), to.size())) {
+      return false;
+    }
+    copied = boundary = match + fromSize;
+  }
+  if (inPlace) {
+    std::memmove(data + written, data + copied, size - copied);
+    if (!out.WriteRaw(data, written + size - copied)) return false;
+  } else if (!out.WriteRaw(data + copied, size - copied)) {
+    return false;
+  }
+  out.CountLines(lines);
+  return true;
+}
+
+}  // namespace quillet

@@ -1,0 +1,28 @@
+// The replace edit: every match of a text, from a character start, replaced
+// by another; the search goes on after the inserted text.
+#pragma once
+
+#include <optional>
+
+#include "byte_scan.h"
+#include "code_page.h"
+#include "line_edit_rule.h"
+#include "line_options.h"
+
+namespace quillet {
+
+class ReplaceEdit : public LineEditRule {
+ public:
+  ReplaceEdit(const ReplaceOption& option, const CodePage& codePage);
+  void Apply(std::string& line, std::string& scratch) const override;
+  bool ApplyToBlock(char* data, size_t size, EditedOutput& out) const override;
+  bool ChangesNothing() const override { return option_.from.empty(); }
+
+ private:
+  ReplaceOption option_;
+  CodePage codePage_;
+  CharacterStarts starts_;
+  std::optional<WordScanner> scanner_;  // for the block form
+};
+
+}  // namespace quillet
