@@ -1,0 +1,50 @@
+// The option table reaches every value of LineOptions, each once, with the
+// kind of value it holds.
+#include "option_table.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+
+namespace quillet {
+namespace {
+
+TEST(OptionTable, EveryFieldReachesItsOwnValue) {
+  LineOptions options;
+  std::set<const void*> reached;
+  int32_t nextCount = 1;
+  for (const OptionEntry& entry : LINE_OPTION_TABLE) {
+    SCOPED_TRACE(entry.name);
+    *entry.on(options) = true;
+    EXPECT_TRUE(reached.insert(entry.on(options)).second) << "the flag is another option's";
+    for (size_t k = 0; k < entry.fieldCount; ++k) {
+      const OptionField& field = entry.fields[k];
+      SCOPED_TRACE(field.name);
+      if (field.kind == FieldKind::Text) {
+        ASSERT_NE(field.text, nullptr);
+        *field.text(options) = std::string(entry.name) + "." + field.name;
+        EXPECT_TRUE(reached.insert(field.text(options)).second);
+      } else {
+        ASSERT_NE(field.count, nullptr);
+        *field.count(options) = nextCount++;
+        EXPECT_TRUE(reached.insert(field.count(options)).second);
+      }
+    }
+  }
+  // Filled through the table, the options are what each edit reads.
+  EXPECT_TRUE(options.filter.on && options.replace.on && options.deletion.on && options.keep.on &&
+              options.add.on);
+  EXPECT_EQ(options.filter.words, "filter.words");
+  EXPECT_EQ(options.replace.from, "replace.from");
+  EXPECT_EQ(options.replace.to, "replace.to");
+  EXPECT_EQ(options.deletion.headCount, 1);
+  EXPECT_EQ(options.deletion.tailCount, 2);
+  EXPECT_EQ(options.keep.headCount, 3);
+  EXPECT_EQ(options.keep.tailCount, 4);
+  EXPECT_EQ(options.add.head, "add.head");
+  EXPECT_EQ(options.add.tail, "add.tail");
+}
+
+}  // namespace
+}  // namespace quillet
