@@ -52,7 +52,8 @@ class LeadRunCounter {
   }
 
   // Whether data + end starts a character, given that data does: the run of
-  // lead bytes before it has even length.
+  // lead bytes before it has even length. Double-byte code pages only: a
+  // GB18030 four-byte character cannot be told from behind (see CharacterStarts).
   bool IsCharacterStart(const char* data, size_t end) const { return Before(data, end) % 2 == 0; }
 
  private:
