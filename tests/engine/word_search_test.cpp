@@ -161,6 +161,11 @@ TEST(WordSearch, ThousandsOfWordsFindTheSameLinesAsAPlainSearch) {
       std::string word = RandomBytes(random, 9);
       if (word.size() >= 4) words.push_back(word);
     }
+    // A word of every byte, too long to be found, makes the transition rows
+    // so wide that most states keep only their own edges.
+    std::string everyByte;
+    for (int b = 1; b < 256; ++b) everyByte += static_cast<char>(b);
+    words.push_back(everyByte);
     const WordSearch automaton(words, codePage, WordSearchMethod::Automaton);
     const WordSearch automatic(words, codePage);
     int matched = 0;
