@@ -36,6 +36,8 @@ WordAutomaton::WordAutomaton(const std::vector<std::string>& words) {
   for (const std::string& word : words) {
     for (char c : word) used[static_cast<unsigned char>(c)] = true;
   }
+  // Class 0 holds the bytes of no word, when there are any.
+  classCount_ = std::find(used.begin(), used.end(), false) != used.end() ? 1 : 0;
   for (int b = 0; b < 256; ++b) {
     if (used[b]) classes_[b] = static_cast<uint8_t>(classCount_++);
   }

@@ -37,6 +37,12 @@ std::string Repeat(const std::string& text, int times) {
 const std::string LONG_WORD =
     Repeat("b", 127) + "\xB0\xA1" + Repeat("b", 68) + "\x81" "AZ";
 
+const std::string EVERY_BYTE = [] {
+  std::string bytes;
+  for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+  return bytes;
+}();
+
 TEST(WordSearch, FindsWordsOnlyWhereTheyStartACharacter) {
   const struct {
     const char* name;
@@ -97,6 +103,8 @@ TEST(WordSearch, FindsWordsOnlyWhereTheyStartACharacter) {
       // The same with a word of 200 bytes: the answers for all of them are
       // kept while the walk goes on.
       {"a word of 200 bytes ending after a short one", {"A", LONG_WORD}, LONG_WORD, GBK, {0}},
+      {"words that hold every byte", {EVERY_BYTE, "\xFF" "a"}, "x" + EVERY_BYTE + "\xFF" "a",
+       SINGLE_BYTE, {1}},
       {"no word at all", {}, "abc", GBK, {NONE}},
       {"only empty words", {"", ""}, "abc", GBK, {NONE}},
   };
