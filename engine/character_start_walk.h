@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "code_page.h"
@@ -30,6 +31,8 @@ class CharacterStartWalk {
     if (window > sizeof local_) {
       heap_ = std::make_unique<uint8_t[]>(window);
       starts_ = heap_.get();
+    } else {
+      std::memset(local_, 0, window);
     }
     mask_ = window - 1;
   }

@@ -6,10 +6,14 @@
 namespace quillet {
 namespace {
 
-// Room for the full transition rows, in entries: 1 MiB. A thousand words
-// fit whole; beyond that the shallow states, where a scan spends most of its
-// bytes, keep full rows.
+// Room for the full transition rows, in entries: 1 MiB at most, so that
+// the rows a scan keeps going back to stay in the processor's cache. A
+// thousand words fit whole; beyond that the shallow states, where a scan
+// spends most of its bytes, keep full rows. Short word lists get less room:
+// filling a table far larger than the words would cost more than a line
+// costs to search.
 constexpr size_t DENSE_ENTRIES = size_t{1} << 18;
+constexpr size_t DENSE_ENTRIES_PER_WORD_BYTE = 16;
 
 // The trie as it is built: each node's edges in insertion order.
 struct TrieNode {
@@ -32,6 +36,8 @@ WordAutomaton::WordAutomaton(const std::vector<std::string>& words) {
   for (const std::string& word : words) {
     for (char c : word) used[static_cast<unsigned char>(c)] = true;
   }
+  // Class 0 holds the bytes of no word, when there are any.
+  classCount_ = std::find(used.begin(), used.end(), false) != used.end() ? 1 : 0;
   for (int b = 0; b < 256; ++b) {
     if (used[b]) classes_[b] = static_cast<uint8_t>(classCount_++);
   }
@@ -76,8 +82,10 @@ WordAutomaton::WordAutomaton(const std::vector<std::string>& words) {
     depth_[s] = trie[order[s]].depth;
     if (trie[order[s]].endsWord) firstOutput_[s] = s;
   }
-  denseStates_ = static_cast<uint32_t>(
-      std::min<size_t>(states, std::max<size_t>(1, DENSE_ENTRIES / classCount_)));
+  size_t wordBytes = 0;
+  for (const std::string& word : words) wordBytes += word.size();
+  const size_t room = std::min(DENSE_ENTRIES, wordBytes * DENSE_ENTRIES_PER_WORD_BYTE);
+  denseStates_ = static_cast<uint32_t>(std::min<size_t>(states, std::max<size_t>(1, room / classCount_)));
   sparseBase_ = denseStates_ * classCount_;
   dense_.assign(sparseBase_, START);
   for (const std::string& word : words) {

@@ -49,8 +49,6 @@ class WordAutomaton {
     return size;
   }
 
-  size_t StateCount() const { return depth_.size(); }
-
  private:
   static constexpr uint32_t START = 0;
   static constexpr uint32_t NONE = UINT32_MAX;
@@ -83,7 +81,7 @@ class WordAutomaton {
 
   std::array<bool, 256> startsWord_{};
   std::array<uint8_t, 256> classes_{};
-  uint32_t classCount_ = 1;
+  uint32_t classCount_ = 0;
   uint32_t denseStates_ = 0;
   uint32_t sparseBase_ = 0;  // denseStates_ * classCount_
   // Full rows of the first denseStates_ states, each entry the code of the

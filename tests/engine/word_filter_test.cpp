@@ -68,7 +68,31 @@ TEST(LineMatchesFilter, FindsAnyWordFromACharacterStart) {
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.words) + " in " + ::testing::PrintToString(c.line));
     EXPECT_EQ(LineMatchesFilter(c.line, c.words, GBK), c.expected);
-    EXPECT_EQ(WordFilter(c.words, GBK).Matches(c.line), c.expected);
+    for (const WordSearchMethod method :
+         {WordSearchMethod::FirstBytes, WordSearchMethod::Automaton}) {
+      EXPECT_EQ(WordFilter(c.words, GBK, method).Matches(c.line), c.expected);
+    }
+  }
+}
+
+// GB18030's four-byte characters: a lead byte, a digit, a lead byte, a digit.
+TEST(LineMatchesFilter, StepsOverFourByteCharactersInGb18030) {
+  const CodePage gb18030 = CodePage::FromNumber(54936);
+  const struct {
+    std::string words, line;
+    bool expected;
+  } cases[] = {
+      {"\x95\x32\x82\x36", "\x81\x30\x95\x32\x82\x36\x81\x30\n", false},
+      {"\x95\x32\x82\x36", "\xB0\xA1\x95\x32\x82\x36\n", true},
+      {"\x82\x30", "\x81\x30\x82\x30\n", false},
+      {"\x81\x30", "\x81\x30\x82\x30\n", true},
+      {"\x82\x30;;x", "\x81\x30\x82\x30\x82\x30\n", true},
+      {"\n", "\x81\x30\x81\n", false},  // 81 30 is one character, 81 0A another
+      {"", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.words) + " in " + ::testing::PrintToString(c.line));
+    EXPECT_EQ(LineMatchesFilter(c.line, c.words, gb18030), c.expected);
   }
 }
 

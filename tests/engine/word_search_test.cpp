@@ -26,6 +26,23 @@ const char* NameOf(WordSearchMethod method) {
 
 constexpr size_t NONE = SIZE_MAX;  // in a table: no match, Find returns the size
 
+std::string Repeat(const std::string& text, int times) {
+  std::string out;
+  for (int k = 0; k < times; ++k) out += text;
+  return out;
+}
+
+// 200 bytes: 127 one-byte characters, a two-byte one, 68 one-byte ones,
+// 81 41 and Z.
+const std::string LONG_WORD =
+    Repeat("b", 127) + "\xB0\xA1" + Repeat("b", 68) + "\x81" "AZ";
+
+const std::string EVERY_BYTE = [] {
+  std::string bytes;
+  for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+  return bytes;
+}();
+
 TEST(WordSearch, FindsWordsOnlyWhereTheyStartACharacter) {
   const struct {
     const char* name;
@@ -50,6 +67,8 @@ TEST(WordSearch, FindsWordsOnlyWhereTheyStartACharacter) {
        {"\xB0\xA1" "A", "\xA1" "A"}, "\xB0\xA1" "A", GBK, {0}},
       {"only the shorter word starts a character", {"\xA1\xB0\xA1", "\xB0\xA1"},
        "\xB0\xA1\xB0\xA1", GBK, {0}},
+      {"only the shorter word starts a character, both end together", {"\xA1" "A", "A"},
+       "\xB0\xA1" "A", GBK, {2}},
       {"repeated words", {"ab", "ab", "b"}, "xab", GBK, {1, 2}},
       {"two lead-byte ranges: 0xA0 is none", {"A"}, "\xA0" "A", SHIFT_JIS, {1}},
       {"two lead-byte ranges: 0xE0 is one", {"A"}, "\xE0" "A", SHIFT_JIS, {NONE}},
@@ -68,6 +87,24 @@ TEST(WordSearch, FindsWordsOnlyWhereTheyStartACharacter) {
       {"four bytes cut short are a two-byte character", {"\x81"}, "A\x82\x30\x81", GB18030, {3}},
       {"a lead byte and a digit without a lead byte after them", {"\x82\x36"},
        "\x95\x32" "A\x82\x36", GB18030, {3}},
+      // Far from the last answer the walk may resume at a byte that ends a
+      // character whatever stands before it: not a lead byte, nor in
+      // GB18030 a digit.
+      {"a trail byte far into a run of lead bytes", {"\xA1\n"}, Repeat("\xB0\xA1", 60) + "\n",
+       GBK, {NONE}},
+      {"a lead byte far into a run of four-byte characters", {"\x82\x30"},
+       Repeat("\x81\x30\x81\x30", 50) + "\x81\x30\x82\x30", GB18030, {NONE}},
+      {"a word far after an ASCII byte", {"\xA1\xB0"}, Repeat("\xB0\xA1", 60) + "A\xA1\xB0",
+       GBK, {121}},
+      // The search turns down the short word far out, then looks back as far
+      // as the long word reaches.
+      {"a long word far out, ending after a short one", {"A", "bbb\x81" "AZ"},
+       Repeat("\xB0\xA1", 60) + "bbb\x81" "AZ", GBK, {120}},
+      // The same with a word of 200 bytes: the answers for all of them are
+      // kept while the walk goes on.
+      {"a word of 200 bytes ending after a short one", {"A", LONG_WORD}, LONG_WORD, GBK, {0}},
+      {"words that hold every byte", {EVERY_BYTE, "\xFF" "a"}, "x" + EVERY_BYTE + "\xFF" "a",
+       SINGLE_BYTE, {1}},
       {"no word at all", {}, "abc", GBK, {NONE}},
       {"only empty words", {"", ""}, "abc", GBK, {NONE}},
   };
@@ -132,6 +169,11 @@ TEST(WordSearch, ThousandsOfWordsFindTheSameLinesAsAPlainSearch) {
       std::string word = RandomBytes(random, 9);
       if (word.size() >= 4) words.push_back(word);
     }
+    // A word of every byte, too long to be found, makes the transition rows
+    // so wide that most states keep only their own edges.
+    std::string everyByte;
+    for (int b = 1; b < 256; ++b) everyByte += static_cast<char>(b);
+    words.push_back(everyByte);
     const WordSearch automaton(words, codePage, WordSearchMethod::Automaton);
     const WordSearch automatic(words, codePage);
     int matched = 0;
