@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+
+#include "threaded_output.h"
 
 namespace quillet {
 
@@ -13,12 +16,14 @@ TextLineWriter::TextLineWriter(std::unique_ptr<OutputFile> output, size_t buffer
 
 TextLineWriter::~TextLineWriter() { Close(); }
 
-bool TextLineWriter::Create(const std::string& path) {
+bool TextLineWriter::Create(const std::string& path, WriteThread thread) {
   Close();
   failed_ = false;
   if (fileSystem_ == nullptr) return false;
   output_ = fileSystem_->CreateForWriting(path);
-  return output_ != nullptr;
+  if (output_ == nullptr) return false;
+  if (thread == WriteThread::Own) output_ = std::make_unique<ThreadedOutputFile>(std::move(output_));
+  return true;
 }
 
 bool TextLineWriter::Write(std::string_view text) {

@@ -23,7 +23,10 @@ class TextLineWriter {
                           size_t bufferBytes = DEFAULT_BUFFER_BYTES);
   ~TextLineWriter();
 
-  bool Create(const std::string& path);
+  // Creates or empties the file. With WriteThread::Own the file is written on
+  // a thread of its own (ThreadedOutputFile) while the caller goes on.
+  enum class WriteThread { Caller, Own };
+  bool Create(const std::string& path, WriteThread thread = WriteThread::Caller);
 
   // False once any write has failed; later writes are dropped.
   bool Write(std::string_view text);
