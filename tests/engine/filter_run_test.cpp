@@ -27,13 +27,12 @@ std::string Repeat(const std::string& text, size_t times) {
 // Runs the filter alone over `source`, read in blocks of `blockBytes`.
 std::string Filtered(const std::string& source, const std::string& words,
                      const CodePage& codePage, size_t blockBytes) {
-  ModifySettings settings;
-  settings.filterEnabled = OPTION_ON;
-  settings.filterWords = words;
   std::string saved;
   TextLineReader reader(std::make_unique<testing::MemoryInputFile>(source), blockBytes);
   TextLineWriter writer(std::make_unique<testing::MemoryOutputFile>(saved));
-  RunLineLoop(reader, writer, settings, codePage);
+  LineOptions options;
+  options.filter = {true, words};
+  RunLineLoop(reader, writer, options, codePage);
   writer.Close();
   return saved;
 }
