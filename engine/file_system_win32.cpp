@@ -117,6 +117,17 @@ class TemporarySaveFile : public SaveFile {
     return false;
   }
   bool Commit() override {
+    // A save file that another program holds without letting it be replaced
+    // is refused before ReplaceFile, which could leave files of its own.
+    if (replaces_) {
+      UniqueHandle probe(CreateFileA(savePath_.c_str(), DELETE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+      if (!probe.valid()) {
+        error_ = LastSystemError();
+        return false;
+      }
+    }
     committed_ = (replaces_ && ReplaceFileA(savePath_.c_str(), temporaryPath_.c_str(), nullptr,
                                             REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) ||
                  MoveFileExA(temporaryPath_.c_str(), savePath_.c_str(), MOVEFILE_REPLACE_EXISTING);

@@ -380,8 +380,17 @@ Step ExpectRecorded(const std::wstring& recordName, const std::string& bytes) {
             const std::wstring path = s.folder.File(recordName);
             Check(WaitUntil([&] { return FileExists(path); }), "the browser was not started");
             std::string recorded;
-            // The browser may still be writing.
-            WaitUntil([&] { return (recorded = ReadBytes(path)) == bytes; }, 2000);
+            // The browser may still be writing, with the file not yet open to others.
+            WaitUntil(
+                [&] {
+                  try {
+                    recorded = ReadBytes(path);
+                  } catch (const CheckFailure&) {
+                    return false;
+                  }
+                  return recorded == bytes;
+                },
+                2000);
             CheckEqual(std::wstring(recorded.begin(), recorded.end()), std::wstring(bytes.begin(), bytes.end()),
                        "recorded arguments");
           }};

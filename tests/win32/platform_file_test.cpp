@@ -58,6 +58,15 @@ class Win32RunTest : public ::testing::Test {
       DeleteFileA((dir + name).c_str());
     }
     RemoveDirectoryA((dir + "\\sub").c_str());
+    EXPECT_TRUE(RemoveDirectoryA(dir.c_str())) << "a run left files in " << dir;
+    // What was left must not stop the next run of the tests.
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((dir + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+      DeleteFileA((dir + "\\" + found.cFileName).c_str());
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
     RemoveDirectoryA(dir.c_str());
   }
 
