@@ -153,6 +153,8 @@ TEST(ParseCommandLine, BadUsageNamesTheProblemAndTheArgument) {
       {{"--delete-tail=1 2", "a", "b"}, UsageProblem::NotAnInteger, "--delete-tail", "1 2"},
       {{"--quiet=yes", "a", "b"}, UsageProblem::UnexpectedValue, "--quiet", ""},
       {{"--help=no"}, UsageProblem::UnexpectedValue, "--help", ""},
+      {{"--quiet=true", "a", "b"}, UsageProblem::UnexpectedValue, "--quiet", ""},
+      {{"a", "b", "--version="}, UsageProblem::UnexpectedValue, "--version", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
