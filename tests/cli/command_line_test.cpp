@@ -112,6 +112,13 @@ TEST(ParseCommandLine, EachOptionTurnsItsEditOn) {
          EXPECT_EQ(c.filterTexts, Args{"--x"});
          EXPECT_FALSE(c.quiet);
        }},
+      {"a value may look like a flag given a value", {"-f", "--quiet=x", "--add-tail", "--help=1", "in", "out"},
+       [](const CommandLine& c) {
+         EXPECT_EQ(c.filterTexts, Args{"--quiet=x"});
+         EXPECT_EQ(c.settings.addTail, "--help=1");
+         EXPECT_FALSE(c.quiet);
+         EXPECT_FALSE(c.help);
+       }},
       {"a value may hold an equals sign", {"--replace-to==x=", "in", "out"},
        [](const CommandLine& c) { EXPECT_EQ(c.settings.replaceTo, "=x="); }},
       {"an empty value after the option", {"--add-tail", "", "in", "out"},
