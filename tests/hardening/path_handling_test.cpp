@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "code_page.h"
+#include "messages.h"
 #include "run_expectations.h"
 #include "run_modification.h"
 #include "temp_dir.h"
@@ -138,13 +139,15 @@ class PathHandling : public ::testing::Test {
                                 Quoted(c.save) + " >" + Quoted(out) + " 2>" + Quoted(err);
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
-    const RunReport expected = MakeRunReport(c.outcome, SOURCE_LINES);
+    // The program's own words for the outcome, in English in this locale.
+    const std::string report = quillet::cli::FormatMessage(quillet::cli::TextOf(c.outcome).english,
+                                                           {std::to_string(SOURCE_LINES)});
     if (c.outcome == RunOutcome::Success) {
       EXPECT_EQ(WEXITSTATUS(status), 0);
-      EXPECT_EQ(ReadBytes(out), "查找结束\n共发现3条\n");
+      EXPECT_EQ(ReadBytes(out), report + "\n");
     } else {
       EXPECT_EQ(WEXITSTATUS(status), 1);
-      EXPECT_EQ(ReadBytes(err), "错误: " + expected.message + "\n");
+      EXPECT_EQ(ReadBytes(err), "quillet: " + report + "\n");
     }
     fs::remove(out);
     fs::remove(err);
