@@ -137,6 +137,25 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   CLI::App app("", "quillet");
   DefineOptions(app, values, InEnglish);
 
+  // CLI11 lets a flag take "true" ("--quiet=true"); a flag takes no value at
+  // all. The value of an option given as the next argument is not looked at.
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--") break;
+    const CLI::Option* named = app.get_option_no_throw(arg);
+    if (named != nullptr && named->get_expected_min() > 0) {
+      ++i;
+      continue;
+    }
+    const size_t equals = arg.find('=');
+    if (arg.compare(0, 2, "--") != 0 || equals == std::string::npos) continue;
+    const CLI::Option* option = app.get_option_no_throw(arg.substr(0, equals));
+    if (option != nullptr && option->get_expected_min() == 0) {
+      result.error = UsageError{UsageProblem::UnexpectedValue, LongName(*option), {}};
+      return result;
+    }
+  }
+
   std::vector<std::string> reversed = WithEmptyValuesSeparated(args);
   std::reverse(reversed.begin(), reversed.end());
   try {

@@ -26,7 +26,7 @@ constexpr MessageEntry MESSAGES[] = {
     {Message::PathNotConvertible,
      {"the path %s cannot be written in the system's code page", "路径 %s 无法转换为系统代码页"}},
     {Message::FilterFileUnreadable,
-     {"cannot read the filter file %s: %s", "无法读取筛选词文件 %s: %s"}},
+     {"cannot read the filter file \"%s\": %s", "无法读取筛选词文件 \"%s\": %s"}},
     {Message::FilterFileWithoutWords,
      {"the filter file %s holds no words", "筛选词文件 %s 中没有词语"}},
     {Message::FilterWordNotCombinable,

@@ -112,6 +112,13 @@ TEST(ParseCommandLine, EachOptionTurnsItsEditOn) {
          EXPECT_EQ(c.filterTexts, Args{"--x"});
          EXPECT_FALSE(c.quiet);
        }},
+      {"a value may look like a flag given a value", {"-f", "--quiet=x", "--add-tail", "--help=1", "in", "out"},
+       [](const CommandLine& c) {
+         EXPECT_EQ(c.filterTexts, Args{"--quiet=x"});
+         EXPECT_EQ(c.settings.addTail, "--help=1");
+         EXPECT_FALSE(c.quiet);
+         EXPECT_FALSE(c.help);
+       }},
       {"a value may hold an equals sign", {"--replace-to==x=", "in", "out"},
        [](const CommandLine& c) { EXPECT_EQ(c.settings.replaceTo, "=x="); }},
       {"an empty value after the option", {"--add-tail", "", "in", "out"},
@@ -153,6 +160,8 @@ TEST(ParseCommandLine, BadUsageNamesTheProblemAndTheArgument) {
       {{"--delete-tail=1 2", "a", "b"}, UsageProblem::NotAnInteger, "--delete-tail", "1 2"},
       {{"--quiet=yes", "a", "b"}, UsageProblem::UnexpectedValue, "--quiet", ""},
       {{"--help=no"}, UsageProblem::UnexpectedValue, "--help", ""},
+      {{"--quiet=true", "a", "b"}, UsageProblem::UnexpectedValue, "--quiet", ""},
+      {{"a", "b", "--version="}, UsageProblem::UnexpectedValue, "--version", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
