@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Windows program with its tests and runs them under Wine (CTest), with a private
-# Xvfb display when none is set. Works as root without a display, as in CI.
+# Builds the Windows program with its tests and its packages and runs the tests under Wine
+# (CTest), with a private Xvfb display when none is set. Works as root without a display, as
+# in CI.
 #
 # Where this machine's Wine runs 32-bit programs, the 32-bit build in build/win32 is tested.
 # Where it cannot (scripts/wine-env.sh tells), the same sources are built for x86_64 in
@@ -27,5 +28,7 @@ elif [ "$arch" != i686 ]; then
 fi
 QUILLET_WINDOWS_ARCH=$arch "$root/scripts/build-windows.sh" -DQUILLET_BUILD_TESTS=ON >/dev/null
 cmake --build --preset "mingw-$arch" -j 2
+# The installer and the portable zip, which the package tests install and unpack.
+cmake --build --preset "mingw-$arch" --target windows_packages -j 2
 
 ctest --preset "mingw-$arch" "$@"

@@ -9,7 +9,8 @@ native_pkgs=(cmake ninja-build g++ libgtest-dev clang libclang-rt-14-dev libcli1
 # wine64 and the x86_64 compilers: where 32-bit code cannot run, the Wine tests use a 64-bit
 # build of the same sources (see scripts/wine-env.sh).
 windows_pkgs=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64 xvfb xauth
-  fonts-wqy-microhei x11-utils imagemagick xdotool libxml2-utils)
+  fonts-wqy-microhei x11-utils imagemagick xdotool libxml2-utils
+  nsis zip)
 bench_pkgs=(hyperfine ripgrep time mawk)
 
 pkgs=("${native_pkgs[@]}")

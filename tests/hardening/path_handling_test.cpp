@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "code_page.h"
-#include "messages.h"
 #include "run_expectations.h"
 #include "dialog_run.h"
 #include "temp_dir.h"
