@@ -34,6 +34,9 @@ class LineEndCursor {
   size_t next_ = 0;  // where the search for the next LF starts
 };
 
+// The position of the last LF in [data, data + size), or size when none.
+size_t LastLineEnd(const char* data, size_t size);
+
 // Counts the LF bytes of [data, data + size) up to the first one that no CR
 // stands before (the byte before `data` counts as no CR). Returns that LF's
 // position, or size when every LF follows a CR.

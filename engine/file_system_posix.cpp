@@ -25,18 +25,23 @@ FileIdentity IdentityOfStat(const struct stat& info) {
   return identity;
 }
 
+// Reads from a descriptor it may or may not own (standard input is borrowed).
+std::ptrdiff_t ReadSome(int fd, char* buffer, size_t size, SystemError& error) {
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, size);
+    if (got >= 0) return got;
+    if (errno != EINTR) {
+      error = errno;
+      return -1;
+    }
+  }
+}
+
 class PosixInputFile : public InputFile {
  public:
   PosixInputFile(UniqueFd fd, int64_t size) : fd_(std::move(fd)), size_(size) {}
   std::ptrdiff_t Read(char* buffer, size_t size) override {
-    for (;;) {
-      const ssize_t got = ::read(fd_.get(), buffer, size);
-      if (got >= 0) return got;
-      if (errno != EINTR) {
-        error_ = errno;
-        return -1;
-      }
-    }
+    return ReadSome(fd_.get(), buffer, size, error_);
   }
   int64_t Size() const override { return size_; }
   SystemError LastError() const override { return error_; }
@@ -186,14 +191,7 @@ class StandardInputFile : public InputFile {
     }
   }
   std::ptrdiff_t Read(char* buffer, size_t size) override {
-    for (;;) {
-      const ssize_t got = ::read(STDIN_FILENO, buffer, size);
-      if (got >= 0) return got;
-      if (errno != EINTR) {
-        error_ = errno;
-        return -1;
-      }
-    }
+    return ReadSome(STDIN_FILENO, buffer, size, error_);
   }
   int64_t Size() const override { return size_; }
   SystemError LastError() const override { return error_; }

@@ -38,20 +38,6 @@ inline char* Put(char* out, std::string_view piece) {
   return out + n;
 }
 
-// The position of the last LF in [data, data + size), or size when none.
-size_t LastLineEnd(const char* data, size_t size) {
-  if (size == 0) return size;  // data may be null before the first read
-#ifdef __GLIBC__
-  const void* found = memrchr(data, '\n', size);
-  return found != nullptr ? static_cast<size_t>(static_cast<const char*>(found) - data) : size;
-#else
-  for (size_t k = size; k > 0; --k) {
-    if (data[k - 1] == '\n') return k - 1;
-  }
-  return size;
-#endif
-}
-
 class LineLoop : public EditedOutput {
  public:
   LineLoop(TextLineReader& reader, TextLineWriter& writer, const LineOptions& options,

@@ -4,24 +4,12 @@
 #include <cstring>
 #include <utility>
 
+#include "byte_scan.h"
+
 namespace quillet {
 namespace {
 
 constexpr char CTRL_Z = 0x1A;
-
-// The position of the last LF in [data, data + size), or size when none.
-size_t LastLineEnd(const char* data, size_t size) {
-  if (size == 0) return size;  // data may be null before the first read
-#ifdef __GLIBC__
-  const void* found = memrchr(data, '\n', size);
-  return found != nullptr ? static_cast<size_t>(static_cast<const char*>(found) - data) : size;
-#else
-  for (size_t k = size; k > 0; --k) {
-    if (data[k - 1] == '\n') return k - 1;
-  }
-  return size;
-#endif
-}
 
 }  // namespace
 
