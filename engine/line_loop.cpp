@@ -16,33 +16,12 @@ namespace {
 
 enum class Shortcut { None, Identity, OneEdit, Filter };
 
-// Copies `piece` to `out` and returns the end of the copy. Added and kept
-// texts are often a few bytes, too short to be worth a call: those are
-// copied with two fixed-size moves that may overlap.
-inline char* Put(char* out, std::string_view piece) {
-  const char* from = piece.data();
-  const size_t n = piece.size();
-  if (n >= 8 && n <= 16) {
-    std::memcpy(out, from, 8);
-    std::memcpy(out + n - 8, from + n - 8, 8);
-  } else if (n >= 4 && n < 8) {
-    std::memcpy(out, from, 4);
-    std::memcpy(out + n - 4, from + n - 4, 4);
-  } else if (n > 0 && n < 4) {
-    out[0] = from[0];
-    out[n / 2] = from[n / 2];
-    out[n - 1] = from[n - 1];
-  } else if (n > 16) {
-    std::memcpy(out, from, n);
-  }
-  return out + n;
-}
 
 class LineLoop : public EditedOutput {
  public:
   LineLoop(TextLineReader& reader, TextLineWriter& writer, const LineOptions& options,
            const CodePage& codePage)
-      : reader_(reader), writer_(writer), options_(options), codePage_(codePage),
+      : EditedOutput(writer), reader_(reader), options_(options), codePage_(codePage),
         editor_(options, codePage) {
     ChooseShortcut();
   }
@@ -91,30 +70,6 @@ class LineLoop : public EditedOutput {
   }
 
   // --- writing ---
-
-  bool WriteRaw(const char* data, size_t size) override { return writer_.WriteRaw(data, size); }
-
-  void CountLines(int64_t lines) override { count_ += lines; }
-
-  bool Emit(std::string_view a, std::string_view b, std::string_view c, int lineEnds) override {
-    const size_t size = a.size() + b.size() + c.size() + 2 * static_cast<size_t>(lineEnds);
-    char* out = writer_.Reserve(size);
-    if (out == nullptr) {
-      if (writer_.Failed()) return false;
-      scratch_.assign(a).append(b).append(c).append(static_cast<size_t>(lineEnds), '\n');
-      if (!writer_.Write(scratch_)) return false;
-      ++count_;
-      return true;
-    }
-    char* p = Put(Put(Put(out, a), b), c);
-    for (int k = 0; k < lineEnds; ++k) {
-      *p++ = '\r';
-      *p++ = '\n';
-    }
-    writer_.Commit(size);
-    ++count_;
-    return true;
-  }
 
   // The general step for one line text: filter, edit, write, count.
   bool Process(std::string_view line) {
@@ -185,15 +140,12 @@ class LineLoop : public EditedOutput {
   }
 
   TextLineReader& reader_;
-  TextLineWriter& writer_;
   const LineOptions& options_;
   const CodePage& codePage_;
   LineEditor editor_;
   std::optional<WordFilter> filter_;
   Shortcut shortcut_ = Shortcut::None;
 
-  std::string scratch_;
-  int64_t count_ = 0;
 };
 
 }  // namespace

@@ -1,39 +1,17 @@
 #include "run_core.h"
 
-#include <memory>
-
 #include "line_loop.h"
-#include "threaded_output.h"
 #include "text_line_reader.h"
 #include "text_line_writer.h"
 
 namespace quillet {
-namespace {
-
-// The caller's output, lent to the writer thread.
-class LentOutput : public OutputFile {
- public:
-  explicit LentOutput(OutputFile& output) : output_(output) {}
-  bool Write(const char* data, size_t size) override { return output_.Write(data, size); }
-  bool Close() override { return output_.Close(); }
-  SystemError LastError() const override { return output_.LastError(); }
-
- private:
-  OutputFile& output_;
-};
-
-}  // namespace
-
 RunResult RunStreams(InputFile& input, OutputFile& output, const LineOptions& edits,
                      const CodePage& codePage, RunObserver* observer) {
   TextLineReader reader(input);
-  // Output as large as the input is written on a thread of its own, so that
-  // reading and editing go on while the system takes the bytes. A filtered
-  // output is a small part of the input: handing its few blocks to another
-  // thread costs more than it saves.
-  std::unique_ptr<OutputFile> threaded;
-  if (!edits.filter.on) threaded = std::make_unique<ThreadedOutputFile>(std::make_unique<LentOutput>(output));
-  TextLineWriter writer(threaded != nullptr ? *threaded : output);
+  // The output is written on this thread: a writer thread (ThreadedOutputFile)
+  // measured slower on two busy cores, as its copy of every byte costs more
+  // than the overlap gains.
+  TextLineWriter writer(output);
   const LineLoopResult loop =
       RunLineLoop(reader, writer, edits, codePage, observer, input.Size());
   const bool saved = writer.Close();

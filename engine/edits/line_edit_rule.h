@@ -11,20 +11,73 @@
 #include <string_view>
 
 #include "byte_scan.h"
+#include "text_line_writer.h"
 
 namespace quillet {
 
+// Copies `piece` to `out` and returns the end of the copy. Added and kept
+// texts are often a few bytes, too short to be worth a call: those are
+// copied with two fixed-size moves that may overlap.
+inline char* PutPiece(char* out, std::string_view piece) {
+  const char* from = piece.data();
+  const size_t n = piece.size();
+  if (n >= 8 && n <= 16) {
+    std::memcpy(out, from, 8);
+    std::memcpy(out + n - 8, from + n - 8, 8);
+  } else if (n >= 4 && n < 8) {
+    std::memcpy(out, from, 4);
+    std::memcpy(out + n - 4, from + n - 4, 4);
+  } else if (n > 0 && n < 4) {
+    out[0] = from[0];
+    out[n / 2] = from[n / 2];
+    out[n - 1] = from[n - 1];
+  } else if (n > 16) {
+    std::memcpy(out, from, n);
+  }
+  return out + n;
+}
+
 // Where a block form writes: the save file's writer, with the count of lines.
+// The writing calls are inline, as block forms make one for each line.
 class EditedOutput {
  public:
+  explicit EditedOutput(TextLineWriter& writer) : writer_(writer) {}
   virtual ~EditedOutput() = default;
+
   // Bytes already in their saved form (CR LF line ends); lines counted apart.
-  virtual bool WriteRaw(const char* data, size_t size) = 0;
-  virtual void CountLines(int64_t lines) = 0;
+  bool WriteRaw(const char* data, size_t size) { return writer_.WriteRaw(data, size); }
+  void CountLines(int64_t lines) { count_ += lines; }
+
   // One edited line: three pieces without LF and `lineEnds` line ends; counted.
-  virtual bool Emit(std::string_view a, std::string_view b, std::string_view c, int lineEnds) = 0;
+  bool Emit(std::string_view a, std::string_view b, std::string_view c, int lineEnds) {
+    const size_t size = a.size() + b.size() + c.size() + 2 * static_cast<size_t>(lineEnds);
+    char* out = writer_.Reserve(size);
+    if (out == nullptr) {
+      if (writer_.Failed()) return false;
+      scratch_.assign(a).append(b).append(c).append(static_cast<size_t>(lineEnds), '\n');
+      if (!writer_.Write(scratch_)) return false;
+      ++count_;
+      return true;
+    }
+    char* p = PutPiece(PutPiece(PutPiece(out, a), b), c);
+    for (int k = 0; k < lineEnds; ++k) {
+      *p++ = '\r';
+      *p++ = '\n';
+    }
+    writer_.Commit(size);
+    ++count_;
+    return true;
+  }
+
   // The line-by-line form for a block the block form does not take.
   virtual bool EachLine(char* data, size_t size) = 0;
+
+ protected:
+  TextLineWriter& writer_;
+  int64_t count_ = 0;
+
+ private:
+  std::string scratch_;
 };
 
 class LineEditRule {
