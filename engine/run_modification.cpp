@@ -64,14 +64,10 @@ RunReport RunModification(const ModifySettings& settings, const CodePage& codePa
     return MakeRunReport(RunOutcome::SameFile);
   }
 
-  // A save file as large as the source is written on a thread of its own, so
-  // that reading and editing go on while the system takes the bytes. A
-  // filtered save is a small part of the source: handing its few blocks to
-  // another thread costs more than it saves.
-  const auto thread = settings.filterEnabled == OPTION_ON ? TextLineWriter::WriteThread::Caller
-                                                          : TextLineWriter::WriteThread::Own;
+  // The save file is written on this thread: on a shared two-core machine a
+  // writer thread (TextLineWriter::WriteThread::Own) made every job slower.
   TextLineWriter writer(fileSystem);
-  if (!writer.Create(settings.savePath, thread)) return MakeRunReport(RunOutcome::SaveWriteError);
+  if (!writer.Create(settings.savePath)) return MakeRunReport(RunOutcome::SaveWriteError);
 
   const int64_t linesWritten = RunLineLoop(reader, writer, settings, codePage);
   const bool saved = writer.Close();

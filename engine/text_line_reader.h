@@ -17,7 +17,7 @@ namespace quillet {
 
 class TextLineReader {
  public:
-  static constexpr size_t DEFAULT_BLOCK_BYTES = 1024 * 1024;
+  static constexpr size_t DEFAULT_BLOCK_BYTES = 256 * 1024;
 
   explicit TextLineReader(FileSystem& fileSystem = NativeFileSystem(),
                           size_t blockBytes = DEFAULT_BLOCK_BYTES);

@@ -14,7 +14,7 @@ namespace quillet {
 
 class TextLineWriter {
  public:
-  static constexpr size_t DEFAULT_BUFFER_BYTES = 1024 * 1024;
+  static constexpr size_t DEFAULT_BUFFER_BYTES = 256 * 1024;
 
   explicit TextLineWriter(FileSystem& fileSystem = NativeFileSystem(),
                           size_t bufferBytes = DEFAULT_BUFFER_BYTES);
