@@ -28,7 +28,7 @@ struct ByteSpan {
 
 class TextLineReader {
  public:
-  static constexpr size_t DEFAULT_BLOCK_BYTES = 1024 * 1024;
+  static constexpr size_t DEFAULT_BLOCK_BYTES = 256 * 1024;
 
   // Reads from `input`, which must outlive the reader.
   explicit TextLineReader(InputFile& input, size_t blockBytes = DEFAULT_BLOCK_BYTES);

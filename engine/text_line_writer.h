@@ -17,7 +17,7 @@ namespace quillet {
 
 class TextLineWriter {
  public:
-  static constexpr size_t DEFAULT_BUFFER_BYTES = 1024 * 1024;
+  static constexpr size_t DEFAULT_BUFFER_BYTES = 256 * 1024;
 
   // Writes to `output`, which must outlive the writer.
   explicit TextLineWriter(OutputFile& output, size_t bufferBytes = DEFAULT_BUFFER_BYTES);

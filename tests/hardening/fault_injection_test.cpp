@@ -17,7 +17,7 @@
 namespace quillet::testing {
 namespace {
 
-// About 3 MB, more than two read-ahead blocks and writer blocks of 1 MiB:
+// About 3 MB, many read-ahead blocks and writer buffers, more than 2 MiB:
 // CR LF and lone LF lines of varying length, GBK text, a CR that is data.
 constexpr uint64_t MIB = 1 << 20;
 
