@@ -199,6 +199,8 @@ TEST(CountCharacters, DeleteAndKeepNeverLeaveHalfACharacter) {
       {"GB18030 two-byte beside four-byte", Keep(2, 0), GB18030, CUO + CJK_B + "x\n", CUO + CJK_B + "\n"},
       {"a lone lead byte before the LF is one character", Delete(0, 1), GBK, "ab\x81\n", "ab\n"},
       {"a lone lead byte kept alone", Keep(0, 1), GBK, "ab\x81\n", "\x81\n"},
+      {"delete up to a lone lead byte", Delete(3, 0), GBK, "ab\x81\n", "\n"},
+      {"keep head up to a lone lead byte", Keep(3, -1), GBK, "ab\x81\n", "ab\x81"},
       {"a trail byte like a letter", Keep(1, 0), GBK, "\x81\x41" "A\n", "\x81\x41\n"},
       {"single-byte code pages count bytes", Keep(1, 0), SINGLE_BYTE, CUO + "\n", "\xB4\n"},
   });
