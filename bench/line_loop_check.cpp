@@ -5,7 +5,7 @@
 // (CR, LF, NUL, 0x1A, lead bytes, GB18030's four-byte characters, pieces of
 // the words) and are handed out in short reads of random sizes, so lines and
 // CR LF pairs straddle the blocks. A quarter of the word lists hold many
-// words.
+// words. A third of the runs ignore letter case, a third count characters.
 //
 // Usage: line_loop_check [ROUNDS] [SEED]; prints the first difference and
 // exits 1, or exits 0.
@@ -62,7 +62,7 @@ class ChoppedInput : public InputFile {
 };
 
 // One source file and the saved files, in memory.
-const char ALPHABET[] = {'a', 'b', 'X', 'e', 'r', 'o', ';', 'A', ' ', '\r', '\n', '\0',
+const char ALPHABET[] = {'a', 'b', 'X', 'e', 'r', 'o', ';', 'A', ' ', '\r', '\n', '\0', 'B', 'E', 'x',
                          '\x81', '\xB0', '\xA1', '\xBE', '\xAF', '\xB8', '\xE6', '\x41',
                          '0', '6'};
 
@@ -109,8 +109,8 @@ std::string RandomWordList(Random& random) {
 // Mostly short texts without line ends, as typed; now and then anything.
 std::string RandomSettingText(Random& random) {
   if (random.Below(5) == 0) return RandomText(random, 4);
-  static const char* const TYPICAL[] = {"ab", "X", "error", "\xBE\xAF\xB8\xE6", "[", "]", "A",
-                                        "\xB0", "e", "error;;\xBE\xAF\xB8\xE6", "a;;;b", "",
+  static const char* const TYPICAL[] = {"ab", "X", "error", "Ab", "ERROR", "\x81\x41", "\x81\x61",
+                                        "\xBE\xAF\xB8\xE6", "[", "]", "A", "\xB0", "e", "error;;\xBE\xAF\xB8\xE6", "a;;;b", "",
                                         "\x95\x32\x82\x36", "\x81\x30"};
   return TYPICAL[random.Below(sizeof TYPICAL / sizeof TYPICAL[0])];
 }
@@ -159,16 +159,18 @@ ModifySettings RandomSettings(Random& random) {
 
 // The loop as the rules state it, one line text at a time.
 int64_t ReferenceRun(const std::string& source, const ModifySettings& settings,
-                     const CodePage& codePage, std::string& saved) {
+                     const MatchRules& rules, const CodePage& codePage, std::string& saved) {
   TextLineReader reader(std::make_unique<ChoppedInput>(source, 1), 7);
   TextLineWriter writer(std::make_unique<testing::MemoryOutputFile>(saved), 5);
   // LineMatchesFilter for each line, with the words cut once.
-  const WordFilter filter(settings.filterWords, codePage);
+  const WordFilter filter(settings.filterWords, codePage, WordSearchMethod::Automatic,
+                          rules.ignoreCase ? LetterCase::Ignore : LetterCase::Exact);
+  const LineOptions options = WithMatchRules(LineOptionsOf(settings), rules);
   int64_t count = 0;
   std::string line;
   while (reader.ReadLine(line)) {
     if (settings.filterEnabled == OPTION_ON && !filter.Matches(line)) continue;
-    writer.Write(EditLine(settings, codePage, line));
+    writer.Write(EditLine(options, codePage, line));
     ++count;
   }
   writer.Close();
@@ -201,17 +203,19 @@ int main(int argc, char** argv) {
   for (long round = 0; round < rounds; ++round) {
     const std::string source = RandomSource(random);
     const ModifySettings settings = RandomSettings(random);
+    const MatchRules rules{random.Below(3) == 0, random.Below(3) == 0};
     const uint32_t pick = random.Below(8);
     const CodePage& codePage = pages[pick < 4 ? 0 : pick < 6 ? 1 : 2];
     std::string expected;
-    const int64_t expectedCount = ReferenceRun(source, settings, codePage, expected);
+    const int64_t expectedCount = ReferenceRun(source, settings, rules, codePage, expected);
     ChoppedInput input(source, static_cast<uint64_t>(round));
     std::string actual;
     testing::MemoryOutputFile output(actual);
-    const RunResult report = RunStreams(input, output, LineOptionsOf(settings), codePage);
+    const RunResult report = RunStreams(input, output, WithMatchRules(LineOptionsOf(settings), rules), codePage);
     if (report.outcome != RunOutcome::Success || report.linesWritten != expectedCount ||
         actual != expected) {
-      std::printf("round %ld differs (code page %d)\nsource:   %s\n", round, codePage.number(),
+      std::printf("round %ld differs (code page %d, ignore case %d, chars %d)\nsource:   %s\n",
+                  round, codePage.number(), rules.ignoreCase, rules.countCharacters,
                   Hex(source).c_str());
       std::printf("settings: filter %d \"%s\" add %d \"%s\" \"%s\" delete %d %d %d replace %d "
                   "\"%s\" \"%s\" keep %d %d %d\n",

@@ -17,7 +17,7 @@ struct TypedValues {
   std::vector<std::string> filter;
   std::string filterFile, replace, replaceTo, addHead, addTail, encoding;
   std::string deleteHead, deleteTail, keepHead, keepTail;
-  bool quiet = false, help = false, version = false;
+  bool quiet = false, help = false, version = false, ignoreCase = false, chars = false;
   std::vector<std::string> paths;
 };
 
@@ -77,6 +77,7 @@ void DefineOptions(CLI::App& app, TypedValues& values, const Localize& localize)
       ->allow_extra_args(false)
       ->group(filter);
   text("--filter-file", values.filterFile, "FILE", Message::HelpFilterFile, filter);
+  flag("-i,--ignore-case", values.ignoreCase, Message::HelpIgnoreCase, filter);
   text("-r,--replace", values.replace, "FROM", Message::HelpReplace, edits);
   text("-t,--replace-to", values.replaceTo, "TO", Message::HelpReplaceTo, edits);
   text("--add-head", values.addHead, "TEXT", Message::HelpAddHead, edits);
@@ -85,6 +86,7 @@ void DefineOptions(CLI::App& app, TypedValues& values, const Localize& localize)
   text("--delete-tail", values.deleteTail, "N", Message::HelpDeleteTail, edits);
   text("--keep-head", values.keepHead, "N", Message::HelpKeepHead, edits);
   text("--keep-tail", values.keepTail, "N", Message::HelpKeepTail, edits);
+  flag("--chars", values.chars, Message::HelpChars, edits);
   text("-e,--encoding", values.encoding, "NAME", Message::HelpEncoding, encoding);
   flag("-q,--quiet", values.quiet, Message::HelpQuiet, output);
   app.add_option("paths", values.paths)->group("");
@@ -183,6 +185,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   command.help = values.help;
   command.version = values.version;
   command.quiet = values.quiet;
+  command.rules = {values.ignoreCase, values.chars};
   if (app.count("--encoding") > 0) command.encoding = values.encoding;
 
   ModifySettings& s = command.settings;
@@ -232,6 +235,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   s.sourcePath = values.paths[0];
   s.savePath = values.paths[1];
   return result;
+}
+
+LineOptions LineOptionsOf(const CommandLine& command) {
+  return WithMatchRules(quillet::LineOptionsOf(command.settings), command.rules);
 }
 
 std::string HelpText(const Localize& localize) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "line_options.h"
 #include "messages.h"
 #include "modify_settings.h"
 
@@ -18,6 +19,7 @@ struct CommandLine {
   std::vector<std::string> filterTexts;    // each -f, in order
   std::optional<std::string> filterFile;   // --filter-file
   std::optional<std::string> encoding;  // as given with --encoding
+  MatchRules rules;                     // --ignore-case, --chars
   bool quiet = false;
   bool help = false;
   bool version = false;
@@ -45,6 +47,9 @@ struct ParseResult {
 };
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
+
+// The line options the command asks for: its settings with its switches.
+LineOptions LineOptionsOf(const CommandLine& command);
 
 // The --help text, options grouped by what they do, each text as `localize`
 // gives it.

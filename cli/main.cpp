@@ -98,18 +98,18 @@ std::string ComposeFilter(const Terminal& terminal, CommandLine& command,
 }
 
 // Runs the modification and reports how it ended; returns the exit status.
-int RunAndReport(const Terminal& terminal, const quillet::ModifySettings& settings,
-                 const quillet::CodePage& codePage, bool quiet) {
-  const quillet::RunResult report =
-      quillet::RunFileToFile(settings.sourcePath, settings.savePath, quillet::LineOptionsOf(settings),
-                             codePage);
+int RunAndReport(const Terminal& terminal, const CommandLine& command,
+                 const quillet::CodePage& codePage) {
+  const quillet::ModifySettings& settings = command.settings;
+  const quillet::RunResult report = quillet::RunFileToFile(
+      settings.sourcePath, settings.savePath, quillet::cli::LineOptionsOf(command), codePage);
   const std::string text = quillet::cli::FormatMessage(
       terminal.Text(quillet::cli::TextOf(report.outcome)), {std::to_string(report.linesWritten)});
   if (report.outcome != quillet::RunOutcome::Success) {
     terminal.Write(Stream::Err, std::string(quillet::cli::PROGRAM_NAME) + ": " + text + "\n");
     return EXIT_RUN_FAILED;
   }
-  if (!quiet) terminal.Write(Stream::Out, text + "\n");
+  if (!command.quiet) terminal.Write(Stream::Out, text + "\n");
   return EXIT_SUCCESS_RUN;
 }
 
@@ -150,5 +150,5 @@ int main(int argc, char** argv) {
       return UsageError(terminal, error);
     }
   }
-  return RunAndReport(terminal, command.settings, *codePage, command.quiet);
+  return RunAndReport(terminal, command, *codePage);
 }

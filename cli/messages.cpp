@@ -36,9 +36,10 @@ constexpr MessageEntry MESSAGES[] = {
      {"Usage: %s [OPTIONS] SOURCE SAVE", "用法: %s [选项] TXT源文件 保存文件"}},
     {Message::HelpIntro,
      {"Reads the text file SOURCE once and writes every line that passes the filter,\n"
-      "edited, to SAVE (created or emptied). Counts are bytes; CR LF ends each saved line.",
+      "edited, to SAVE (created or emptied). Counts are bytes (characters with --chars);\n"
+      "CR LF ends each saved line.",
       "读取 TXT源文件 一遍, 把通过筛选的每一行编辑后写入 保存文件 (新建或清空)。\n"
-      "数量均为字节数; 保存的每一行以 CR LF 结尾。"}},
+      "数量均为字节数 (用 --chars 时为字符数); 保存的每一行以 CR LF 结尾。"}},
     {Message::HelpGroupRun, {"Run", "运行"}},
     {Message::HelpGroupFilter, {"Filter", "筛选"}},
     {Message::HelpGroupEdits, {"Edits", "编辑"}},
@@ -53,6 +54,12 @@ constexpr MessageEntry MESSAGES[] = {
      {"word filter on, with the words of FILE, one a line\n"
       "(in the files' encoding; empty lines left out)",
       "筛选词语, 词语取自 FILE, 每行一个\n(与文件同一字符集; 空行不计)"}},
+    {Message::HelpIgnoreCase,
+     {"ASCII letters match either case, in the filter words and in\n"
+      "the replace search (TO is written as typed; the bytes of\n"
+      "double-byte characters always compare exactly)",
+      "筛选词语和替换查找不区分 ASCII 字母大小写\n"
+      "(TO 按原样写入; 双字节字符的字节始终按原样比较)"}},
     {Message::HelpReplace, {"replace on, searching FROM", "替换字符, 查找 FROM"}},
     {Message::HelpReplaceTo,
      {"the replacement (turns replace on too; default empty)",
@@ -70,6 +77,12 @@ constexpr MessageEntry MESSAGES[] = {
     {Message::HelpKeepTail,
      {"keep on; N bytes kept at the end, before the line end",
       "保留字符; 保留每行末尾 (行结束符之前) N 个字节"}},
+    {Message::HelpChars,
+     {"delete and keep count characters of the files' encoding,\n"
+      "not bytes (a double-byte character is one), so no cut\n"
+      "splits a character",
+      "删除字符和保留字符按字符计数, 而非字节\n"
+      "(一个双字节字符算一个), 不会把字符切成两半"}},
     {Message::HelpEncoding,
      {"character set of the files (e.g. GBK, 936, BIG5, UTF-8);\n"
       "default: the locale's character set",

@@ -68,18 +68,27 @@ std::optional<std::string> ConvertText(std::string_view text, const std::string&
 }
 
 std::string IconvCharsetName(const std::string& encoding) {
-  const bool number = !encoding.empty() && std::all_of(encoding.begin(), encoding.end(), [](char c) {
-    return std::isdigit(static_cast<unsigned char>(c)) != 0;
-  });
-  if (!number) return encoding;
+  const auto allDigits = [](std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+      return std::isdigit(static_cast<unsigned char>(c)) != 0;
+    });
+  };
+  // A code page number, bare or written "CP54936": glibc knows some of them
+  // only by their names.
+  std::string_view number = encoding;
+  if (number.size() > 2 && (number[0] == 'C' || number[0] == 'c') &&
+      (number[1] == 'P' || number[1] == 'p') && allDigits(number.substr(2))) {
+    number.remove_prefix(2);
+  }
+  if (!allDigits(number)) return encoding;
   const struct {
     const char* number;
     const char* name;
   } named[] = {{"65001", "UTF-8"}, {"54936", "GB18030"}, {"20127", "ASCII"}, {"28591", "ISO-8859-1"}};
   for (const auto& n : named) {
-    if (encoding == n.number) return n.name;
+    if (number == n.number) return n.name;
   }
-  return "CP" + encoding;
+  return "CP" + std::string(number);
 }
 
 bool NeedsConversion(const std::string& terminalCharset, const std::string& fileCharset) {

@@ -12,9 +12,10 @@ namespace quillet::cli {
 std::optional<std::string> ConvertText(std::string_view text, const std::string& fromCharset,
                                        const std::string& toCharset);
 
-// The iconv name for a character set given with --encoding: a plain number
-// such as "936" becomes "CP936" (65001 "UTF-8", 54936 "GB18030", 20127
-// "ASCII", 28591 "ISO-8859-1"); names pass unchanged.
+// The iconv name for a character set given with --encoding: a code page
+// number, plain or after "CP", such as "936" becomes "CP936", and those iconv
+// knows only by name get it (65001 "UTF-8", 54936 "GB18030", 20127 "ASCII",
+// 28591 "ISO-8859-1"); other names pass unchanged.
 std::string IconvCharsetName(const std::string& encoding);
 
 // True when iconv converts from UTF-8 to `charset`.

@@ -212,15 +212,32 @@ size_t CharacterStarts::AtOrAfter(const char* data, size_t size, size_t boundary
   return start;
 }
 
-WordScanner::WordScanner(std::vector<std::string> words)
-    : words_(std::move(words)), avx2_(HasAvx2()) {
-  for (const std::string& word : words_) {
+WordScanner::WordScanner(std::vector<std::string> words, LetterCase letterCase,
+                         const CodePage& codePage)
+    : words_(std::move(words)), ignoreCase_(letterCase == LetterCase::Ignore), avx2_(HasAvx2()) {
+  for (std::string& word : words_) {
     longest_ = std::max(longest_, word.size());
-    firstByte_[static_cast<unsigned char>(word[0])] = true;
+    if (ignoreCase_) {
+      folded_.push_back(FoldWord(word, codePage));
+      word = folded_.back().bytes;
+    }
+    const char first = word[0];
+    firstByte_[static_cast<unsigned char>(first)] = true;
+    // A word's first byte starts a character: ignoring case, a letter there
+    // is looked for in both cases.
+    if (ignoreCase_ && IsAsciiLetter(static_cast<unsigned char>(first))) {
+      firstByte_[static_cast<unsigned char>(first) & ~0x20u] = true;
+    }
   }
 }
 
 bool WordScanner::MatchesAt(const char* data, size_t size, size_t pos) const {
+  if (ignoreCase_) {
+    for (const FoldedWord& word : folded_) {
+      if (word.bytes.size() <= size - pos && word.MatchesAt(data + pos)) return true;
+    }
+    return false;
+  }
   for (const std::string& word : words_) {
     if (word.size() > size - pos) continue;
     size_t k = 0;
@@ -237,7 +254,7 @@ size_t WordScanner::Find(const char* data, size_t size, size_t from) const {
     if (avx2_) return FindAvx2(data, size, from);
 #endif
 #if defined(__SSE2__)
-    return FindSse2(data, size, from);
+    return ignoreCase_ ? FindSse2<true>(data, size, from) : FindSse2<false>(data, size, from);
 #endif
   }
   return FindBytewise(data, size, from);
@@ -252,25 +269,46 @@ size_t WordScanner::FindBytewise(const char* data, size_t size, size_t from) con
 
 // Both SIMD searches compare the first and the last byte of every word at 16
 // or 32 positions at once; only where both agree is the word compared whole.
+// Ignoring case, the bytes loaded and the words' first and last bytes have
+// every capital letter made small, wherever it stands: a superset of the
+// matches, which the whole comparison then narrows.
 
+#if defined(__SSE2__)
+namespace {
+
+inline __m128i SmallLetters(__m128i bytes) {
+  const __m128i offset = _mm_sub_epi8(bytes, _mm_set1_epi8('A'));
+  const __m128i capital = _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(25)), offset);
+  return _mm_or_si128(bytes, _mm_and_si128(capital, _mm_set1_epi8(0x20)));
+}
+
+}  // namespace
+#endif
+
+template <bool Fold>
 size_t WordScanner::FindSse2(const char* data, size_t size, size_t from) const {
 #if defined(__SSE2__)
+  const auto load = [](const char* at) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    if constexpr (Fold) return SmallLetters(bytes);
+    return bytes;
+  };
   __m128i firsts[MAX_SIMD_WORDS];
   __m128i lasts[MAX_SIMD_WORDS];
   size_t offsets[MAX_SIMD_WORDS];
   const size_t count = words_.size();
   for (size_t w = 0; w < count; ++w) {
-    firsts[w] = _mm_set1_epi8(words_[w].front());
-    lasts[w] = _mm_set1_epi8(words_[w].back());
+    firsts[w] = _mm_set1_epi8(Fold ? ToAsciiLower(words_[w].front()) : words_[w].front());
+    lasts[w] = _mm_set1_epi8(Fold ? ToAsciiLower(words_[w].back()) : words_[w].back());
     offsets[w] = words_[w].size() - 1;
   }
   const size_t lastStart = size - longest_ - 15;
   size_t i = from;
   for (; i <= lastStart; i += 16) {
-    const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    const __m128i head = load(data + i);
     unsigned mask = 0;
     for (size_t w = 0; w < count; ++w) {
-      const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + offsets[w]));
+      const __m128i tail = load(data + i + offsets[w]);
       mask |= static_cast<unsigned>(_mm_movemask_epi8(
           _mm_and_si128(_mm_cmpeq_epi8(head, firsts[w]), _mm_cmpeq_epi8(tail, lasts[w]))));
     }
@@ -286,22 +324,42 @@ size_t WordScanner::FindSse2(const char* data, size_t size, size_t from) const {
 }
 
 #ifdef QUILLET_AVX2
+namespace {
+
+QUILLET_AVX2_TARGET inline __m256i SmallLetters(__m256i bytes) {
+  const __m256i offset = _mm256_sub_epi8(bytes, _mm256_set1_epi8('A'));
+  const __m256i capital = _mm256_cmpeq_epi8(_mm256_min_epu8(offset, _mm256_set1_epi8(25)), offset);
+  return _mm256_or_si256(bytes, _mm256_and_si256(capital, _mm256_set1_epi8(0x20)));
+}
+
+QUILLET_AVX2_TARGET inline __m256i Load32(const char* at, bool fold) {
+  const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+  return fold ? SmallLetters(bytes) : bytes;
+}
+
+}  // namespace
+
 QUILLET_AVX2_TARGET size_t WordScanner::FindOneAvx2(const char* data, size_t size,
                                                     size_t from) const {
+  const bool Fold = ignoreCase_;
   const std::string& word = words_.front();
-  const __m256i first = _mm256_set1_epi8(word.front());
-  const __m256i last = _mm256_set1_epi8(word.back());
+  const __m256i first = _mm256_set1_epi8(Fold ? ToAsciiLower(word.front()) : word.front());
+  const __m256i last = _mm256_set1_epi8(Fold ? ToAsciiLower(word.back()) : word.back());
   const size_t offset = word.size() - 1;
   const size_t lastStart = size - longest_ - 31;
   size_t i = from;
   for (; i <= lastStart; i += 32) {
-    const __m256i head = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
-    const __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + offset));
+    const __m256i head = Load32(data + i, Fold);
+    const __m256i tail = Load32(data + i + offset, Fold);
     uint32_t mask = static_cast<uint32_t>(_mm256_movemask_epi8(
         _mm256_and_si256(_mm256_cmpeq_epi8(head, first), _mm256_cmpeq_epi8(tail, last))));
     for (; mask != 0; mask &= mask - 1) {
       const size_t pos = i + _tzcnt_u32(mask);
-      if (offset < 2 || std::memcmp(data + pos + 1, word.data() + 1, offset - 1) == 0) return pos;
+      if (Fold) {
+        if (folded_.front().MatchesAt(data + pos)) return pos;
+      } else if (offset < 2 || std::memcmp(data + pos + 1, word.data() + 1, offset - 1) == 0) {
+        return pos;
+      }
     }
   }
   return FindBytewise(data, size, i);
@@ -309,23 +367,23 @@ QUILLET_AVX2_TARGET size_t WordScanner::FindOneAvx2(const char* data, size_t siz
 
 QUILLET_AVX2_TARGET size_t WordScanner::FindAvx2(const char* data, size_t size, size_t from) const {
   if (words_.size() == 1) return FindOneAvx2(data, size, from);
+  const bool Fold = ignoreCase_;
   __m256i firsts[MAX_SIMD_WORDS];
   __m256i lasts[MAX_SIMD_WORDS];
   size_t offsets[MAX_SIMD_WORDS];
   const size_t count = words_.size();
   for (size_t w = 0; w < count; ++w) {
-    firsts[w] = _mm256_set1_epi8(words_[w].front());
-    lasts[w] = _mm256_set1_epi8(words_[w].back());
+    firsts[w] = _mm256_set1_epi8(Fold ? ToAsciiLower(words_[w].front()) : words_[w].front());
+    lasts[w] = _mm256_set1_epi8(Fold ? ToAsciiLower(words_[w].back()) : words_[w].back());
     offsets[w] = words_[w].size() - 1;
   }
   const size_t lastStart = size - longest_ - 31;
   size_t i = from;
   for (; i <= lastStart; i += 32) {
-    const __m256i head = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
+    const __m256i head = Load32(data + i, Fold);
     uint32_t mask = 0;
     for (size_t w = 0; w < count; ++w) {
-      const __m256i tail =
-          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + offsets[w]));
+      const __m256i tail = Load32(data + i + offsets[w], Fold);
       mask |= static_cast<uint32_t>(_mm256_movemask_epi8(
           _mm256_and_si256(_mm256_cmpeq_epi8(head, firsts[w]), _mm256_cmpeq_epi8(tail, lasts[w]))));
     }
@@ -338,10 +396,10 @@ QUILLET_AVX2_TARGET size_t WordScanner::FindAvx2(const char* data, size_t size, 
 }
 #else
 size_t WordScanner::FindAvx2(const char* data, size_t size, size_t from) const {
-  return FindSse2(data, size, from);
+  return ignoreCase_ ? FindSse2<true>(data, size, from) : FindSse2<false>(data, size, from);
 }
 size_t WordScanner::FindOneAvx2(const char* data, size_t size, size_t from) const {
-  return FindSse2(data, size, from);
+  return FindAvx2(data, size, from);
 }
 #endif
 

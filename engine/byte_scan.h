@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "case_fold.h"
 #include "code_page.h"
 
 namespace quillet {
@@ -88,20 +89,26 @@ class CharacterStarts {
 
 // Finds, from `from` on, the first position of [data, data + size) at which one
 // of `words` (each non-empty) starts; size when none. A match must end
-// within size.
+// within size. Ignoring case, a position is taken as a character start of
+// `codePage` (the caller checks that it is one), and the word's letters that
+// start its characters match either case there.
 class WordScanner {
  public:
-  explicit WordScanner(std::vector<std::string> words);
+  explicit WordScanner(std::vector<std::string> words, LetterCase letterCase = LetterCase::Exact,
+                       const CodePage& codePage = CodePage());
   size_t Find(const char* data, size_t size, size_t from) const;
 
  private:
   bool MatchesAt(const char* data, size_t size, size_t pos) const;
+  template <bool Fold>
   size_t FindSse2(const char* data, size_t size, size_t from) const;
   size_t FindAvx2(const char* data, size_t size, size_t from) const;
   size_t FindOneAvx2(const char* data, size_t size, size_t from) const;
   size_t FindBytewise(const char* data, size_t size, size_t from) const;
 
   std::vector<std::string> words_;
+  std::vector<FoldedWord> folded_;  // ignoring case: the words ready to compare
+  bool ignoreCase_ = false;
   size_t longest_ = 0;
   bool firstByte_[256] = {};
   bool avx2_ = false;

@@ -40,16 +40,27 @@ size_t FindAtCharacterStart(std::string_view haystack, std::string_view needle,
 }
 
 void ReplaceAll(std::string_view text, std::string_view from, std::string_view to,
-                const CodePage& codePage, std::string& out) {
+                const CodePage& codePage, std::string& out, LetterCase letterCase) {
   out.clear();
   if (from.empty()) {
     out.assign(text);
     return;
   }
+  // Ignoring case, the matches are looked for in folded copies; folding
+  // keeps every byte's place, so the text is copied from the original.
+  std::string foldedText;
+  std::string foldedFrom;
+  std::string_view searched = text;
+  if (letterCase == LetterCase::Ignore) {
+    FoldCase(text, codePage, foldedText);
+    FoldCase(from, codePage, foldedFrom);
+    searched = foldedText;
+    from = foldedFrom;
+  }
   size_t pos = 0;
-  for (size_t match = FindAtCharacterStart(text, from, pos, codePage);
+  for (size_t match = FindAtCharacterStart(searched, from, pos, codePage);
        match != std::string_view::npos;
-       match = FindAtCharacterStart(text, from, pos, codePage)) {
+       match = FindAtCharacterStart(searched, from, pos, codePage)) {
     out.append(text.substr(pos, match - pos));
     out.append(to);
     pos = match + from.size();

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "case_fold.h"
 #include "code_page.h"
 
 namespace quillet {
@@ -14,8 +15,11 @@ namespace quillet {
 // GB18030, is one step); the search
 // resumes right after each match, so inserted text is never searched again.
 // An empty `from` leaves the text unchanged. Writes the result to `out`.
+// Ignoring case, the letters of `from` that start a character match either
+// case in the text; `to` is inserted as it is.
 void ReplaceAll(std::string_view text, std::string_view from, std::string_view to,
-                const CodePage& codePage, std::string& out);
+                const CodePage& codePage, std::string& out,
+                LetterCase letterCase = LetterCase::Exact);
 
 // The position of the first match of `needle` in `haystack` at or after
 // `from` that starts on a character boundary, where boundaries are counted

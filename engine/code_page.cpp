@@ -37,13 +37,14 @@ struct CharsetName {
 
 // Names are compared after upper-casing and dropping '-', '_' and spaces.
 constexpr CharsetName CHARSET_NAMES[] = {
-    {"GBK", 936},       {"GB2312", 936},    {"GB18030", GB18030}, {"CP936", 936},
+    {"GBK", 936},       {"GB2312", 936},    {"GB18030", GB18030}, {"CP54936", GB18030},
+    {"CP936", 936},
     {"EUCCN", 936},     {"MS936", 936},     {"WINDOWS936", 936},
     {"SHIFTJIS", 932},  {"SJIS", 932},      {"CP932", 932},    {"MS932", 932},
     {"WINDOWS31J", 932},
     {"EUCKR", 949},     {"CP949", 949},     {"UHC", 949},      {"KSC5601", 949},
     {"BIG5", 950},      {"BIG5HKSCS", 950}, {"CP950", 950},
-    {"UTF8", 65001},    {"ASCII", 20127},   {"ANSIX3.41968", 20127},
+    {"UTF8", 65001},    {"CP65001", 65001}, {"ASCII", 20127},   {"ANSIX3.41968", 20127},
     {"USASCII", 20127}, {"ISO88591", 28591}, {"LATIN1", 28591},
     {"CP1252", 1252},   {"WINDOWS1252", 1252},
 };

@@ -11,7 +11,7 @@ std::vector<std::unique_ptr<LineEditRule>> EditsInOrder(const LineOptions& optio
                                                         const CodePage& codePage) {
   std::vector<std::unique_ptr<LineEditRule>> edits;
   auto deletion = [&] {
-    if (options.deletion.on) edits.push_back(std::make_unique<DeleteEdit>(options.deletion));
+    if (options.deletion.on) edits.push_back(std::make_unique<DeleteEdit>(options.deletion, codePage));
   };
   auto replace = [&] {
     if (options.replace.on) edits.push_back(std::make_unique<ReplaceEdit>(options.replace, codePage));

@@ -43,7 +43,8 @@ class LineLoop : public EditedOutput {
  private:
   void ChooseShortcut() {
     if (options_.filter.on) {
-      filter_.emplace(options_.filter.words, codePage_);
+      filter_.emplace(options_.filter.words, codePage_, WordSearchMethod::Automatic,
+                      options_.filter.ignoreCase ? LetterCase::Ignore : LetterCase::Exact);
       const std::vector<std::string>& words = filter_->words();
       const bool plainWords = std::all_of(words.begin(), words.end(), [](const std::string& w) {
         return !w.empty() && !HoldsLineEnd(w);

@@ -1,7 +1,8 @@
 // The five line options of a run as typed values: whether each is on, and
-// its texts or counts. Texts are bytes in the files' code page, used as
-// typed; counts are bytes and may be zero or negative (each edit says what it
-// does with them).
+// its texts, counts and switches. Texts are bytes in the files' code page,
+// used as typed; counts are bytes, or characters of the code page where the
+// option says so, and may be zero or negative (each edit says what it does
+// with them).
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,8 @@ namespace quillet {
 struct FilterOption {
   bool on = false;
   std::string words;
+  // ASCII letters that start a character match either case.
+  bool ignoreCase = false;
 };
 
 // Replace every match of `from` by `to`.
@@ -20,6 +23,9 @@ struct ReplaceOption {
   bool on = false;
   std::string from;
   std::string to;
+  // ASCII letters of `from` that start a character match either case; `to`
+  // is inserted as typed.
+  bool ignoreCase = false;
 };
 
 // Remove bytes at the start of each line and before its terminator.
@@ -27,6 +33,8 @@ struct DeleteOption {
   bool on = false;
   int32_t headCount = 0;
   int32_t tailCount = 0;
+  // The counts are characters of the code page, so no cut splits one.
+  bool countCharacters = false;
 };
 
 // Keep only bytes at the start of each line and before its terminator.
@@ -34,6 +42,8 @@ struct KeepOption {
   bool on = false;
   int32_t headCount = 0;
   int32_t tailCount = 0;
+  // The counts are characters of the code page, so no cut splits one.
+  bool countCharacters = false;
 };
 
 // Put a text in front of each line and another before its terminator.
@@ -50,5 +60,21 @@ struct LineOptions {
   KeepOption keep;
   AddOption add;
 };
+
+// The switches a run may give all its options at once.
+struct MatchRules {
+  bool ignoreCase = false;       // the filter and the replace edit's search
+  bool countCharacters = false;  // the delete and keep counts
+};
+
+// The options with the rules set on each option they change; the one place
+// where the run-wide switches meet the options.
+inline LineOptions WithMatchRules(LineOptions options, const MatchRules& rules) {
+  options.filter.ignoreCase = rules.ignoreCase;
+  options.replace.ignoreCase = rules.ignoreCase;
+  options.deletion.countCharacters = rules.countCharacters;
+  options.keep.countCharacters = rules.countCharacters;
+  return options;
+}
 
 }  // namespace quillet

@@ -9,6 +9,7 @@ LineOptions LineOptionsOf(const ModifySettings& s) {
   options.deletion = {s.deleteEnabled == OPTION_ON, s.deleteHeadCount, s.deleteTailCount};
   options.keep = {s.keepEnabled == OPTION_ON, s.keepHeadCount, s.keepTailCount};
   options.add = {s.addEnabled == OPTION_ON, s.addHead, s.addTail};
+  // The dialog has no match switches: they stay off.
   return options;
 }
 

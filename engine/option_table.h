@@ -11,19 +11,20 @@
 
 namespace quillet {
 
-enum class FieldKind { Text, Count };
+enum class FieldKind { Text, Count, Switch };
 
 struct OptionField {
-  const char* name;  // "head", "tail", "from", "to", "words"
+  const char* name;  // "head", "tail", "from", "to", "words", "ignore-case", "chars"
   FieldKind kind;
   std::string* (*text)(LineOptions&);  // for Text fields
   int32_t* (*count)(LineOptions&);     // for Count fields
+  bool* (*flag)(LineOptions&);         // for Switch fields
 };
 
 struct OptionEntry {
   const char* name;  // "filter", "replace", "delete", "keep", "add"
   bool* (*on)(LineOptions&);
-  OptionField fields[2];
+  OptionField fields[3];
   size_t fieldCount;
 };
 

@@ -20,6 +20,7 @@ struct TrieNode {
   std::vector<std::pair<uint8_t, uint32_t>> edges;
   uint32_t depth = 0;
   bool endsWord = false;
+  uint32_t firstWord = 0;  // when endsWord: the first word that ends here
 
   uint32_t Child(uint8_t byteClass) const {
     for (const auto& edge : edges) {
@@ -31,7 +32,16 @@ struct TrieNode {
 
 }  // namespace
 
-WordAutomaton::WordAutomaton(const std::vector<std::string>& words) {
+WordAutomaton::WordAutomaton(const std::vector<std::string>& givenWords, LetterCase letterCase) {
+  const bool ignoreCase = letterCase == LetterCase::Ignore;
+  std::vector<std::string> smallWords;
+  if (ignoreCase) {
+    smallWords = givenWords;
+    for (std::string& word : smallWords) {
+      for (char& c : word) c = ToAsciiLower(c);
+    }
+  }
+  const std::vector<std::string>& words = ignoreCase ? smallWords : givenWords;
   std::array<bool, 256> used{};
   for (const std::string& word : words) {
     for (char c : word) used[static_cast<unsigned char>(c)] = true;
@@ -41,9 +51,14 @@ WordAutomaton::WordAutomaton(const std::vector<std::string>& words) {
   for (int b = 0; b < 256; ++b) {
     if (used[b]) classes_[b] = static_cast<uint8_t>(classCount_++);
   }
+  // Capitals share the class of their small letters, which alone are in the words.
+  if (ignoreCase) {
+    for (int b = 'A'; b <= 'Z'; ++b) classes_[b] = classes_[b | 0x20];
+  }
 
   std::vector<TrieNode> trie(1);
-  for (const std::string& word : words) {
+  for (uint32_t w = 0; w < words.size(); ++w) {
+    const std::string& word = words[w];
     if (word.empty()) continue;
     uint32_t node = 0;
     for (char c : word) {
@@ -58,6 +73,7 @@ WordAutomaton::WordAutomaton(const std::vector<std::string>& words) {
       }
       node = child;
     }
+    if (!trie[node].endsWord) trie[node].firstWord = w;
     trie[node].endsWord = true;
   }
 
@@ -75,11 +91,13 @@ WordAutomaton::WordAutomaton(const std::vector<std::string>& words) {
   }
   const auto states = static_cast<uint32_t>(order.size());
   depth_.resize(states);
+  wordOf_.resize(states);
   failure_.assign(states, START);
   firstOutput_.assign(states, NONE);
   nextOutput_.assign(states, NONE);
   for (uint32_t s = 0; s < states; ++s) {
     depth_[s] = trie[order[s]].depth;
+    wordOf_[s] = trie[order[s]].firstWord;
     if (trie[order[s]].endsWord) firstOutput_[s] = s;
   }
   size_t wordBytes = 0;
@@ -90,6 +108,9 @@ WordAutomaton::WordAutomaton(const std::vector<std::string>& words) {
   dense_.assign(sparseBase_, START);
   for (const std::string& word : words) {
     if (!word.empty()) startsWord_[static_cast<unsigned char>(word[0])] = true;
+  }
+  if (ignoreCase) {
+    for (int b = 'A'; b <= 'Z'; ++b) startsWord_[b] = startsWord_[b | 0x20];
   }
 
   const auto flagged = [this](uint32_t state) {

@@ -12,21 +12,29 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
+
+#include "case_fold.h"
 
 namespace quillet {
 
 class WordAutomaton {
  public:
   // Empty words are left out (they would match everywhere); repeated words
-  // are allowed. The words together hold fewer than 2^31 bytes.
-  explicit WordAutomaton(const std::vector<std::string>& words);
+  // are allowed. The words together hold fewer than 2^31 bytes. Ignoring
+  // case, every ASCII letter of the words and of the text matches either
+  // case, wherever it stands (the caller narrows that down).
+  explicit WordAutomaton(const std::vector<std::string>& words,
+                         LetterCase letterCase = LetterCase::Exact);
 
   // Walks [data + from, data + size) from the start state. At each position
   // where words end, calls accept(start) for each of them, the longest first;
   // stops at the first call that returns true and returns its start, or
   // returns size when none did. So the result is the start of the match that
-  // ends first among the accepted ones.
+  // ends first among the accepted ones. An accept that takes two arguments
+  // also gets the index of the first word, in the order given, that ends
+  // there with that length.
   template <typename Accept>
   size_t Find(const char* data, size_t size, size_t from, Accept&& accept) const {
     const auto* bytes = reinterpret_cast<const unsigned char*>(data);
@@ -43,7 +51,11 @@ class WordAutomaton {
       if ((next & ENDS_WORD) == 0) continue;
       for (uint32_t o = firstOutput_[StateOf(code)]; o != NONE; o = nextOutput_[o]) {
         const size_t start = i + 1 - depth_[o];
-        if (accept(start)) return start;
+        if constexpr (std::is_invocable_v<Accept&, size_t, uint32_t>) {
+          if (accept(start, wordOf_[o])) return start;
+        } else {
+          if (accept(start)) return start;
+        }
       }
     }
     return size;
@@ -95,6 +107,7 @@ class WordAutomaton {
   std::vector<uint32_t> edgeTarget_;
   std::vector<uint32_t> failure_;  // by state
   std::vector<uint32_t> depth_;
+  std::vector<uint32_t> wordOf_;  // by state: the first word that ends in it
   // The states whose words end at a state: its own word when it ends one,
   // then along the failure links; NONE ends the list.
   std::vector<uint32_t> firstOutput_;

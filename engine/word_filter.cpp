@@ -21,12 +21,12 @@ std::vector<std::string> SplitFilterWords(std::string_view filterWords,
 }
 
 WordFilter::WordFilter(std::string_view filterWords, const CodePage& codePage,
-                       WordSearchMethod method)
+                       WordSearchMethod method, LetterCase letterCase)
     : words_(SplitFilterWords(filterWords, codePage)),
       codePage_(codePage),
       emptyWord_(std::any_of(words_.begin(), words_.end(),
                              [](const std::string& word) { return word.empty(); })),
-      search_(words_, codePage, method) {}
+      search_(words_, codePage, method, letterCase) {}
 
 bool WordFilter::Matches(std::string_view line) const {
   // The empty word is found at the first position, and under a single-byte
@@ -36,8 +36,8 @@ bool WordFilter::Matches(std::string_view line) const {
 }
 
 bool LineMatchesFilter(std::string_view line, std::string_view filterWords,
-                       const CodePage& codePage) {
-  return WordFilter(filterWords, codePage).Matches(line);
+                       const CodePage& codePage, LetterCase letterCase) {
+  return WordFilter(filterWords, codePage, WordSearchMethod::Automatic, letterCase).Matches(line);
 }
 
 }  // namespace quillet

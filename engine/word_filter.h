@@ -23,15 +23,17 @@ std::vector<std::string> SplitFilterWords(std::string_view filterWords,
 // matching only from a character start of the line. The empty word is found
 // in any line with at least one byte, and in an empty line only under a
 // single-byte code page.
+// Ignoring case, the ASCII letters that start a character match either case.
 bool LineMatchesFilter(std::string_view line, std::string_view filterWords,
-                       const CodePage& codePage);
+                       const CodePage& codePage, LetterCase letterCase = LetterCase::Exact);
 
 // The filter with its words cut once, for testing many lines: all the words
 // are looked for together, in one pass over the line.
 class WordFilter {
  public:
   WordFilter(std::string_view filterWords, const CodePage& codePage,
-             WordSearchMethod method = WordSearchMethod::Automatic);
+             WordSearchMethod method = WordSearchMethod::Automatic,
+             LetterCase letterCase = LetterCase::Exact);
   bool Matches(std::string_view line) const;
 
   // The words as cut, in their order.

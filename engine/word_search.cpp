@@ -1,6 +1,7 @@
 #include "word_search.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 #include "character_start_walk.h"
@@ -14,8 +15,8 @@ constexpr size_t FIRST_BYTE_WORDS = 8;
 }  // namespace
 
 WordSearch::WordSearch(std::vector<std::string> words, const CodePage& codePage,
-                       WordSearchMethod method)
-    : codePage_(codePage) {
+                       WordSearchMethod method, LetterCase letterCase)
+    : codePage_(codePage), ignoreCase_(letterCase == LetterCase::Ignore) {
   words.erase(std::remove_if(words.begin(), words.end(),
                              [](const std::string& word) { return word.empty(); }),
               words.end());
@@ -26,10 +27,29 @@ WordSearch::WordSearch(std::vector<std::string> words, const CodePage& codePage,
                                               : WordSearchMethod::Automaton;
   }
   if (method == WordSearchMethod::FirstBytes) {
-    scanner_.emplace(std::move(words));
-  } else {
-    automaton_.emplace(words);
+    scanner_.emplace(std::move(words), letterCase, codePage);
+    return;
   }
+  automaton_.emplace(words, letterCase);
+  if (!ignoreCase_) return;
+  // The automaton names the first of the words that are alike in small
+  // letters; each of them is then compared with the letter case rule.
+  std::unordered_map<std::string, uint32_t> firstAlike;
+  sameSmall_.resize(words.size());
+  for (uint32_t w = 0; w < words.size(); ++w) {
+    folded_.push_back(FoldWord(words[w], codePage));
+    std::string small = words[w];
+    for (char& c : small) c = ToAsciiLower(c);
+    const uint32_t first = firstAlike.emplace(std::move(small), w).first->second;
+    sameSmall_[first].push_back(w);
+  }
+}
+
+bool WordSearch::FoldedWordAt(const char* data, size_t pos, uint32_t first) const {
+  for (const uint32_t w : sameSmall_[first]) {
+    if (folded_[w].MatchesAt(data + pos)) return true;
+  }
+  return false;
 }
 
 size_t WordSearch::Find(const char* data, size_t size, size_t from) const {
@@ -39,6 +59,11 @@ size_t WordSearch::Find(const char* data, size_t size, size_t from) const {
       return automaton_->Find(data, size, from, [](size_t) { return true; });
     }
     CharacterStartWalk walk(data, size, from, codePage_, longest_);
+    if (ignoreCase_) {
+      return automaton_->Find(data, size, from, [&](size_t start, uint32_t word) {
+        return walk.IsStart(start) && FoldedWordAt(data, start, word);
+      });
+    }
     return automaton_->Find(data, size, from, [&walk](size_t start) { return walk.IsStart(start); });
   }
   if (!codePage_.IsDoubleByte()) return scanner_->Find(data, size, from);

@@ -22,8 +22,11 @@ enum class WordSearchMethod { Automatic, FirstBytes, Automaton };
 class WordSearch {
  public:
   // Empty words are left out: the caller decides what an empty word means.
+  // Ignoring case, the ASCII letters that start a character of a word match
+  // either case, at letters that start a character of the text.
   WordSearch(std::vector<std::string> words, const CodePage& codePage,
-             WordSearchMethod method = WordSearchMethod::Automatic);
+             WordSearchMethod method = WordSearchMethod::Automatic,
+             LetterCase letterCase = LetterCase::Exact);
 
   // Looks in [data + from, data + size), whose character starts are walked
   // from `from` (itself a character start). Returns the start of a match of
@@ -36,7 +39,14 @@ class WordSearch {
   size_t Find(const char* data, size_t size, size_t from) const;
 
  private:
+  // Ignoring case, whether one of the words that the automaton's word
+  // `first` stands for (the same bytes with all letters small) is at `pos`.
+  bool FoldedWordAt(const char* data, size_t pos, uint32_t first) const;
+
   CodePage codePage_;
+  bool ignoreCase_ = false;
+  std::vector<FoldedWord> folded_;
+  std::vector<std::vector<uint32_t>> sameSmall_;  // by word: the words alike in small letters
   size_t longest_ = 0;
   bool none_ = true;
   std::optional<WordScanner> scanner_;

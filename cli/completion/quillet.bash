@@ -14,9 +14,9 @@ _quillet() {
       return ;;
   esac
   if [[ $cur == -* ]]; then
-    mapfile -t COMPREPLY < <(compgen -W '-h --help -V --version -f --filter --filter-file -r --replace
-      -t --replace-to --add-head --add-tail --delete-head --delete-tail --keep-head --keep-tail
-      -e --encoding -q --quiet' -- "$cur")
+    mapfile -t COMPREPLY < <(compgen -W '-h --help -V --version -f --filter --filter-file
+      -i --ignore-case -r --replace -t --replace-to --add-head --add-tail --delete-head
+      --delete-tail --keep-head --keep-tail --chars -e --encoding -q --quiet' -- "$cur")
     return
   fi
   mapfile -t COMPREPLY < <(compgen -f -- "$cur")

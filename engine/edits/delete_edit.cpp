@@ -1,10 +1,13 @@
 #include "delete_edit.h"
 
+#include "character_count.h"
+
 namespace quillet {
 
 // Head first, then tail. A count reaching the whole length (terminator
 // included) empties the line; the tail count stops before a terminator.
 void DeleteEdit::Apply(std::string& line, std::string&) const {
+  if (CountsCharacters()) return ApplyToCharacters(line);
   const int64_t head = option_.headCount;
   if (head > 0) {
     if (head < static_cast<int64_t>(line.size())) {
@@ -31,6 +34,7 @@ void DeleteEdit::Apply(std::string& line, std::string&) const {
 // replaces at least one deleted byte or the line's own line end), so the
 // block is rewritten in place and written at once.
 bool DeleteEdit::ApplyToBlock(char* data, size_t size, EditedOutput& out) const {
+  if (CountsCharacters()) return CharactersToBlock(data, size, out);
   const int64_t head = option_.headCount > 0 ? option_.headCount : 0;
   const int64_t tail = option_.tailCount > 0 ? option_.tailCount : 0;
   LineEndCursor cursor(data, size);
@@ -49,6 +53,60 @@ bool DeleteEdit::ApplyToBlock(char* data, size_t size, EditedOutput& out) const 
     if (kept < 0) continue;
     if (kept > 0) std::memmove(data + written, data + from, static_cast<size_t>(kept));
     written += static_cast<size_t>(kept);
+    data[written++] = '\r';
+    data[written++] = '\n';
+  }
+  out.CountLines(lines);
+  return out.WriteRaw(data, written);
+}
+
+// The same rule with the length in characters: the terminator is one, and
+// the text before it is counted from its first byte. A count below the length
+// leaves the terminator at least.
+void DeleteEdit::ApplyToCharacters(std::string& line) const {
+  const auto bodyOf = [](const std::string& text) {
+    return std::string_view(text).substr(0, text.size() - (TerminatorOf(text) != Terminator::None));
+  };
+  if (option_.headCount > 0) {
+    const std::string_view body = bodyOf(line);
+    const CharacterSpan head = FirstCharacters(body, option_.headCount, codePage_);
+    if (head.whole && (head.bytes < body.size() || body.size() < line.size())) {
+      line.erase(0, head.bytes);
+    } else {
+      line.clear();
+    }
+  }
+  if (option_.tailCount > 0) {
+    const std::string_view body = bodyOf(line);
+    const CharacterSpan tail = LastCharacters(body, option_.tailCount, codePage_);
+    if (tail.whole && (tail.bytes < body.size() || body.size() < line.size())) {
+      line.erase(body.size() - tail.bytes, tail.bytes);
+    } else {
+      line.clear();
+    }
+  }
+}
+
+// As the byte form: every line has its terminator, so a count reaching no
+// further than the characters before it leaves the line end.
+bool DeleteEdit::CharactersToBlock(char* data, size_t size, EditedOutput& out) const {
+  LineEndCursor cursor(data, size);
+  size_t start = 0;
+  size_t written = 0;
+  int64_t lines = 0;
+  for (size_t lf = cursor.Next(); lf < size; lf = cursor.Next()) {
+    const size_t end = lf > start && data[lf - 1] == '\r' ? lf - 1 : lf;
+    std::string_view content(data + start, end - start);
+    start = lf + 1;
+    ++lines;
+    const CharacterSpan head = FirstCharacters(content, option_.headCount, codePage_);
+    if (!head.whole) continue;
+    content.remove_prefix(head.bytes);
+    const CharacterSpan tail = LastCharacters(content, option_.tailCount, codePage_);
+    if (!tail.whole) continue;
+    const size_t kept = content.size() - tail.bytes;
+    if (kept > 0) std::memmove(data + written, content.data(), kept);
+    written += kept;
     data[written++] = '\r';
     data[written++] = '\n';
   }

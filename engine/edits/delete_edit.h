@@ -1,7 +1,8 @@
-// The delete edit: bytes removed at the start of each line and before its
-// terminator.
+// The delete edit: bytes, or characters of the code page, removed at the
+// start of each line and before its terminator.
 #pragma once
 
+#include "code_page.h"
 #include "line_edit_rule.h"
 #include "line_options.h"
 
@@ -9,13 +10,19 @@ namespace quillet {
 
 class DeleteEdit : public LineEditRule {
  public:
-  explicit DeleteEdit(const DeleteOption& option) : option_(option) {}
+  DeleteEdit(const DeleteOption& option, const CodePage& codePage)
+      : option_(option), codePage_(codePage) {}
   void Apply(std::string& line, std::string& scratch) const override;
   bool ApplyToBlock(char* data, size_t size, EditedOutput& out) const override;
   bool ChangesNothing() const override { return option_.headCount <= 0 && option_.tailCount <= 0; }
 
  private:
+  bool CountsCharacters() const { return option_.countCharacters && codePage_.IsDoubleByte(); }
+  void ApplyToCharacters(std::string& line) const;
+  bool CharactersToBlock(char* data, size_t size, EditedOutput& out) const;
+
   DeleteOption option_;
+  CodePage codePage_;
 };
 
 }  // namespace quillet

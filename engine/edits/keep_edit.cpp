@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "character_count.h"
 #include "character_search.h"
 
 namespace quillet {
@@ -15,6 +16,7 @@ size_t HeadBytes(int64_t head, size_t size) {
 }  // namespace
 
 void KeepEdit::Apply(std::string& line, std::string& scratch) const {
+  if (CountsCharacters()) return ApplyToCharacters(line, scratch);
   const int64_t head = option_.headCount;
   const int64_t tail = option_.tailCount;
   if (tail < 0) {
@@ -42,6 +44,7 @@ void KeepEdit::Apply(std::string& line, std::string& scratch) const {
 // Each line ends in LF, its terminator; its content holds no other LF, and a
 // CR in it is data, as the line's class is LF.
 bool KeepEdit::ApplyToBlock(char* data, size_t size, EditedOutput& out) const {
+  if (CountsCharacters()) return CharactersToBlock(data, size, out);
   const int64_t head = option_.headCount;
   const int64_t tail = option_.tailCount;
   return ForEachLine(data, size, [&](std::string_view line, std::string_view content) {
@@ -49,6 +52,45 @@ bool KeepEdit::ApplyToBlock(char* data, size_t size, EditedOutput& out) const {
     if (tail < 0) return out.Emit(content.substr(0, headKept), {}, {}, 0);
     if (head + tail >= static_cast<int64_t>(line.size()) - 1) return out.Emit(content, {}, {}, 1);
     const size_t kept = static_cast<size_t>(std::min<int64_t>(tail, static_cast<int64_t>(content.size())));
+    return out.Emit(content.substr(0, headKept), content.substr(content.size() - kept), {}, 1);
+  });
+}
+
+// The same rule with the length in characters: the terminator is one, and
+// the text before it is counted from its first byte.
+void KeepEdit::ApplyToCharacters(std::string& line, std::string& scratch) const {
+  const int64_t head = option_.headCount;
+  const int64_t tail = option_.tailCount;
+  if (tail < 0) {
+    TakeTerminator(line);
+    line.resize(FirstCharacters(line, head, codePage_).bytes);
+    return;
+  }
+  const bool hasTerminator = TerminatorOf(line) != Terminator::None;
+  const std::string_view body = std::string_view(line).substr(0, line.size() - hasTerminator);
+  const int64_t length = CountCharacters(body, codePage_) + hasTerminator;
+  if (head + tail >= length - 1) return;
+
+  const std::string_view end = TakeTerminator(line);
+  if (!end.empty() && line.find(end) != std::string::npos) {
+    ReplaceAll(line, end, {}, codePage_, scratch);
+    line.swap(scratch);
+  }
+  const size_t kept = LastCharacters(line, tail, codePage_).bytes;
+  std::string tailPart(line, line.size() - kept, kept);
+  tailPart.append(end);
+  line.resize(FirstCharacters(line, head, codePage_).bytes);
+  line.append(tailPart);
+}
+
+bool KeepEdit::CharactersToBlock(char* data, size_t size, EditedOutput& out) const {
+  const int64_t head = option_.headCount;
+  const int64_t tail = option_.tailCount;
+  return ForEachLine(data, size, [&](std::string_view, std::string_view content) {
+    const size_t headKept = FirstCharacters(content, head, codePage_).bytes;
+    if (tail < 0) return out.Emit(content.substr(0, headKept), {}, {}, 0);
+    if (head + tail >= CountCharacters(content, codePage_)) return out.Emit(content, {}, {}, 1);
+    const size_t kept = LastCharacters(content, tail, codePage_).bytes;
     return out.Emit(content.substr(0, headKept), content.substr(content.size() - kept), {}, 1);
   });
 }

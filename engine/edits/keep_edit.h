@@ -1,5 +1,5 @@
-// The keep edit: only bytes at the start of each line and before its
-// terminator are kept.
+// The keep edit: only bytes, or characters of the code page, at the start of
+// each line and before its terminator are kept.
 #pragma once
 
 #include "code_page.h"
@@ -16,6 +16,10 @@ class KeepEdit : public LineEditRule {
   bool ApplyToBlock(char* data, size_t size, EditedOutput& out) const override;
 
  private:
+  bool CountsCharacters() const { return option_.countCharacters && codePage_.IsDoubleByte(); }
+  void ApplyToCharacters(std::string& line, std::string& scratch) const;
+  bool CharactersToBlock(char* data, size_t size, EditedOutput& out) const;
+
   KeepOption option_;
   CodePage codePage_;
 };

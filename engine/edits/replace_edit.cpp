@@ -3,19 +3,26 @@
 #include "character_search.h"
 
 namespace quillet {
+namespace {
+
+LetterCase LetterCaseOf(const ReplaceOption& option) {
+  return option.ignoreCase ? LetterCase::Ignore : LetterCase::Exact;
+}
+
+}  // namespace
 
 ReplaceEdit::ReplaceEdit(const ReplaceOption& option, const CodePage& codePage)
     : option_(option), codePage_(codePage), starts_(codePage) {
   // The block form needs matches that cannot hold or make a line end.
   if (!option_.from.empty() && !HoldsLineEnd(option_.from) &&
       option_.to.find('\n') == std::string::npos) {
-    scanner_.emplace(std::vector<std::string>{option_.from});
+    scanner_.emplace(std::vector<std::string>{option_.from}, LetterCaseOf(option_), codePage);
   }
 }
 
 void ReplaceEdit::Apply(std::string& line, std::string& scratch) const {
   if (option_.from.empty()) return;
-  ReplaceAll(line, option_.from, option_.to, codePage_, scratch);
+  ReplaceAll(line, option_.from, option_.to, codePage_, scratch, LetterCaseOf(option_));
   line.swap(scratch);
 }
 

@@ -76,6 +76,9 @@ TEST(QuilletProgram, TheCLocaleTakesUtf8AsUtf8AndOtherBytesAsTheyAre) {
       {"C", "936", "\xBE\xAF\xB8\xE6", warningLine},       // 警告 in GBK, not UTF-8
       {"C", "GBK", "\xE8\xAD\xA6\xE5\x91\x8A", warningLine}, // 警告 in UTF-8
       {"POSIX", "GB18030", "\xE8\xAD\xA6\xE5\x91\x8A", warningLine},
+      // Code page 54936 is GB18030, however it is written.
+      {"C.UTF-8", "54936", "\xE8\xAD\xA6\xE5\x91\x8A", warningLine},
+      {"C.UTF-8", "CP54936", "\xE8\xAD\xA6\xE5\x91\x8A", warningLine},
       {"C", "GBK", "fine", "all fine\r\n"},
       // Valid UTF-8 that GBK lacks cannot be searched for.
       {"C", "GBK", "\xF0\x9F\x98\x80", ""},
@@ -102,6 +105,73 @@ TEST(QuilletProgram, TheEncodingDecidesWhereCharactersStart) {
   EXPECT_EQ(ReadBytes(dir.File("gbk.txt")), "BA\r\n");
   EXPECT_EQ(RunQuillet(dir, "C", {"-q", "-e", "1252", "-f", "A", "in.txt", "single.txt"}).exitCode, 0);
   EXPECT_EQ(ReadBytes(dir.File("single.txt")), "\x81\x41\r\nBA\r\n");
+}
+
+struct SwitchRun {
+  const char* name;
+  std::vector<std::string> args;  // before the two paths
+  std::string saved;
+};
+
+void ExpectSwitchRuns(const std::string& source, const std::vector<SwitchRun>& runs) {
+  TempDir dir;
+  WriteBytes(dir.File("in.txt"), source);
+  for (const SwitchRun& run : runs) {
+    SCOPED_TRACE(run.name);
+    std::vector<std::string> args = run.args;
+    args.insert(args.begin(), "-q");
+    args.insert(args.end(), {"in.txt", "out.txt"});
+    const Outcome result = RunQuillet(dir, "C", args);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(ReadBytes(dir.File("out.txt")), run.saved);
+  }
+  EXPECT_EQ(ReadBytes(dir.File("in.txt")), source);
+}
+
+TEST(QuilletProgram, IgnoreCaseFoldsAsciiLettersButNoByteOfAChineseCharacter) {
+  // 81 41 and 81 61: GBK characters whose second bytes look like A and a.
+  ExpectSwitchRuns("\x81\x41 one\r\n\x81\x61 two\r\nAlpha\r\nbeta\n\xB4\xED" "A\r\n",
+                   {
+                       {"filter", {"-e", "GBK", "-i", "-f", "a"}, "Alpha\r\nbeta\r\n\xB4\xED" "A\r\n"},
+                       {"filter, capital word", {"-e", "GBK", "--ignore-case", "-f", "A"},
+                        "Alpha\r\nbeta\r\n\xB4\xED" "A\r\n"},
+                       {"filter without -i", {"-e", "GBK", "-f", "a"}, "Alpha\r\nbeta\r\n"},
+                       {"replace keeps TO as typed", {"-e", "GBK", "-i", "-r", "a", "-t", "Xy"},
+                        "\x81\x41 one\r\n\x81\x61 two\r\nXylphXy\r\nbetXy\r\n\xB4\xEDXy\r\n"},
+                       {"filter and replace", {"-e", "GBK", "-i", "-f", "ALPHA;;TWO", "-r", "o", "-t", "0"},
+                        "\x81\x61 tw0\r\nAlpha\r\n"},
+                       {"single-byte code page folds every byte", {"-e", "1252", "-i", "-f", "a"},
+                        "\x81\x41 one\r\n\x81\x61 two\r\nAlpha\r\nbeta\r\n\xB4\xED" "A\r\n"},
+                   });
+}
+
+TEST(QuilletProgram, CharsCountsCharactersSoNoCutSplitsOne) {
+  // 错误ab with CR LF, a错 with LF.
+  ExpectSwitchRuns("\xB4\xED\xCE\xF3" "ab\r\na\xB4\xED\n",
+                   {
+                       {"delete head", {"-e", "GBK", "--chars", "--delete-head", "1"},
+                        "\xCE\xF3" "ab\r\n\xB4\xED\r\n"},
+                       {"delete tail", {"-e", "GBK", "--chars", "--delete-tail", "3"}, "\xB4\xED\r\n"},
+                       {"keep head and tail", {"-e", "GBK", "--chars", "--keep-head", "1", "--keep-tail", "1"},
+                        "\xB4\xED" "b\r\na\xB4\xED\r\n"},
+                       {"keep head, no line end", {"-e", "GBK", "--chars", "--keep-head", "2", "--keep-tail", "-1"},
+                        "\xB4\xED\xCE\xF3" "a\xB4\xED"},
+                       {"zero and negative counts", {"-e", "GBK", "--chars", "--delete-head", "0", "--delete-tail", "-2"},
+                        "\xB4\xED\xCE\xF3" "ab\r\na\xB4\xED\r\n"},
+                       {"bytes without --chars", {"-e", "GBK", "--keep-head", "1", "--keep-tail", "1"},
+                        "\xB4" "b\r\na\xED\r\n"},
+                   });
+  // U+20000, x, U+0080: two four-byte characters around one byte; then a
+  // lone lead byte before the line end, a character of its own.
+  ExpectSwitchRuns("\x95\x32\x82\x36x\x81\x30\x81\x30\r\nab\x81\n",
+                   {
+                       {"GB18030 delete head", {"-e", "GB18030", "--chars", "--delete-head", "1"},
+                        "x\x81\x30\x81\x30\r\nb\x81\r\n"},
+                       {"GB18030 delete tail", {"-e", "GB18030", "--chars", "--delete-tail", "1"},
+                        "\x95\x32\x82\x36x\r\nab\r\n"},
+                       {"GB18030 keep tail", {"-e", "GB18030", "--chars", "--keep-head", "0", "--keep-tail", "1"},
+                        "\x81\x30\x81\x30\r\n\x81\r\n"},
+                   });
 }
 
 TEST(QuilletProgram, FilterFileWordsAndFilterTextsCombine) {

@@ -19,7 +19,14 @@ TEST(TextConversion, NamesAndWhenToConvert) {
   EXPECT_EQ(IconvCharsetName("936"), "CP936");
   EXPECT_EQ(IconvCharsetName("65001"), "UTF-8");
   EXPECT_EQ(IconvCharsetName("GBK"), "GBK");
-  EXPECT_EQ(IconvCharsetName("54936"), "GB18030");
+  // Code page numbers that glibc's iconv knows only by name, however written.
+  for (const char* gb18030 : {"54936", "CP54936", "cp54936"}) {
+    EXPECT_EQ(IconvCharsetName(gb18030), "GB18030") << gb18030;
+    EXPECT_TRUE(IconvKnows(IconvCharsetName(gb18030))) << gb18030;
+  }
+  EXPECT_EQ(IconvCharsetName("CP65001"), "UTF-8");
+  EXPECT_EQ(IconvCharsetName("CP936"), "CP936");
+  EXPECT_EQ(IconvCharsetName("CPX"), "CPX");
   for (const char* known : {"GBK", "CP936", "BIG5", "CP1252", "UTF-8", "GB18030", "ASCII"}) {
     EXPECT_TRUE(IconvKnows(known)) << known;
   }

@@ -15,6 +15,7 @@ TEST(CodePage, NamesMapToNumbers) {
       {"CP936", 936, true},    {"936", 936, true},      {"Big5", 950, true},
       {"BIG5-HKSCS", 950, true}, {"Shift_JIS", 932, true}, {"EUC-KR", 949, true},
       {"UTF-8", 65001, false}, {"utf8", 65001, false},  {"1252", 1252, false},
+      {"CP54936", 54936, true}, {"cp65001", 65001, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -2,6 +2,8 @@
 // kind of value it holds.
 #include "option_table.h"
 
+#include "modify_settings.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -25,10 +27,14 @@ TEST(OptionTable, EveryFieldReachesItsOwnValue) {
         ASSERT_NE(field.text, nullptr);
         *field.text(options) = std::string(entry.name) + "." + field.name;
         EXPECT_TRUE(reached.insert(field.text(options)).second);
-      } else {
+      } else if (field.kind == FieldKind::Count) {
         ASSERT_NE(field.count, nullptr);
         *field.count(options) = nextCount++;
         EXPECT_TRUE(reached.insert(field.count(options)).second);
+      } else {
+        ASSERT_NE(field.flag, nullptr);
+        *field.flag(options) = true;
+        EXPECT_TRUE(reached.insert(field.flag(options)).second);
       }
     }
   }
@@ -44,6 +50,26 @@ TEST(OptionTable, EveryFieldReachesItsOwnValue) {
   EXPECT_EQ(options.keep.tailCount, 4);
   EXPECT_EQ(options.add.head, "add.head");
   EXPECT_EQ(options.add.tail, "add.tail");
+  EXPECT_TRUE(options.filter.ignoreCase && options.replace.ignoreCase);
+  EXPECT_TRUE(options.deletion.countCharacters && options.keep.countCharacters);
+}
+
+// The run-wide switches land on the options they change, and the dialog's
+// settings leave them off.
+TEST(OptionTable, MatchRulesReachEachOptionTheyChange) {
+  const LineOptions ignoring = WithMatchRules({}, {true, false});
+  EXPECT_TRUE(ignoring.filter.ignoreCase && ignoring.replace.ignoreCase);
+  EXPECT_FALSE(ignoring.deletion.countCharacters || ignoring.keep.countCharacters);
+  const LineOptions counting = WithMatchRules({}, {false, true});
+  EXPECT_FALSE(counting.filter.ignoreCase || counting.replace.ignoreCase);
+  EXPECT_TRUE(counting.deletion.countCharacters && counting.keep.countCharacters);
+
+  ModifySettings everythingOn;
+  everythingOn.filterEnabled = everythingOn.replaceEnabled = everythingOn.deleteEnabled =
+      everythingOn.keepEnabled = OPTION_ON;
+  const LineOptions fromDialog = LineOptionsOf(everythingOn);
+  EXPECT_FALSE(fromDialog.filter.ignoreCase || fromDialog.replace.ignoreCase ||
+               fromDialog.deletion.countCharacters || fromDialog.keep.countCharacters);
 }
 
 }  // namespace

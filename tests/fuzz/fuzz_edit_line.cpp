@@ -1,5 +1,6 @@
-// EditLine on arbitrary settings and lines. Input: code page, the five flags,
-// the four counts, the four texts, then the line.
+// EditLine on arbitrary settings and lines. Input: code page, the switches
+// (ignore case, count characters), the five flags, the four counts, the four
+// texts, then the line.
 //
 // Properties: with every option off (any flag but 1) the line comes back
 // unchanged; the result equals a reference that applies the rules one by one
@@ -31,6 +32,7 @@ int32_t Off(int32_t flag) { return flag == OPTION_ON ? 0 : flag; }
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzInput input(data, size);
   const CodePage codePage = input.PickCodePage();
+  const quillet::MatchRules rules = input.Rules();
   const ModifySettings s = ReadSettings(input, WithFilterWords::No);
   const std::string line = input.Rest();
 
@@ -40,18 +42,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   allOff.replaceEnabled = Off(s.replaceEnabled);
   allOff.filterEnabled = Off(s.filterEnabled);
   allOff.keepEnabled = Off(s.keepEnabled);
-  FUZZ_CHECK(quillet::EditLine(allOff, codePage, line) == line);
+  FUZZ_CHECK(quillet::EditLine(quillet::WithMatchRules(quillet::LineOptionsOf(allOff), rules),
+                               codePage, line) == line);
 
   if (s.keepEnabled == OPTION_ON && !KeepSumInRange(s)) return 0;
 
-  const std::string edited = quillet::EditLine(s, codePage, line);
-  FUZZ_CHECK(edited == ReferenceEditLine(s, codePage, line));
+  const quillet::LineOptions options = quillet::WithMatchRules(quillet::LineOptionsOf(s), rules);
+  const std::string edited = quillet::EditLine(options, codePage, line);
+  FUZZ_CHECK(edited == ReferenceEditLine(s, rules, codePage, line));
 
   // One editor over three lines: nothing may carry over from one to the next.
-  quillet::LineEditor editor(quillet::LineOptionsOf(s), codePage);
+  quillet::LineEditor editor(options, codePage);
   const std::string other = line.substr(0, line.size() / 2) + "\r\n";
   FUZZ_CHECK(editor.Apply(line) == edited);
-  FUZZ_CHECK(editor.Apply(other) == quillet::EditLine(s, codePage, other));
+  FUZZ_CHECK(editor.Apply(other) == quillet::EditLine(options, codePage, other));
   FUZZ_CHECK(editor.Apply(line) == edited);
   return 0;
 }

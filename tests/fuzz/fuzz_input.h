@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "code_page.h"
+#include "line_options.h"
 #include "modify_settings.h"
 
 namespace quillet::fuzz {
@@ -88,6 +89,12 @@ class FuzzInput {
       case 2: return CodePage::FromNumber(932);
       default: return CodePage::FromNumber(54936);
     }
+  }
+
+  // The run-wide switches: ignore case and count characters, one bit each.
+  MatchRules Rules() {
+    const uint8_t bits = Byte();
+    return {(bits & 1) != 0, (bits & 2) != 0};
   }
 
   std::string Rest() {

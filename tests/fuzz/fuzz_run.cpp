@@ -1,6 +1,7 @@
 // The whole line loop of a run (reader, filter, edits, writer, count) on
 // arbitrary settings and source bytes, with tiny read-ahead blocks, small
-// writer buffers, and read and write faults. Input: code page, block size,
+// writer buffers, and read and write faults. Input: code page, the switches
+// (ignore case, count characters), block size,
 // chunk pattern, writer buffer size, read-fault and write-fault positions,
 // the five flags, the four counts, the five texts, then the source.
 //
@@ -66,6 +67,7 @@ std::string WithCrLf(const std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzInput input(data, size);
   const CodePage codePage = input.PickCodePage();
+  const quillet::MatchRules rules = input.Rules();
   const uint8_t blockSelector = input.Byte();
   const size_t blockBytes = blockSelector < 0xC0 ? 1 + blockSelector % 13 : 1 + blockSelector * 7;
   const uint8_t chunkPattern = input.Byte();
@@ -85,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   quillet::TextLineReader reader(
       std::make_unique<PatternedInputFile>(source, chunkPattern, readFaultAt), blockBytes);
   quillet::TextLineWriter writer(std::make_unique<StringOutputFile>(saved, writeRoom), writerBytes);
-  const int64_t count = quillet::RunLineLoop(reader, writer, quillet::LineOptionsOf(s), codePage).linesWritten;
+  const int64_t count = quillet::RunLineLoop(reader, writer, quillet::WithMatchRules(quillet::LineOptionsOf(s), rules),
+                                             codePage).linesWritten;
   const bool savedAll = writer.Close();
 
   const std::string seen = source.substr(0, readFaultAt);
@@ -94,8 +97,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string expected;
   int64_t expectedCount = 0;
   for (const std::string& line : ReferenceLines(seen.substr(0, seen.find('\x1A')), readFailed)) {
-    if (s.filterEnabled == OPTION_ON && !ReferenceMatches(line, s.filterWords, codePage)) continue;
-    expected += WithCrLf(ReferenceEditLine(s, codePage, line));
+    if (s.filterEnabled == OPTION_ON && !ReferenceMatches(line, s.filterWords, codePage, rules.ignoreCase)) {
+      continue;
+    }
+    expected += WithCrLf(ReferenceEditLine(s, rules, codePage, line));
     ++expectedCount;
   }
 

@@ -1,5 +1,5 @@
 // The word filter on arbitrary word lists and lines. Input: code page (GB18030
-// among them), the word list, then the line. The list is one text of up to
+// among them), whether letter case is ignored, the word list, then the line. The list is one text of up to
 // 15 bytes, or, when its first byte is 0xC0 or more, up to 255 such texts
 // joined by ";;", so that the automaton for many words is reached too.
 //
@@ -38,12 +38,12 @@ std::string WordList(FuzzInput& input) {
 // Checks a search result against every match at a character start: it must
 // be the start of one, and none may end at or before it.
 void CheckFound(size_t found, const std::string& line, const std::vector<std::string>& words,
-                const CodePage& codePage) {
+                const CodePage& codePage, bool ignoreCase) {
   bool isMatch = false;
   bool any = false;
   for (size_t pos = 0; pos < line.size(); pos += CharacterStep(line, pos, codePage)) {
     for (const std::string& word : words) {
-      if (word.empty() || word[0] != line[pos] || !StartsWithAt(line, pos, word)) continue;
+      if (word.empty() || !StartsWithAt(line, pos, word, ignoreCase, codePage)) continue;
       any = true;
       if (pos == found) isMatch = true;
       FUZZ_CHECK(pos + word.size() > found);
@@ -57,18 +57,20 @@ void CheckFound(size_t found, const std::string& line, const std::vector<std::st
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzInput input(data, size);
   const CodePage codePage = input.PickSearchCodePage();
+  const bool ignoreCase = (input.Byte() & 1) != 0;
+  const quillet::LetterCase letterCase = ignoreCase ? quillet::LetterCase::Ignore : quillet::LetterCase::Exact;
   const std::string filterWords = WordList(input);
   const std::string line = input.Rest();
 
   const std::vector<std::string> words = ReferenceWords(filterWords, codePage);
   FUZZ_CHECK(quillet::SplitFilterWords(filterWords, codePage) == words);
-  const bool expected = ReferenceMatches(line, filterWords, codePage);
-  FUZZ_CHECK(quillet::LineMatchesFilter(line, filterWords, codePage) == expected);
+  const bool expected = ReferenceMatches(line, filterWords, codePage, ignoreCase);
+  FUZZ_CHECK(quillet::LineMatchesFilter(line, filterWords, codePage, letterCase) == expected);
   for (const WordSearchMethod method :
        {WordSearchMethod::FirstBytes, WordSearchMethod::Automaton}) {
-    const quillet::WordFilter filter(filterWords, codePage, method);
+    const quillet::WordFilter filter(filterWords, codePage, method, letterCase);
     FUZZ_CHECK(filter.Matches(line) == expected);
-    CheckFound(filter.search().Find(line.data(), line.size(), 0), line, words, codePage);
+    CheckFound(filter.search().Find(line.data(), line.size(), 0), line, words, codePage, ignoreCase);
   }
   return 0;
 }

@@ -23,16 +23,16 @@ inline std::vector<std::string> ReferenceWords(std::string rest, const CodePage&
 }
 
 inline bool ReferenceContains(const std::string& line, const std::string& word,
-                       const CodePage& codePage) {
+                       const CodePage& codePage, bool ignoreCase = false) {
   // An empty line offers no position to walk, except under a single-byte code page.
   if (line.empty()) return word.empty() && !codePage.IsDoubleByte();
-  return ReferenceFind(line, word, 0, codePage) != std::string::npos;
+  return ReferenceFind(line, word, 0, codePage, ignoreCase) != std::string::npos;
 }
 
 inline bool ReferenceMatches(const std::string& line, const std::string& filterWords,
-                      const CodePage& codePage) {
+                      const CodePage& codePage, bool ignoreCase = false) {
   for (const std::string& word : ReferenceWords(filterWords, codePage)) {
-    if (ReferenceContains(line, word, codePage)) return true;
+    if (ReferenceContains(line, word, codePage, ignoreCase)) return true;
   }
   return false;
 }

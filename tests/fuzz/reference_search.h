@@ -20,13 +20,36 @@ inline bool StartsWithAt(std::string_view text, size_t pos, std::string_view wor
   return text.size() - pos >= word.size() && text.compare(pos, word.size(), word) == 0;
 }
 
+inline char Small(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The same, and when ignoring case, the word is walked a character at a time
+// and a one-byte character of it that is a letter matches either case; the
+// bytes of longer characters compare exactly.
+inline bool StartsWithAt(std::string_view text, size_t pos, std::string_view word,
+                         bool ignoreCase, const CodePage& codePage) {
+  if (!ignoreCase) return StartsWithAt(text, pos, word);
+  if (text.size() - pos < word.size()) return false;
+  for (size_t k = 0; k < word.size();) {
+    const size_t step = CharacterStep(word, k, codePage);
+    if (step == 1) {
+      if (Small(text[pos + k]) != Small(word[k])) return false;
+    } else {
+      for (size_t j = k; j < k + step && j < word.size(); ++j) {
+        if (text[pos + j] != word[j]) return false;
+      }
+    }
+    k += step;
+  }
+  return true;
+}
+
 // Walks the character starts from `from` (itself a character start): the first
 // position where `word` begins, or npos.
 inline size_t ReferenceFind(std::string_view text, std::string_view word, size_t from,
-                            const CodePage& codePage) {
+                            const CodePage& codePage, bool ignoreCase = false) {
   for (size_t pos = from; pos < text.size(); pos += CharacterStep(text, pos, codePage)) {
     if (text.size() - pos < word.size()) break;
-    if (StartsWithAt(text, pos, word)) return pos;
+    if (StartsWithAt(text, pos, word, ignoreCase, codePage)) return pos;
   }
   return std::string_view::npos;
 }
@@ -34,12 +57,13 @@ inline size_t ReferenceFind(std::string_view text, std::string_view word, size_t
 // Every match of `from`, found by stepping a character at a time, becomes `to`;
 // the walk goes on right after the matched bytes.
 inline std::string ReferenceReplaceAll(std::string_view text, std::string_view from,
-                                       std::string_view to, const CodePage& codePage) {
+                                       std::string_view to, const CodePage& codePage,
+                                       bool ignoreCase = false) {
   if (from.empty()) return std::string(text);
   std::string out;
   size_t pos = 0;
   while (pos < text.size()) {
-    if (StartsWithAt(text, pos, from)) {
+    if (StartsWithAt(text, pos, from, ignoreCase, codePage)) {
       out.append(to);
       pos += from.size();
     } else {
