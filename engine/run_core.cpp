@@ -5,6 +5,7 @@
 #include "text_line_writer.h"
 
 namespace quillet {
+
 RunResult RunStreams(InputFile& input, OutputFile& output, const LineOptions& edits,
                      const CodePage& codePage, RunObserver* observer) {
   TextLineReader reader(input);
