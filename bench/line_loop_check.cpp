@@ -110,7 +110,8 @@ std::string RandomWordList(Random& random) {
 std::string RandomSettingText(Random& random) {
   if (random.Below(5) == 0) return RandomText(random, 4);
   static const char* const TYPICAL[] = {"ab", "X", "error", "Ab", "ERROR", "\x81\x41", "\x81\x61",
-                                        "\xBE\xAF\xB8\xE6", "[", "]", "A", "\xB0", "e", "error;;\xBE\xAF\xB8\xE6", "a;;;b", "",
+                                        "\xBE\xAF\xB8\xE6", "[", "]", "A", "\xB0", "e",
+                                        "error;;\xBE\xAF\xB8\xE6", "a;;;b", "",
                                         "\x95\x32\x82\x36", "\x81\x30"};
   return TYPICAL[random.Below(sizeof TYPICAL / sizeof TYPICAL[0])];
 }

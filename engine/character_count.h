@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "byte_scan.h"
 #include "code_page.h"
 
 namespace quillet {
@@ -18,13 +19,21 @@ struct CharacterSpan {
   bool whole;    // the text holds at least as many characters as were asked
 };
 
-// The first `count` characters of `text` (none for a count of 0 or less).
-CharacterSpan FirstCharacters(std::string_view text, int64_t count, const CodePage& codePage);
+class CharacterCounter {
+ public:
+  explicit CharacterCounter(const CodePage& codePage) : codePage_(codePage), leadRun_(codePage) {}
 
-// The last `count` characters of `text`, counted from its first byte.
-CharacterSpan LastCharacters(std::string_view text, int64_t count, const CodePage& codePage);
+  // The first `count` characters of `text` (none for a count of 0 or less).
+  CharacterSpan First(std::string_view text, int64_t count) const;
 
-// The number of characters of `text`.
-int64_t CountCharacters(std::string_view text, const CodePage& codePage);
+  // The last `count` characters of `text`, counted from its first byte.
+  CharacterSpan Last(std::string_view text, int64_t count) const;
+
+ private:
+  size_t Step(const char* data, size_t available) const;
+
+  CodePage codePage_;
+  LeadRunCounter leadRun_;
+};
 
 }  // namespace quillet

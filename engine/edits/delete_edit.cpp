@@ -69,7 +69,7 @@ void DeleteEdit::ApplyToCharacters(std::string& line) const {
   };
   if (option_.headCount > 0) {
     const std::string_view body = bodyOf(line);
-    const CharacterSpan head = FirstCharacters(body, option_.headCount, codePage_);
+    const CharacterSpan head = counter_.First(body, option_.headCount);
     if (head.whole && (head.bytes < body.size() || body.size() < line.size())) {
       line.erase(0, head.bytes);
     } else {
@@ -78,7 +78,7 @@ void DeleteEdit::ApplyToCharacters(std::string& line) const {
   }
   if (option_.tailCount > 0) {
     const std::string_view body = bodyOf(line);
-    const CharacterSpan tail = LastCharacters(body, option_.tailCount, codePage_);
+    const CharacterSpan tail = counter_.Last(body, option_.tailCount);
     if (tail.whole && (tail.bytes < body.size() || body.size() < line.size())) {
       line.erase(body.size() - tail.bytes, tail.bytes);
     } else {
@@ -99,10 +99,10 @@ bool DeleteEdit::CharactersToBlock(char* data, size_t size, EditedOutput& out) c
     std::string_view content(data + start, end - start);
     start = lf + 1;
     ++lines;
-    const CharacterSpan head = FirstCharacters(content, option_.headCount, codePage_);
+    const CharacterSpan head = counter_.First(content, option_.headCount);
     if (!head.whole) continue;
     content.remove_prefix(head.bytes);
-    const CharacterSpan tail = LastCharacters(content, option_.tailCount, codePage_);
+    const CharacterSpan tail = counter_.Last(content, option_.tailCount);
     if (!tail.whole) continue;
     const size_t kept = content.size() - tail.bytes;
     if (kept > 0) std::memmove(data + written, content.data(), kept);

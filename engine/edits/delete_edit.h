@@ -2,6 +2,7 @@
 // start of each line and before its terminator.
 #pragma once
 
+#include "character_count.h"
 #include "code_page.h"
 #include "line_edit_rule.h"
 #include "line_options.h"
@@ -11,7 +12,7 @@ namespace quillet {
 class DeleteEdit : public LineEditRule {
  public:
   DeleteEdit(const DeleteOption& option, const CodePage& codePage)
-      : option_(option), codePage_(codePage) {}
+      : option_(option), codePage_(codePage), counter_(codePage) {}
   void Apply(std::string& line, std::string& scratch) const override;
   bool ApplyToBlock(char* data, size_t size, EditedOutput& out) const override;
   bool ChangesNothing() const override { return option_.headCount <= 0 && option_.tailCount <= 0; }
@@ -23,6 +24,7 @@ class DeleteEdit : public LineEditRule {
 
   DeleteOption option_;
   CodePage codePage_;
+  CharacterCounter counter_;
 };
 
 }  // namespace quillet

@@ -63,23 +63,25 @@ void KeepEdit::ApplyToCharacters(std::string& line, std::string& scratch) const 
   const int64_t tail = option_.tailCount;
   if (tail < 0) {
     TakeTerminator(line);
-    line.resize(FirstCharacters(line, head, codePage_).bytes);
+    line.resize(counter_.First(line, head).bytes);
     return;
   }
+  // Unchanged when head + tail reaches the length less one, the terminator
+  // one character: when the text before it holds fewer than `reach` characters.
   const bool hasTerminator = TerminatorOf(line) != Terminator::None;
   const std::string_view body = std::string_view(line).substr(0, line.size() - hasTerminator);
-  const int64_t length = CountCharacters(body, codePage_) + hasTerminator;
-  if (head + tail >= length - 1) return;
+  const int64_t reach = head + tail + 2 - (hasTerminator ? 1 : 0);
+  if (!counter_.First(body, reach).whole) return;
 
   const std::string_view end = TakeTerminator(line);
   if (!end.empty() && line.find(end) != std::string::npos) {
     ReplaceAll(line, end, {}, codePage_, scratch);
     line.swap(scratch);
   }
-  const size_t kept = LastCharacters(line, tail, codePage_).bytes;
+  const size_t kept = counter_.Last(line, tail).bytes;
   std::string tailPart(line, line.size() - kept, kept);
   tailPart.append(end);
-  line.resize(FirstCharacters(line, head, codePage_).bytes);
+  line.resize(counter_.First(line, head).bytes);
   line.append(tailPart);
 }
 
@@ -87,10 +89,10 @@ bool KeepEdit::CharactersToBlock(char* data, size_t size, EditedOutput& out) con
   const int64_t head = option_.headCount;
   const int64_t tail = option_.tailCount;
   return ForEachLine(data, size, [&](std::string_view, std::string_view content) {
-    const size_t headKept = FirstCharacters(content, head, codePage_).bytes;
+    const size_t headKept = counter_.First(content, head).bytes;
     if (tail < 0) return out.Emit(content.substr(0, headKept), {}, {}, 0);
-    if (head + tail >= CountCharacters(content, codePage_)) return out.Emit(content, {}, {}, 1);
-    const size_t kept = LastCharacters(content, tail, codePage_).bytes;
+    if (!counter_.First(content, head + tail + 1).whole) return out.Emit(content, {}, {}, 1);
+    const size_t kept = counter_.Last(content, tail).bytes;
     return out.Emit(content.substr(0, headKept), content.substr(content.size() - kept), {}, 1);
   });
 }

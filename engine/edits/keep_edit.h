@@ -2,6 +2,7 @@
 // each line and before its terminator are kept.
 #pragma once
 
+#include "character_count.h"
 #include "code_page.h"
 #include "line_edit_rule.h"
 #include "line_options.h"
@@ -11,7 +12,7 @@ namespace quillet {
 class KeepEdit : public LineEditRule {
  public:
   KeepEdit(const KeepOption& option, const CodePage& codePage)
-      : option_(option), codePage_(codePage) {}
+      : option_(option), codePage_(codePage), counter_(codePage) {}
   void Apply(std::string& line, std::string& scratch) const override;
   bool ApplyToBlock(char* data, size_t size, EditedOutput& out) const override;
 
@@ -22,6 +23,7 @@ class KeepEdit : public LineEditRule {
 
   KeepOption option_;
   CodePage codePage_;
+  CharacterCounter counter_;
 };
 
 }  // namespace quillet
