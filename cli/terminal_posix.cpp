@@ -6,6 +6,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <locale.h>
 
 #include "terminal.h"
 #include "text_conversion.h"
@@ -113,7 +114,15 @@ bool Terminal::IsTerminal(Stream stream) const {
   return isatty(stream == Stream::Out ? STDOUT_FILENO : STDERR_FILENO) == 1;
 }
 
-std::string Terminal::SystemError(int errorNumber) const { return std::strerror(errorNumber); }
+std::string Terminal::SystemError(int errorNumber) const {
+  if (!state_->english) return std::strerror(errorNumber);
+  // English messages take the system's reason in English too.
+  const locale_t english = newlocale(LC_ALL_MASK, "C", nullptr);
+  if (english == nullptr) return std::strerror(errorNumber);
+  std::string text = strerror_l(errorNumber, english);
+  freelocale(english);
+  return text;
+}
 
 void Terminal::Write(Stream stream, std::string_view text) const {
   std::FILE* file = stream == Stream::Out ? stdout : stderr;
