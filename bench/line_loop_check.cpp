@@ -5,7 +5,8 @@
 // (CR, LF, NUL, 0x1A, lead bytes, GB18030's four-byte characters, pieces of
 // the words) and are handed out in short reads of random sizes, so lines and
 // CR LF pairs straddle the blocks. A quarter of the word lists hold many
-// words. A third of the runs ignore letter case, a third count characters.
+// words. A third of the runs ignore letter case, a third count characters. The
+// line-end form (CR LF, LF, or each line's own) is picked at random.
 //
 // Usage: line_loop_check [ROUNDS] [SEED]; prints the first difference and
 // exits 1, or exits 0.
@@ -16,10 +17,12 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "code_page.h"
 #include "file_system.h"
 #include "line_edit.h"
+#include "line_trace.h"
 #include "memory_files.h"
 #include "run_core.h"
 #include "text_line_reader.h"
@@ -158,11 +161,25 @@ ModifySettings RandomSettings(Random& random) {
   return s;
 }
 
+// Whether each LF-ended line of the data (up to the first Ctrl-Z) ends in CR LF.
+std::vector<bool> CrLfEndings(const std::string& source) {
+  std::vector<bool> crLf;
+  const size_t end = std::min(source.find('\x1A'), source.size());
+  for (size_t k = 0; k < end; ++k) {
+    if (source[k] == '\n') crLf.push_back(k > 0 && source[k - 1] == '\r');
+  }
+  return crLf;
+}
+
 // The loop as the rules state it, one line text at a time.
 int64_t ReferenceRun(const std::string& source, const ModifySettings& settings,
-                     const MatchRules& rules, const CodePage& codePage, std::string& saved) {
+                     const MatchRules& rules, LineEnd lineEnd, const CodePage& codePage,
+                     std::string& saved) {
   TextLineReader reader(std::make_unique<ChoppedInput>(source, 1), 7);
   TextLineWriter writer(std::make_unique<testing::MemoryOutputFile>(saved), 5);
+  const std::vector<bool> crLf = CrLfEndings(source);
+  size_t lineNumber = 0;
+  if (lineEnd == LineEnd::Lf) writer.SetLineEnd(LineEnd::Lf);
   // LineMatchesFilter for each line, with the words cut once.
   const WordFilter filter(settings.filterWords, codePage, WordSearchMethod::Automatic,
                           rules.ignoreCase ? LetterCase::Ignore : LetterCase::Exact);
@@ -170,6 +187,10 @@ int64_t ReferenceRun(const std::string& source, const ModifySettings& settings,
   int64_t count = 0;
   std::string line;
   while (reader.ReadLine(line)) {
+    if (lineEnd == LineEnd::Keep && lineNumber < crLf.size()) {
+      writer.SetLineEnd(crLf[lineNumber] ? LineEnd::CrLf : LineEnd::Lf);
+    }
+    ++lineNumber;
     if (settings.filterEnabled == OPTION_ON && !filter.Matches(line)) continue;
     writer.Write(EditLine(options, codePage, line));
     ++count;
@@ -207,17 +228,22 @@ int main(int argc, char** argv) {
     const MatchRules rules{random.Below(3) == 0, random.Below(3) == 0};
     const uint32_t pick = random.Below(8);
     const CodePage& codePage = pages[pick < 4 ? 0 : pick < 6 ? 1 : 2];
+    const LineEnd lineEnds[] = {LineEnd::CrLf, LineEnd::CrLf, LineEnd::Lf, LineEnd::Keep};
+    const LineEnd lineEnd = lineEnds[random.Below(4)];
+    LineOptions options = LineOptionsOf(settings);
+    options.lineEnd = lineEnd;
     std::string expected;
-    const int64_t expectedCount = ReferenceRun(source, settings, rules, codePage, expected);
+    const int64_t expectedCount = ReferenceRun(source, settings, rules, lineEnd, codePage, expected);
     ChoppedInput input(source, static_cast<uint64_t>(round));
     std::string actual;
     testing::MemoryOutputFile output(actual);
-    const RunResult report = RunStreams(input, output, WithMatchRules(LineOptionsOf(settings), rules), codePage);
+    const RunResult report = RunStreams(input, output, WithMatchRules(options, rules), codePage);
     if (report.outcome != RunOutcome::Success || report.linesWritten != expectedCount ||
         actual != expected) {
-      std::printf("round %ld differs (code page %d, ignore case %d, chars %d)\nsource:   %s\n",
+      std::printf("round %ld differs (code page %d, ignore case %d, chars %d, line end %d)\n"
+                  "source:   %s\n",
                   round, codePage.number(), rules.ignoreCase, rules.countCharacters,
-                  Hex(source).c_str());
+                  static_cast<int>(lineEnd), Hex(source).c_str());
       std::printf("settings: filter %d \"%s\" add %d \"%s\" \"%s\" delete %d %d %d replace %d "
                   "\"%s\" \"%s\" keep %d %d %d\n",
                   settings.filterEnabled, Hex(settings.filterWords).c_str(), settings.addEnabled,
@@ -229,6 +255,19 @@ int main(int argc, char** argv) {
       std::printf("expected %lld lines: %s\nactual   %lld lines: %s\n",
                   static_cast<long long>(expectedCount), Hex(expected).c_str(),
                   static_cast<long long>(report.linesWritten), Hex(actual).c_str());
+      return 1;
+    }
+    // The trace of the lines, which shows what a run would change, writes
+    // the same bytes line by line.
+    std::string traced;
+    ChoppedInput traceInput(source, static_cast<uint64_t>(round) + 1);
+    TraceLines(traceInput, WithMatchRules(options, rules), codePage, [&traced](const TracedLine& line) {
+      traced += line.saved;
+      return true;
+    });
+    if (traced != expected) {
+      std::printf("round %ld: the trace differs\nsource:   %s\nexpected: %s\ntraced:   %s\n",
+                  round, Hex(source).c_str(), Hex(expected).c_str(), Hex(traced).c_str());
       return 1;
     }
   }

@@ -17,6 +17,8 @@ struct TypedValues {
   std::vector<std::string> filter;
   std::string filterFile, replace, replaceTo, addHead, addTail, encoding;
   std::string deleteHead, deleteTail, keepHead, keepTail;
+  std::string outDir, jobs, eol;
+  bool inPlace = false, recursive = false, dryRun = false;
   bool quiet = false, help = false, version = false, ignoreCase = false, chars = false;
   std::vector<std::string> paths;
 };
@@ -30,7 +32,8 @@ class HelpFormatter : public CLI::Formatter {
   // The usage, then the option groups in the order of their first option,
   // then the footer.
   std::string make_help(const CLI::App* app, std::string, CLI::AppFormatMode) const override {
-    std::string out = FormatMessage(localize_(TextOf(Message::HelpUsage)), {PROGRAM_NAME}) + "\n" +
+    std::string out = FormatMessage(localize_(TextOf(Message::HelpUsage)),
+                                     {PROGRAM_NAME, PROGRAM_NAME, PROGRAM_NAME}) + "\n" +
                       localize_(TextOf(Message::HelpIntro)) + "\n";
     for (const std::string& group : app->get_groups()) {
       if (group.empty()) continue;
@@ -59,6 +62,7 @@ void DefineOptions(CLI::App& app, TypedValues& values, const Localize& localize)
   const std::string edits = describe(Message::HelpGroupEdits);
   const std::string encoding = describe(Message::HelpGroupEncoding);
   const std::string output = describe(Message::HelpGroupOutput);
+  const std::string files = describe(Message::HelpGroupFiles);
   const auto text = [&](const char* names, std::string& value, const char* typeName,
                         Message description, const std::string& group) {
     app.add_option(names, value, describe(description))
@@ -88,7 +92,13 @@ void DefineOptions(CLI::App& app, TypedValues& values, const Localize& localize)
   text("--keep-tail", values.keepTail, "N", Message::HelpKeepTail, edits);
   flag("--chars", values.chars, Message::HelpChars, edits);
   text("-e,--encoding", values.encoding, "NAME", Message::HelpEncoding, encoding);
+  text("--eol", values.eol, "crlf|lf|keep", Message::HelpEol, output);
   flag("-q,--quiet", values.quiet, Message::HelpQuiet, output);
+  flag("-n,--dry-run", values.dryRun, Message::HelpDryRun, output);
+  text("-o,--out-dir", values.outDir, "DIR", Message::HelpOutDir, files);
+  flag("--in-place", values.inPlace, Message::HelpInPlace, files);
+  flag("-R,--recursive", values.recursive, Message::HelpRecursive, files);
+  text("-j,--jobs", values.jobs, "N", Message::HelpJobs, files);
   app.add_option("paths", values.paths)->group("");
 }
 
@@ -131,13 +141,67 @@ const CLI::Option* OptionNamedAtStart(const CLI::App& app, std::string_view mess
 
 std::string LongName(const CLI::Option& option) { return "--" + option.get_lnames().front(); }
 
+// The options that say which files a run takes and how it writes them.
+std::optional<UsageError> ReadFileOptions(const CLI::App& app, const TypedValues& values,
+                                          CommandLine& command) {
+  const auto given = [&app](const char* name) { return app.count(name) > 0; };
+  command.inPlace = values.inPlace;
+  command.recursive = values.recursive;
+  command.dryRun = values.dryRun;
+  if (given("--out-dir")) command.outDir = values.outDir;
+  if (command.inPlace && command.outDir) {
+    return UsageError{UsageProblem::Conflict, "--in-place", "--out-dir"};
+  }
+  if (given("--jobs")) {
+    const std::optional<int32_t> jobs = ParseCountText(values.jobs);
+    if (!jobs) return UsageError{UsageProblem::NotAnInteger, "--jobs", values.jobs};
+    if (*jobs < 1) return UsageError{UsageProblem::NotPositive, "--jobs", values.jobs};
+    command.jobs = static_cast<unsigned>(*jobs);
+  }
+  if (given("--eol")) {
+    const struct {
+      const char* name;
+      LineEnd lineEnd;
+    } choices[] = {{"crlf", LineEnd::CrLf}, {"lf", LineEnd::Lf}, {"keep", LineEnd::Keep}};
+    const auto* choice = std::find_if(std::begin(choices), std::end(choices),
+                                      [&values](const auto& c) { return values.eol == c.name; });
+    if (choice == std::end(choices)) {
+      return UsageError{UsageProblem::UnknownChoice, "--eol", values.eol};
+    }
+    command.lineEnd = choice->lineEnd;
+  }
+  return std::nullopt;
+}
+
+// --in-place takes its suffix only joined to it ("--in-place=.bak"), as sed's
+// -i does, so that the next argument stays a SOURCE: the suffix is taken out
+// here and the flag left.
+std::vector<std::string> WithBackupSuffixTaken(const std::vector<std::string>& args,
+                                               std::string& suffix) {
+  static const std::string IN_PLACE = "--in-place=";
+  std::vector<std::string> out;
+  bool optionsEnded = false;
+  for (const std::string& arg : args) {
+    if (arg == "--") optionsEnded = true;
+    if (!optionsEnded && arg.compare(0, IN_PLACE.size(), IN_PLACE) == 0) {
+      suffix = arg.substr(IN_PLACE.size());
+      out.push_back("--in-place");
+    } else {
+      out.push_back(arg);
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
-ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+ParseResult ParseCommandLine(const std::vector<std::string>& typedArgs) {
   ParseResult result;
   TypedValues values;
   CLI::App app("", "quillet");
   DefineOptions(app, values, InEnglish);
+  std::string backupSuffix;
+  const std::vector<std::string> args = WithBackupSuffixTaken(typedArgs, backupSuffix);
 
   // CLI11 lets a flag take "true" ("--quiet=true"); a flag takes no value at
   // all. The value of an option given as the next argument is not looked at.
@@ -226,6 +290,25 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   }
 
   if (command.help || command.version) return result;
+  if (const std::optional<UsageError> error = ReadFileOptions(app, values, command)) {
+    result.error = error;
+    return result;
+  }
+  if (given("--in-place")) command.backupSuffix = backupSuffix;
+  if (command.outDir || command.inPlace) {
+    if (values.paths.empty()) {
+      result.error = UsageError{UsageProblem::MissingSource, {}, {}};
+    } else if (std::find(values.paths.begin(), values.paths.end(), "-") != values.paths.end()) {
+      result.error = UsageError{UsageProblem::Conflict, "-",
+                                command.inPlace ? "--in-place" : "--out-dir"};
+    }
+    command.sources = values.paths;
+    return result;
+  }
+  if (command.recursive) {
+    result.error = UsageError{UsageProblem::RecursiveAlone, {}, {}};
+    return result;
+  }
   if (values.paths.size() != 2) {
     result.error = values.paths.size() < 2
                        ? UsageError{UsageProblem::MissingPaths, {}, {}}

@@ -20,6 +20,17 @@ struct CommandLine {
   std::optional<std::string> filterFile;   // --filter-file
   std::optional<std::string> encoding;  // as given with --encoding
   MatchRules rules;                     // --ignore-case, --chars
+  // With --out-dir or --in-place, every path is a source (settings'
+  // paths stay empty); otherwise settings holds SOURCE and SAVE ("-" for
+  // standard input or output).
+  std::vector<std::string> sources;
+  std::optional<std::string> outDir;      // --out-dir
+  bool inPlace = false;                   // --in-place
+  std::string backupSuffix;               // --in-place=SUFFIX
+  bool recursive = false;                 // -R
+  unsigned jobs = 0;                      // --jobs; 0: one per processor
+  bool dryRun = false;                    // --dry-run
+  LineEnd lineEnd = LineEnd::CrLf;        // --eol
   bool quiet = false;
   bool help = false;
   bool version = false;
@@ -33,6 +44,11 @@ enum class UsageProblem {
   NotAnInteger,     // subject: the option's long name; value: the text given
   MissingPaths,
   ExtraArgument,    // subject: the first argument too many
+  UnknownChoice,    // subject: the option's long name; value: the text given
+  NotPositive,      // subject: the option's long name; value: the text given
+  Conflict,         // subject and value: what cannot go together
+  MissingSource,
+  RecursiveAlone,   // -R without --out-dir or --in-place
 };
 
 struct UsageError {

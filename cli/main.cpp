@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "command_line.h"
+#include "command_run.h"
 #include "filter_words.h"
 #include "messages.h"
-#include "file_run.h"
 #include "terminal.h"
 
 namespace {
@@ -15,9 +15,8 @@ using quillet::cli::Message;
 using quillet::cli::Stream;
 using quillet::cli::Terminal;
 
-constexpr int EXIT_SUCCESS_RUN = 0;
-constexpr int EXIT_RUN_FAILED = 1;
-constexpr int EXIT_USAGE = 2;
+using quillet::cli::EXIT_SUCCESS_RUN;
+using quillet::cli::EXIT_USAGE;
 
 std::string Say(const Terminal& terminal, Message message,
                 std::initializer_list<std::string_view> args = {}) {
@@ -43,6 +42,13 @@ std::string Describe(const Terminal& terminal, const quillet::cli::UsageError& e
       return Say(terminal, Message::NotAnInteger, {error.subject, error.value});
     case UsageProblem::MissingPaths: return Say(terminal, Message::MissingPaths);
     case UsageProblem::ExtraArgument: return Say(terminal, Message::ExtraArgument, {error.subject});
+    case UsageProblem::UnknownChoice:
+      return Say(terminal, Message::UnknownChoice, {error.subject, error.value});
+    case UsageProblem::NotPositive:
+      return Say(terminal, Message::NotPositive, {error.subject, error.value});
+    case UsageProblem::Conflict: return Say(terminal, Message::Conflict, {error.subject, error.value});
+    case UsageProblem::MissingSource: return Say(terminal, Message::MissingSource);
+    case UsageProblem::RecursiveAlone: return Say(terminal, Message::RecursiveAlone);
   }
   return {};
 }
@@ -97,22 +103,6 @@ std::string ComposeFilter(const Terminal& terminal, CommandLine& command,
   return {};
 }
 
-// Runs the modification and reports how it ended; returns the exit status.
-int RunAndReport(const Terminal& terminal, const CommandLine& command,
-                 const quillet::CodePage& codePage) {
-  const quillet::ModifySettings& settings = command.settings;
-  const quillet::RunResult report = quillet::RunFileToFile(
-      settings.sourcePath, settings.savePath, quillet::cli::LineOptionsOf(command), codePage);
-  const std::string text = quillet::cli::FormatMessage(
-      terminal.Text(quillet::cli::TextOf(report.outcome)), {std::to_string(report.linesWritten)});
-  if (report.outcome != quillet::RunOutcome::Success) {
-    terminal.Write(Stream::Err, std::string(quillet::cli::PROGRAM_NAME) + ": " + text + "\n");
-    return EXIT_RUN_FAILED;
-  }
-  if (!command.quiet) terminal.Write(Stream::Out, text + "\n");
-  return EXIT_SUCCESS_RUN;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -140,7 +130,10 @@ int main(int argc, char** argv) {
     const std::string encoding = command.encoding.value_or(std::to_string(codePage->number()));
     return UsageError(terminal, Say(terminal, Message::TextNotConvertible, {option, encoding}));
   }
-  for (std::string* path : {&command.settings.sourcePath, &command.settings.savePath}) {
+  std::vector<std::string*> paths = {&command.settings.sourcePath, &command.settings.savePath};
+  for (std::string& source : command.sources) paths.push_back(&source);
+  if (command.outDir) paths.push_back(&*command.outDir);
+  for (std::string* path : paths) {
     std::optional<std::string> converted = terminal.ToPath(*path);
     if (!converted) return UsageError(terminal, Say(terminal, Message::PathNotConvertible, {*path}));
     *path = std::move(*converted);
@@ -150,5 +143,7 @@ int main(int argc, char** argv) {
       return UsageError(terminal, error);
     }
   }
-  return RunAndReport(terminal, command, *codePage);
+  quillet::LineOptions options = quillet::cli::LineOptionsOf(command);
+  options.lineEnd = command.lineEnd;
+  return quillet::cli::RunCommand(terminal, command, options, *codePage);
 }

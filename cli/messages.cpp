@@ -32,19 +32,48 @@ constexpr MessageEntry MESSAGES[] = {
     {Message::FilterWordNotCombinable,
      {"the filter word \"%s\" cannot stand beside other words (it holds \";;\" or ends in \";\")",
       "筛选词语 \"%s\" 不能与其他词语合用 (含有 \";;\" 或以 \";\" 结尾)"}},
+    {Message::UnknownChoice, {"%s: unknown value \"%s\"", "%s: 无效的值 \"%s\""}},
+    {Message::NotPositive,
+     {"%s \"%s\": needs a number of 1 or more", "%s \"%s\": 需要 1 或更大的数"}},
+    {Message::Conflict, {"%s cannot be used with %s", "%s 不能与 %s 同用"}},
+    {Message::MissingSource, {"a SOURCE is needed", "需要 TXT源文件"}},
+    {Message::RecursiveAlone,
+     {"--recursive needs --out-dir or --in-place", "--recursive 需要 --out-dir 或 --in-place"}},
+    {Message::Unchanged, {"unchanged", "无变化"}},
+    {Message::SkippedBinary, {"%s: skipped (binary file)", "%s: 已跳过 (二进制文件)"}},
+    {Message::Summary, {"%d files, %d failed", "共 %d 个文件, %d 个失败"}},
+    {Message::DryRunCounts,
+     {"%s: lines read %d, written %d, changed %d, dropped %d",
+      "%s: 读取 %d 行, 写入 %d 行, 修改 %d 行, 删去 %d 行"}},
+    {Message::HintNotUtf8,
+     {"%s: warning: the text is not UTF-8, the locale's character set; for Chinese text try -e GBK",
+      "%s: 警告: 文本不是区域设置的字符集 UTF-8; 中文文本请试用 -e GBK"}},
+    {Message::HintCtrlZ,
+     {"%s: warning: the data ends at a Ctrl-Z byte at offset %d; %d bytes after it were not read",
+      "%s: 警告: 数据在偏移 %d 处的 Ctrl-Z 字节结束; 其后 %d 个字节未读取"}},
+    {Message::SameSave,
+     {"%s: %s is the save file of another source too", "%s: %s 也是另一个源文件的保存文件"}},
     {Message::HelpUsage,
-     {"Usage: %s [OPTIONS] SOURCE SAVE", "用法: %s [选项] TXT源文件 保存文件"}},
+     {"Usage: %s [OPTIONS] SOURCE SAVE\n"
+      "       %s [OPTIONS] SOURCE... --out-dir DIR\n"
+      "       %s [OPTIONS] --in-place[=SUFFIX] SOURCE...",
+      "用法: %s [选项] TXT源文件 保存文件\n"
+      "      %s [选项] TXT源文件... --out-dir 文件夹\n"
+      "      %s [选项] --in-place[=后缀] TXT源文件..."}},
     {Message::HelpIntro,
      {"Reads the text file SOURCE once and writes every line that passes the filter,\n"
-      "edited, to SAVE (created or emptied). Counts are bytes (characters with --chars);\n"
-      "CR LF ends each saved line.",
-      "读取 TXT源文件 一遍, 把通过筛选的每一行编辑后写入 保存文件 (新建或清空)。\n"
-      "数量均为字节数 (用 --chars 时为字符数); 保存的每一行以 CR LF 结尾。"}},
+      "edited, to SAVE (created or replaced). Counts are bytes (characters with\n"
+      "--chars); CR LF ends each saved line unless --eol says otherwise. A SOURCE or SAVE of - is standard input or\n"
+      "output. Reports and warnings go to standard error.",
+      "读取 TXT源文件 一遍, 把通过筛选的每一行编辑后写入 保存文件 (新建或替换)。\n"
+      "数量均为字节数 (用 --chars 时为字符数); 除非另用 --eol, 保存的每一行以 CR LF 结尾。TXT源文件 或\n"
+      "保存文件 为 - 时即标准输入或标准输出。报告和警告写到标准错误。"}},
     {Message::HelpGroupRun, {"Run", "运行"}},
     {Message::HelpGroupFilter, {"Filter", "筛选"}},
     {Message::HelpGroupEdits, {"Edits", "编辑"}},
     {Message::HelpGroupEncoding, {"Encoding", "字符集"}},
     {Message::HelpGroupOutput, {"Output", "输出"}},
+    {Message::HelpGroupFiles, {"Many files", "多个文件"}},
     {Message::HelpHelp, {"show this help", "显示本帮助"}},
     {Message::HelpVersion, {"show the version", "显示版本"}},
     {Message::HelpFilter,
@@ -88,9 +117,30 @@ constexpr MessageEntry MESSAGES[] = {
       "default: the locale's character set",
       "文件的字符集 (如 GBK, 936, BIG5, UTF-8);\n默认为当前区域设置的字符集"}},
     {Message::HelpQuiet, {"print nothing on success", "成功时不输出"}},
+    {Message::HelpEol,
+     {"line ends written: crlf (default), lf, or keep\n(each line's own, CR LF or LF)",
+      "写入的行结束符: crlf (默认), lf, 或 keep\n(保持每行原有的 CR LF 或 LF)"}},
+    {Message::HelpOutDir,
+     {"every path is a SOURCE; each result goes to DIR\nunder the source's name",
+      "每个路径都是 TXT源文件; 结果以源文件名\n保存到 DIR"}},
+    {Message::HelpInPlace,
+     {"--in-place[=SUFFIX]: every path is a SOURCE, replaced\n"
+      "by its result; with SUFFIX the original is kept\nas SOURCE+SUFFIX",
+      "--in-place[=后缀]: 每个路径都是 TXT源文件, 以结果\n替换; 给出后缀时原文件保留为 源文件名+后缀"}},
+    {Message::HelpRecursive,
+     {"take the files under SOURCE folders, keeping their\n"
+      "relative paths (binary files skipped)",
+      "处理 TXT源文件 文件夹下的文件, 保持相对路径\n(跳过二进制文件)"}},
+    {Message::HelpJobs,
+     {"run N files at once (default: one per processor)", "同时处理 N 个文件 (默认每个处理器一个)"}},
+    {Message::HelpDryRun,
+     {"write nothing; show the changes as a diff and\ncount the lines",
+      "不写任何文件; 以 diff 显示改动并统计行数"}},
     {Message::HelpExitStatus,
-     {"Exit status: 0 after a complete run, 1 when the run reports an error,\n2 for bad usage.",
-      "退出状态: 运行完成为 0, 运行出错为 1, 用法错误为 2。"}},
+     {"Exit status: 0 after a complete run, 1 when a run reports an error,\n"
+      "2 for bad usage, 130 after Ctrl-C (SIGINT), 143 after SIGTERM.",
+      "退出状态: 运行完成为 0, 运行出错为 1, 用法错误为 2,\n"
+      "Ctrl-C (SIGINT) 后为 130, SIGTERM 后为 143。"}},
 };
 
 struct RunOutcomeEntry {

@@ -47,6 +47,14 @@ class Terminal {
   // The system's description of an errno value, in the typed encoding.
   std::string SystemError(int errorNumber) const;
 
+  // Bytes in the files' encoding as text to show (in the typed encoding);
+  // nullopt when one of them is no character there.
+  std::optional<std::string> FromFileText(std::string_view bytes,
+                                          const std::optional<std::string>& encoding) const;
+
+  // Whether the stream goes to a terminal (a console window on Windows).
+  bool IsTerminal(Stream stream) const;
+
   // Writes a text in the typed encoding to the terminal.
   void Write(Stream stream, std::string_view text) const;
 

@@ -6,6 +6,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <locale.h>
 
 #include "terminal.h"
 #include "text_conversion.h"
@@ -97,7 +98,31 @@ std::string Terminal::Text(const MessageText& message) const {
   return ConvertText(translated, "UTF-8", state_->charset).value_or(message.english);
 }
 
-std::string Terminal::SystemError(int errorNumber) const { return std::strerror(errorNumber); }
+std::optional<std::string> Terminal::FromFileText(std::string_view bytes,
+                                                  const std::optional<std::string>& encoding) const {
+  std::string shownCharset = state_->charset;
+  if (IsCLocaleCharset(shownCharset)) shownCharset = "UTF-8";
+  const std::string fileCharset = encoding ? IconvCharsetName(*encoding) : state_->charset;
+  if (encoding && NeedsConversion(shownCharset, fileCharset)) {
+    return ConvertText(bytes, fileCharset, shownCharset);
+  }
+  if (IsUtf8(shownCharset) && !IsValidUtf8(bytes)) return std::nullopt;
+  return std::string(bytes);
+}
+
+bool Terminal::IsTerminal(Stream stream) const {
+  return isatty(stream == Stream::Out ? STDOUT_FILENO : STDERR_FILENO) == 1;
+}
+
+std::string Terminal::SystemError(int errorNumber) const {
+  if (!state_->english) return std::strerror(errorNumber);
+  // English messages take the system's reason in English too.
+  const locale_t english = newlocale(LC_ALL_MASK, "C", nullptr);
+  if (english == nullptr) return std::strerror(errorNumber);
+  std::string text = strerror_l(errorNumber, english);
+  freelocale(english);
+  return text;
+}
 
 void Terminal::Write(Stream stream, std::string_view text) const {
   std::FILE* file = stream == Stream::Out ? stdout : stderr;

@@ -117,6 +117,22 @@ std::string Terminal::Text(const MessageText& message) const {
   return state_->chinese ? message.chinese : message.english;
 }
 
+std::optional<std::string> Terminal::FromFileText(std::string_view bytes,
+                                                  const std::optional<std::string>& encoding) const {
+  const std::optional<UINT> number = CodePageNumber(encoding);
+  if (!number) return std::nullopt;
+  if (bytes.empty()) return std::string();
+  const int size = static_cast<int>(bytes.size());
+  const int length =
+      MultiByteToWideChar(*number, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
+  if (length == 0) return std::nullopt;
+  std::wstring wide(static_cast<size_t>(length), L'\0');
+  MultiByteToWideChar(*number, MB_ERR_INVALID_CHARS, bytes.data(), size, wide.data(), length);
+  return Narrow(wide, CP_UTF8);
+}
+
+bool Terminal::IsTerminal(Stream stream) const { return IsConsole(HandleOf(stream)); }
+
 std::string Terminal::SystemError(int errorNumber) const { return std::strerror(errorNumber); }
 
 void Terminal::Write(Stream stream, std::string_view text) const {

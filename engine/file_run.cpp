@@ -1,5 +1,9 @@
 #include "file_run.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "run_core.h"
 
 namespace quillet {
@@ -12,6 +16,46 @@ RunResult Failure(RunOutcome outcome, RunFile file = RunFile::None, SystemError 
   result.systemError = error;
   return result;
 }
+
+// Passes the output on to the save file and compares it, while it is the
+// same so far, with the original file read beside it.
+class ComparingOutput : public OutputFile {
+ public:
+  ComparingOutput(OutputFile& save, std::unique_ptr<InputFile> original)
+      : save_(save), original_(std::move(original)), same_(original_ != nullptr) {}
+
+  bool Write(const char* data, size_t size) override {
+    if (same_) Compare(data, size);
+    return save_.Write(data, size);
+  }
+  bool Close() override { return save_.Close(); }
+  SystemError LastError() const override { return save_.LastError(); }
+
+  // True when every byte written matched and the original has no more.
+  bool SameAsOriginal() {
+    if (!same_) return false;
+    char probe;
+    return original_->Read(&probe, 1) == 0;
+  }
+
+ private:
+  void Compare(const char* data, size_t size) {
+    while (size > 0 && same_) {
+      buffer_.resize(std::min<size_t>(size, 1 << 20));
+      const std::ptrdiff_t got = original_->Read(buffer_.data(), buffer_.size());
+      same_ = got > 0 && std::memcmp(buffer_.data(), data, static_cast<size_t>(got)) == 0;
+      if (got > 0) {
+        data += got;
+        size -= static_cast<size_t>(got);
+      }
+    }
+  }
+
+  OutputFile& save_;
+  std::unique_ptr<InputFile> original_;
+  bool same_;
+  std::vector<char> buffer_;
+};
 
 }  // namespace
 
@@ -26,7 +70,12 @@ RunResult RunFileToFile(const std::string& sourcePath, const std::string& savePa
   if (source.file == nullptr) {
     return Failure(RunOutcome::SourceReadError, RunFile::Source, source.error);
   }
+  return RunInputToFile(std::move(source), savePath, edits, codePage, fileSystem, observer);
+}
 
+RunResult RunInputToFile(OpenedInput source, const std::string& savePath,
+                         const LineOptions& edits, const CodePage& codePage,
+                         FileSystem& fileSystem, RunObserver* observer) {
   // Another spelling of the source (a link, another letter case, a relative
   // path) is refused before the save file is opened, and again on the open
   // file, so that a link swapped in between cannot have the source emptied.
@@ -47,6 +96,46 @@ RunResult RunFileToFile(const std::string& sourcePath, const std::string& savePa
     result.systemError = save.file->LastError();
   }
   return result;
+}
+
+InPlaceRun RunFileInPlace(const std::string& path, const std::string& backupPath,
+                          const LineOptions& edits, const CodePage& codePage,
+                          FileSystem& fileSystem, RunObserver* observer) {
+  InPlaceRun run;
+  if (!fileSystem.AnyEntryMatches(path)) {
+    run.result = Failure(RunOutcome::SourceMissing, RunFile::Source);
+    return run;
+  }
+  OpenedInput source = fileSystem.OpenForReading(path);
+  if (source.file == nullptr) {
+    run.result = Failure(RunOutcome::SourceReadError, RunFile::Source, source.error);
+    return run;
+  }
+  OpenedSave save = fileSystem.OpenForReplacing(path);
+  if (save.file == nullptr) {
+    run.result = Failure(RunOutcome::SaveWriteError, RunFile::Save, save.error);
+    return run;
+  }
+  ComparingOutput output(*save.file, fileSystem.OpenForReading(path).file);
+  run.result = RunStreams(*source.file, output, edits, codePage, observer);
+  if (!run.result.succeeded()) return run;
+  if (output.SameAsOriginal()) {
+    run.unchanged = true;  // the temporary file goes with `save`
+    return run;
+  }
+  if (!backupPath.empty()) {
+    if (const SystemError error = fileSystem.KeepBackup(path, backupPath); error != 0) {
+      run.result = Failure(RunOutcome::SaveWriteError, RunFile::Save, error);
+      run.result.linesWritten = 0;
+      return run;
+    }
+  }
+  if (!save.file->Commit()) {
+    run.result.outcome = RunOutcome::SaveWriteError;
+    run.result.failedFile = RunFile::Save;
+    run.result.systemError = save.file->LastError();
+  }
+  return run;
 }
 
 }  // namespace quillet

@@ -23,4 +23,27 @@ RunResult RunFileToFile(const std::string& sourcePath, const std::string& savePa
                         FileSystem& fileSystem = NativeFileSystem(),
                         RunObserver* observer = nullptr);
 
+// The same run from a source the caller has opened (a stream, or standard
+// input): the checks from the save path's on. `source.file` must be set.
+RunResult RunInputToFile(OpenedInput source, const std::string& savePath,
+                         const LineOptions& edits, const CodePage& codePage,
+                         FileSystem& fileSystem = NativeFileSystem(),
+                         RunObserver* observer = nullptr);
+
+struct InPlaceRun {
+  RunResult result;
+  bool unchanged = false;  // the result equals the file: nothing was replaced
+};
+
+// Runs the regular file at `path` onto itself: the result goes to a
+// temporary file beside it, compared with the file while it is written, and
+// replaces the file (keeping its mode, and owner where allowed) only when the
+// run succeeded and the result differs. With `backupPath` not empty, the old
+// file is kept under that name (a hard link made just before the replace).
+// Any failure or cancel leaves the file as it was and no temporary file.
+InPlaceRun RunFileInPlace(const std::string& path, const std::string& backupPath,
+                          const LineOptions& edits, const CodePage& codePage,
+                          FileSystem& fileSystem = NativeFileSystem(),
+                          RunObserver* observer = nullptr);
+
 }  // namespace quillet

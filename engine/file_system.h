@@ -92,6 +92,8 @@ struct OpenedSave {
   std::unique_ptr<SaveFile> file;  // null on failure
   FileIdentity identity;
   SystemError error = 0;
+  // True when the bytes go to a temporary file that Commit puts in place.
+  bool replacesOnCommit = false;
 };
 
 class FileSystem {
@@ -115,6 +117,30 @@ class FileSystem {
   // Opens the file for writing, creating it when missing, without emptying
   // it; other programs may go on reading and writing it.
   virtual OpenedSave OpenForSaving(const std::string& path) = 0;
+
+  // Opens what `path` names for reading as a stream: a regular file as
+  // OpenForReading does, and also a pipe, FIFO, device or terminal (opened
+  // blocking: a FIFO's open waits for a writer). Fails for a folder.
+  virtual OpenedInput OpenStreamForReading(const std::string& path) {
+    return OpenForReading(path);
+  }
+
+  // Opens an existing regular file to be replaced as a whole: the bytes go to
+  // a temporary file beside it, never to the file itself. Fails when no
+  // temporary file can be made there.
+  virtual OpenedSave OpenForReplacing(const std::string& path) {
+    OpenedSave opened = OpenForSaving(path);
+    if (opened.file != nullptr && !opened.replacesOnCommit) {
+      opened.file.reset();
+      opened.error = 0;
+    }
+    return opened;
+  }
+
+  // Makes `backupPath` another name of the file `path` names now (a hard
+  // link), replacing any file of that name only once the link is made.
+  // Returns 0, or the system's error with nothing changed.
+  virtual SystemError KeepBackup(const std::string& path, const std::string& backupPath) = 0;
 };
 
 // The operating system's files.

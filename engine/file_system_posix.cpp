@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "file_system.h"
@@ -318,6 +319,64 @@ class PosixFileSystem : public FileSystem {
     return opened;
   }
 
+  OpenedInput OpenStreamForReading(const std::string& path) override {
+    OpenedInput opened;
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    struct stat info;
+    if (!fd.valid() || ::fstat(fd.get(), &info) != 0) {
+      opened.error = errno;
+      return opened;
+    }
+    if (S_ISDIR(info.st_mode)) {
+      opened.error = EISDIR;
+      return opened;
+    }
+    opened.identity = IdentityOfStat(info);
+    const int64_t size = S_ISREG(info.st_mode) ? static_cast<int64_t>(info.st_size) : -1;
+    opened.file = std::make_unique<PosixInputFile>(std::move(fd), size);
+    return opened;
+  }
+
+  OpenedSave OpenForReplacing(const std::string& path) override {
+    OpenedSave opened;
+    const std::string target = FollowLinks(path);
+    struct stat existing;
+    if (::stat(target.c_str(), &existing) != 0 || ::access(target.c_str(), W_OK) != 0) {
+      opened.error = errno;
+      return opened;
+    }
+    if (!S_ISREG(existing.st_mode)) {
+      opened.error = S_ISDIR(existing.st_mode) ? EISDIR : EINVAL;
+      return opened;
+    }
+    opened.identity = IdentityOfStat(existing);
+    OpenTemporary(target, &existing, opened);
+    return opened;
+  }
+
+  SystemError KeepBackup(const std::string& path, const std::string& backupPath) override {
+    // A link under a name of its own first, then renamed over the backup, so
+    // that an old backup goes only once the new one is there.
+    const size_t slash = backupPath.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "" : backupPath.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? backupPath : backupPath.substr(slash + 1);
+    const std::string target = FollowLinks(path);
+    for (unsigned attempt = 0;; ++attempt) {
+      const std::string link = folder + "." + name + TEMPORARY_SAVE_MARK +
+                               std::to_string(::getpid()) + "-" + std::to_string(attempt);
+      if (::link(target.c_str(), link.c_str()) != 0) {
+        if (errno == EEXIST && attempt < 100) continue;
+        return errno;
+      }
+      if (::rename(link.c_str(), backupPath.c_str()) != 0) {
+        const SystemError error = errno;
+        ::unlink(link.c_str());
+        return error;
+      }
+      return 0;
+    }
+  }
+
   bool IdentityOf(const std::string& path, FileIdentity& identity) override {
     struct stat info;
     if (::stat(path.c_str(), &info) != 0) return false;
@@ -371,6 +430,7 @@ class PosixFileSystem : public FileSystem {
       (void)::fchmod(fd.get(), NewFileMode());
     }
     opened.file = std::make_unique<TemporarySaveFile>(std::move(fd), temporary, target);
+    opened.replacesOnCommit = true;
     return true;
   }
 

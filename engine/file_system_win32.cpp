@@ -250,6 +250,51 @@ class Win32FileSystem : public FileSystem {
     return opened;
   }
 
+  OpenedInput OpenStreamForReading(const std::string& path) override {
+    OpenedInput opened;
+    UniqueHandle handle(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!handle.valid()) {
+      opened.error = LastSystemError();
+      return opened;
+    }
+    int64_t size = -1;
+    if (GetFileType(handle.get()) == FILE_TYPE_DISK) {
+      BY_HANDLE_FILE_INFORMATION info;
+      if (!GetFileInformationByHandle(handle.get(), &info)) {
+        opened.error = LastSystemError();
+        return opened;
+      }
+      if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        opened.error = ERROR_ACCESS_DENIED;
+        return opened;
+      }
+      opened.identity = IdentityOfHandle(info);
+      size = static_cast<int64_t>((uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow);
+    }
+    opened.file = std::make_unique<Win32InputFile>(std::move(handle), size);
+    return opened;
+  }
+
+  SystemError KeepBackup(const std::string& path, const std::string& backupPath) override {
+    // A link under a name of its own first, then moved over the backup, so
+    // that an old backup goes only once the new one is there.
+    for (unsigned attempt = 0;; ++attempt) {
+      const std::string link = backupPath + TEMPORARY_SAVE_MARK +
+                               std::to_string(GetCurrentProcessId()) + "-" + std::to_string(attempt);
+      if (!CreateHardLinkA(link.c_str(), path.c_str(), nullptr)) {
+        if (GetLastError() == ERROR_ALREADY_EXISTS && attempt < 100) continue;
+        return LastSystemError();
+      }
+      if (!MoveFileExA(link.c_str(), backupPath.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        const SystemError error = LastSystemError();
+        DeleteFileA(link.c_str());
+        return error;
+      }
+      return 0;
+    }
+  }
+
   bool IdentityOf(const std::string& path, FileIdentity& identity) override {
     UniqueHandle handle(CreateFileA(path.c_str(), 0,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -288,6 +333,7 @@ class Win32FileSystem : public FileSystem {
                                       nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
       if (handle.valid()) {
         opened.file = std::make_unique<TemporarySaveFile>(std::move(handle), temporary, path, exists);
+        opened.replacesOnCommit = true;
         return opened;
       }
       if (GetLastError() != ERROR_FILE_EXISTS) break;

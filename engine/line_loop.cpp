@@ -27,6 +27,7 @@ class LineLoop : public EditedOutput {
   }
 
   LineLoopResult Run(RunObserver* observer, int64_t totalBytes) {
+    if (options_.lineEnd == LineEnd::Lf) writer_.SetLineEnd(LineEnd::Lf);
     char* data = nullptr;
     size_t size = 0;
     while (NextBlock(data, size)) {
@@ -50,11 +51,24 @@ class LineLoop : public EditedOutput {
         return !w.empty() && !HoldsLineEnd(w);
       });
       if (plainWords) shortcut_ = Shortcut::Filter;
-    } else if (editor_.IsIdentity()) {
+      return;
+    }
+    // The copy and the block forms of the edits write CR LF themselves.
+    const bool crLf = options_.lineEnd == LineEnd::CrLf;
+    if (crLf && editor_.IsIdentity()) {
       shortcut_ = Shortcut::Identity;
-    } else if (editor_.OnlyEdit() != nullptr) {
+    } else if (crLf && editor_.OnlyEdit() != nullptr) {
       shortcut_ = Shortcut::OneEdit;
     }
+  }
+
+  // With the line ends kept, the raw line [start, lineEnd] (lineEnd holds its
+  // LF) is written with the ending it has; a last line without LF keeps the
+  // form of the line before it for any LF its edits add.
+  void TakeLineEndOf(const char* data, size_t start, size_t lineEnd) {
+    if (options_.lineEnd != LineEnd::Keep) return;
+    const bool crLf = lineEnd > start && data[lineEnd - 1] == '\r';
+    writer_.SetLineEnd(crLf ? LineEnd::CrLf : LineEnd::Lf);
   }
 
   // --- reading ---
@@ -122,6 +136,7 @@ class LineLoop : public EditedOutput {
       const size_t start = previousEnd == match ? 0 : previousEnd + 1;
       const size_t lineEnd = static_cast<size_t>(
           static_cast<const char*>(std::memchr(data + match, '\n', size - match)) - data);
+      TakeLineEndOf(data, start, lineEnd);
       if (!WriteEdited(LineTextOf(data, start, lineEnd))) return false;
       pos = lineEnd + 1;
     }
@@ -135,9 +150,23 @@ class LineLoop : public EditedOutput {
   }
 
   bool EachLine(char* data, size_t size) override {
-    return ForEachLine(data, size, [this](std::string_view line, std::string_view) {
-      return Process(line);
-    });
+    if (options_.lineEnd != LineEnd::Keep) {
+      return ForEachLine(data, size, [this](std::string_view line, std::string_view) {
+        return Process(line);
+      });
+    }
+    return EachLineKeepingEnds(data, size);
+  }
+
+  bool EachLineKeepingEnds(char* data, size_t size) {
+    LineEndCursor cursor(data, size);
+    size_t start = 0;
+    for (size_t lf = cursor.Next(); lf < size; lf = cursor.Next()) {
+      TakeLineEndOf(data, start, lf);
+      if (!Process(LineTextOf(data, start, lf))) return false;
+      start = lf + 1;
+    }
+    return true;
   }
 
   TextLineReader& reader_;

@@ -53,12 +53,17 @@ struct AddOption {
   std::string tail;
 };
 
+// How each written line ends: CR LF (as the dialog program writes), LF, or
+// the ending the source line had (CR LF or LF).
+enum class LineEnd { CrLf, Lf, Keep };
+
 struct LineOptions {
   FilterOption filter;
   ReplaceOption replace;
   DeleteOption deletion;
   KeepOption keep;
   AddOption add;
+  LineEnd lineEnd = LineEnd::CrLf;
 };
 
 // The switches a run may give all its options at once.

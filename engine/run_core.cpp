@@ -1,5 +1,8 @@
 #include "run_core.h"
 
+#include <algorithm>
+#include <memory>
+
 #include "line_loop.h"
 #include "text_line_reader.h"
 #include "text_line_writer.h"
@@ -26,6 +29,11 @@ RunResult RunStreams(InputFile& input, OutputFile& output, const LineOptions& ed
   const int64_t size = input.Size();
   const bool cutShort = size >= 0 && reader.ReachedEnd() && !reader.StoppedAtCtrlZ() &&
                         reader.BytesRead() < static_cast<uint64_t>(size);
+  if (reader.StoppedAtCtrlZ()) {
+    result.ctrlZOffset = static_cast<int64_t>(reader.CtrlZOffset());
+    const uint64_t known = std::max<uint64_t>(reader.BytesRead(), size > 0 ? static_cast<uint64_t>(size) : 0);
+    result.bytesAfterCtrlZ = known - reader.CtrlZOffset() - 1;
+  }
   if (reader.Failed() || cutShort) {
     result.outcome = RunOutcome::SourceReadError;
     result.failedFile = RunFile::Source;

@@ -29,6 +29,12 @@ struct RunResult {
   uint64_t bytesWritten = 0;  // handed to the save file
   SystemError systemError = 0;
   RunFile failedFile = RunFile::None;
+  // The data ended at a Ctrl-Z (0x1A) byte at this offset of the source; -1
+  // when it did not. The bytes after it are not read as lines:
+  // `bytesAfterCtrlZ` of them are known to be there (all of them for a
+  // regular file; for a stream, those that came in the same read).
+  int64_t ctrlZOffset = -1;
+  uint64_t bytesAfterCtrlZ = 0;
 
   bool succeeded() const { return outcome == RunOutcome::Success; }
 };

@@ -103,9 +103,12 @@ bool TextLineReader::Fill() {
     endOfData_ = true;
     return false;
   }
+  const uint64_t readFrom = bytesRead_;
   bytesRead_ += static_cast<uint64_t>(got);
   const void* ctrlZ = std::memchr(buffer_.data() + end_, CTRL_Z, static_cast<size_t>(got));
   if (ctrlZ != nullptr) {
+    ctrlZOffset_ = readFrom + static_cast<uint64_t>(static_cast<const char*>(ctrlZ) -
+                                                    (buffer_.data() + end_));
     end_ = static_cast<const char*>(ctrlZ) - buffer_.data();
     endOfData_ = true;  // nothing after the first Ctrl-Z is data
     stoppedAtCtrlZ_ = true;

@@ -57,6 +57,8 @@ class TextLineReader {
   bool ReachedEnd() const { return endOfData_; }
   // Whether the data ended at a Ctrl-Z rather than at the end of the input.
   bool StoppedAtCtrlZ() const { return stoppedAtCtrlZ_; }
+  // Where in the input that Ctrl-Z stands (its offset from the start).
+  uint64_t CtrlZOffset() const { return ctrlZOffset_; }
   SystemError Error() const { return failed_ ? input_->LastError() : 0; }
   // Bytes taken from the input so far, including any after a Ctrl-Z.
   uint64_t BytesRead() const { return bytesRead_; }
@@ -75,6 +77,7 @@ class TextLineReader {
   bool endOfData_ = false;
   bool failed_ = false;
   bool stoppedAtCtrlZ_ = false;
+  uint64_t ctrlZOffset_ = 0;
 };
 
 }  // namespace quillet

@@ -17,6 +17,7 @@ TextLineWriter::~TextLineWriter() { Close(); }
 
 bool TextLineWriter::Write(std::string_view text) {
   if (failed_ || closed_) return false;
+  if (bareLf_) return WriteRaw(text.data(), text.size());
   const char* data = text.data();
   size_t left = text.size();
   while (left > 0) {

@@ -1,5 +1,6 @@
 // Writes the save file in text mode: each LF goes out as CR LF, every other
-// byte unchanged. Nothing is added before the first text or after the last.
+// byte unchanged (or, after SetLineEnd(LineEnd::Lf), every byte unchanged).
+// Nothing is added before the first text or after the last.
 //
 // Write takes line texts; Reserve/Commit and WriteRaw take bytes already in
 // their saved form, for callers that build whole lines or blocks themselves.
@@ -12,6 +13,7 @@
 
 #include "aligned_buffer.h"
 #include "file_system.h"
+#include "line_options.h"
 
 namespace quillet {
 
@@ -25,6 +27,10 @@ class TextLineWriter {
   explicit TextLineWriter(std::unique_ptr<OutputFile> output,
                           size_t bufferBytes = DEFAULT_BUFFER_BYTES);
   ~TextLineWriter();
+
+  // How Write puts out each LF from now on: CrLf (the default) or Lf; Keep is
+  // not a form of its own here (the caller sets the form of each line).
+  void SetLineEnd(LineEnd end) { bareLf_ = end == LineEnd::Lf; }
 
   // False once any write has failed; later writes are dropped.
   bool Write(std::string_view text);
@@ -54,6 +60,7 @@ class TextLineWriter {
   uint64_t flushed_ = 0;
   bool failed_ = false;
   bool closed_ = false;
+  bool bareLf_ = false;
 };
 
 }  // namespace quillet

@@ -187,6 +187,61 @@ TEST(HelpText, GroupsTheOptionsByPurpose) {
 }
 
 // Option names as --help shows them and as the manual page writes them ("\-\-name").
+TEST(ParseCommandLine, FileOptionsSayWhichFilesAndHow) {
+  const struct {
+    const char* name;
+    Args args;
+    std::function<void(const CommandLine&)> check;
+  } cases[] = {
+      {"streams", {"-", "-"},
+       [](const CommandLine& c) {
+         EXPECT_EQ(c.settings.sourcePath, "-");
+         EXPECT_EQ(c.settings.savePath, "-");
+         EXPECT_TRUE(c.sources.empty());
+         EXPECT_EQ(c.lineEnd, LineEnd::CrLf);
+         EXPECT_EQ(c.jobs, 0u);
+       }},
+      {"output folder", {"a", "-o", "out", "b", "c", "-R", "-j", "3"},
+       [](const CommandLine& c) {
+         EXPECT_EQ(c.sources, (Args{"a", "b", "c"}));
+         EXPECT_EQ(c.outDir, "out");
+         EXPECT_TRUE(c.recursive);
+         EXPECT_EQ(c.jobs, 3u);
+         EXPECT_TRUE(c.settings.sourcePath.empty());
+       }},
+      {"in place takes no separate suffix", {"--in-place", "a.txt", "b.txt"},
+       [](const CommandLine& c) {
+         EXPECT_TRUE(c.inPlace);
+         EXPECT_EQ(c.backupSuffix, "");
+         EXPECT_EQ(c.sources, (Args{"a.txt", "b.txt"}));
+       }},
+      {"in place with a suffix", {"--in-place=.bak", "a.txt"},
+       [](const CommandLine& c) {
+         EXPECT_TRUE(c.inPlace);
+         EXPECT_EQ(c.backupSuffix, ".bak");
+         EXPECT_EQ(c.sources, Args{"a.txt"});
+       }},
+      {"after --, a path like the option", {"-o", "d", "--", "--in-place=x"},
+       [](const CommandLine& c) {
+         EXPECT_FALSE(c.inPlace);
+         EXPECT_EQ(c.sources, Args{"--in-place=x"});
+       }},
+      {"line ends and dry run", {"--eol", "keep", "-n", "a", "b"},
+       [](const CommandLine& c) {
+         EXPECT_EQ(c.lineEnd, LineEnd::Keep);
+         EXPECT_TRUE(c.dryRun);
+       }},
+      {"LF line ends", {"--eol=lf", "a", "b"},
+       [](const CommandLine& c) { EXPECT_EQ(c.lineEnd, LineEnd::Lf); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ParseResult parsed = ParseCommandLine(c.args);
+    ASSERT_FALSE(parsed.error.has_value()) << parsed.error->subject;
+    c.check(parsed.command);
+  }
+}
+
 std::set<std::string> OptionNames(std::string text, bool manPage) {
   if (manPage) {
     for (size_t at; (at = text.find("\\-")) != std::string::npos;) text.erase(at, 1);
@@ -207,6 +262,12 @@ TEST(ManualPage, NamesTheOptionsOfTheHelp) {
       OptionNames(HelpText([](const MessageText& text) { return text.english; }), false);
   EXPECT_GT(help.size(), 20u);
   EXPECT_EQ(OptionNames(manPage, true), help);
+  std::ifstream completionFile(QUILLET_COMPLETION);
+  ASSERT_TRUE(completionFile) << QUILLET_COMPLETION;
+  std::string completion{std::istreambuf_iterator<char>(completionFile), {}};
+  std::replace_if(completion.begin(), completion.end(), [](char c) { return c == '\'' || c == '|'; }, ' ');
+  std::set<std::string> completed = OptionNames(completion, false);
+  for (const std::string& name : help) EXPECT_EQ(completed.count(name), 1u) << name << " not completed";
 }
 
 }  // namespace

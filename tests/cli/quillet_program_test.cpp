@@ -56,7 +56,8 @@ TEST(QuilletProgram, FiltersGbkFilesWithChineseWordsTypedInUtf8) {
       {"-e", "GBK", "-f", "\xE8\xAD\xA6\xE5\x91\x8A;;\xE9\x94\x99\xE8\xAF\xAF", "--add-head", "\xE2\x80\xBB",
        "in.txt", "out.txt"});
   EXPECT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_EQ(result.out, "Finished; lines written: 2\n");
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "Finished; lines written: 2\n") << "reports go to standard error";
   EXPECT_EQ(ReadBytes(dir.File("out.txt")),
             "\xA1\xF9\xB4\xC5\xC5\xCC\xBE\xAF\xB8\xE6: full\r\n"
             "\xA1\xF9" "error \xB4\xED\xCE\xF3\r\n");  // ※ in GBK is A1 F9
@@ -210,12 +211,25 @@ TEST(QuilletProgram, ExitCodesTellSuccessRunErrorsAndBadUsage) {
     int exitCode;
     const char* errorText;
   } cases[] = {
-      {"short source path, missing", {"ab", "out.txt"}, 1, "quillet: The source file does not exist\n"},
-      {"missing source", {"missing.txt", "out.txt"}, 1, "quillet: The source file does not exist\n"},
+      {"short source path, missing", {"ab", "out.txt"}, 1,
+       "quillet: ab: The source file does not exist\n"},
+      {"missing source", {"missing.txt", "out.txt"}, 1,
+       "quillet: missing.txt: The source file does not exist\n"},
       {"same file", {"in.txt", "./in.txt"}, 1,
-       "quillet: The source file and the save file must not be the same\n"},
-      {"source is a folder", {"/tmp", "out.txt"}, 1, "quillet: The source file could not be read\n"},
-      {"disk full", {"in.txt", "/dev/full"}, 1, "quillet: The save file could not be written\n"},
+       "quillet: ./in.txt: The source file and the save file must not be the same\n"},
+      {"source is a folder", {"/tmp", "out.txt"}, 1,
+       "quillet: /tmp: Is a directory (The source file could not be read)\n"},
+      {"disk full", {"in.txt", "/dev/full"}, 1,
+       "quillet: /dev/full: No space left on device (The save file could not be written)\n"},
+      {"save folder missing", {"in.txt", "no/such/out.txt"}, 1,
+       "quillet: no/such/out.txt: No such file or directory (The save file could not be written)\n"},
+      {"bad --eol", {"--eol", "cr", "in.txt", "out.txt"}, 2, "--eol: unknown value \"cr\""},
+      {"no jobs", {"--jobs", "0", "-o", "d", "in.txt"}, 2, "--jobs \"0\": needs a number of 1 or more"},
+      {"in place and a folder", {"--in-place", "-o", "d", "in.txt"}, 2,
+       "--in-place cannot be used with --out-dir"},
+      {"standard input in place", {"--in-place", "-"}, 2, "- cannot be used with --in-place"},
+      {"recursive alone", {"-R", "in.txt", "out.txt"}, 2, "--recursive needs --out-dir or --in-place"},
+      {"no source for a folder", {"--out-dir", "d"}, 2, "a SOURCE is needed"},
       {"unknown option", {"--frobnicate", "in.txt", "out.txt"}, 2, "unknown option --frobnicate"},
       {"bad count", {"--keep-head", "x", "in.txt", "out.txt"}, 2,
        "--keep-head \"x\": Please enter an integer."},
@@ -239,6 +253,7 @@ TEST(QuilletProgram, ExitCodesTellSuccessRunErrorsAndBadUsage) {
     EXPECT_NE(result.err.find(c.errorText), std::string::npos) << result.err;
     EXPECT_EQ(ReadBytes(dir.File("in.txt")), "a\r\n");
     EXPECT_FALSE(Exists(dir.File("out.txt")));
+    EXPECT_FALSE(Exists(dir.File("d")));
   }
 }
 
@@ -252,18 +267,22 @@ TEST(QuilletProgram, MessagesInTheUsersLanguageWhenTheTerminalCanShowIt) {
     const char* locale;
     std::vector<std::string> args;
     int exitCode;
-    std::string output;  // standard output after success, else standard error
+    std::string output;  // standard error
   } cases[] = {
       {"zh_CN.UTF-8", run, 0, "查找结束，共发现1条\n"},
       {"zh_CN.GBK", run, 0, "\xB2\xE9\xD5\xD2\xBD\xE1\xCA\xF8\xA3\xAC\xB9\xB2\xB7\xA2\xCF\xD6" "1\xCC\xF5\n"},
       {"en_US.UTF-8", run, 0, "Finished; lines written: 1\n"},
       {"C", run, 0, "Finished; lines written: 1\n"},
-      {"zh_CN.UTF-8", fullDisk, 1, "quillet: 保存文件写文件错误\n"},
+      // The system's reason comes from strerror in the user's locale.
+      {"zh_CN.UTF-8", fullDisk, 1, "quillet: /dev/full: 设备上没有空间 (保存文件写文件错误)\n"},
       {"zh_CN.GBK", fullDisk, 1,
-       "quillet: \xB1\xA3\xB4\xE6\xCE\xC4\xBC\xFE\xD0\xB4\xCE\xC4\xBC\xFE\xB4\xED\xCE\xF3\n"},
+       "quillet: /dev/full: \xC9\xE8\xB1\xB8\xC9\xCF\xC3\xBB\xD3\xD0\xBF\xD5\xBC\xE4 "
+       "(\xB1\xA3\xB4\xE6\xCE\xC4\xBC\xFE\xD0\xB4\xCE\xC4\xBC\xFE\xB4\xED\xCE\xF3)\n"},
       // Big5 has no simplified characters: English rather than broken bytes.
-      {"zh_TW.BIG5", fullDisk, 1, "quillet: The save file could not be written\n"},
-      {"en_US.UTF-8", fullDisk, 1, "quillet: The save file could not be written\n"},
+      {"zh_TW.BIG5", fullDisk, 1,
+       "quillet: /dev/full: No space left on device (The save file could not be written)\n"},
+      {"en_US.UTF-8", fullDisk, 1,
+       "quillet: /dev/full: No space left on device (The save file could not be written)\n"},
       {"zh_CN.UTF-8", badOption, 2,
        "quillet: 未知选项 --x\n用法: quillet [选项] TXT源文件 保存文件  (quillet --help)\n"},
       {"C.UTF-8", badOption, 2,
@@ -278,7 +297,8 @@ TEST(QuilletProgram, MessagesInTheUsersLanguageWhenTheTerminalCanShowIt) {
     }
     const Outcome result = RunQuillet(dir, c.locale, c.args);
     EXPECT_EQ(result.exitCode, c.exitCode);
-    EXPECT_EQ(c.exitCode == 0 ? result.out : result.err, c.output);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, c.output);
   }
   if (!missing.empty()) GTEST_SKIP() << "locales not installed (scripts/install-deps.sh makes them):" << missing;
 }

@@ -121,5 +121,74 @@ TEST(RunStreams, TheObserverHearsEachBlockAndCanCancel) {
   }
 }
 
+// Each line-end form through every way the loop may take: the plain copy, one
+// edit, the word filter and several edits; the source mixes CR LF and LF ends
+// and its last line has none.
+TEST(RunStreams, EachLineEndFormThroughEveryPathOfTheLoop) {
+  const std::string source = "a1\r\nb2\nc3\r\nd4";
+  LineOptions identity;
+  LineOptions oneEdit;
+  oneEdit.add = {true, "<", ""};
+  LineOptions filter;
+  filter.filter = {true, "1;;3;;4"};
+  LineOptions edits;
+  edits.add = {true, "<", ""};
+  edits.deletion = {true, 0, 1};
+  const struct {
+    const char* name;
+    const LineOptions& options;
+    LineEnd lineEnd;
+    const char* saved;
+  } cases[] = {
+      {"copy, CR LF", identity, LineEnd::CrLf, "a1\r\nb2\r\nc3\r\nd4"},
+      {"copy, LF", identity, LineEnd::Lf, "a1\nb2\nc3\nd4"},
+      {"copy, kept", identity, LineEnd::Keep, "a1\r\nb2\nc3\r\nd4"},
+      {"one edit, CR LF", oneEdit, LineEnd::CrLf, "<a1\r\n<b2\r\n<c3\r\n<d4"},
+      {"one edit, LF", oneEdit, LineEnd::Lf, "<a1\n<b2\n<c3\n<d4"},
+      {"one edit, kept", oneEdit, LineEnd::Keep, "<a1\r\n<b2\n<c3\r\n<d4"},
+      {"filter, LF", filter, LineEnd::Lf, "a1\nc3\nd4"},
+      {"filter, kept", filter, LineEnd::Keep, "a1\r\nc3\r\nd4"},
+      {"two edits, LF", edits, LineEnd::Lf, "<a\n<b\n<c\n<d"},
+      {"two edits, kept", edits, LineEnd::Keep, "<a\r\n<b\n<c\r\n<d"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const size_t chunk : {size_t{1}, size_t{3}, source.size()}) {
+      LineOptions options = c.options;
+      options.lineEnd = c.lineEnd;
+      std::string saved;
+      MemoryInputFile input(source, chunk);
+      MemoryOutputFile output(saved);
+      const RunResult result = RunStreams(input, output, options, GBK);
+      EXPECT_EQ(result.outcome, RunOutcome::Success);
+      EXPECT_EQ(saved, c.saved) << "reads of " << chunk;
+    }
+  }
+}
+
+TEST(RunStreams, TellsWhereACtrlZEndedTheDataAndHowMuchWasLeft) {
+  const struct {
+    const char* name;
+    std::string source;
+    int64_t offset;
+    uint64_t after;
+  } cases[] = {
+      {"no Ctrl-Z", "one\r\ntwo\r\n", -1, 0},
+      {"Ctrl-Z as the last byte", "one\r\n\x1A", 5, 0},
+      {"Ctrl-Z before more data", "one\r\n\x1Atwo\r\nthree", 5, 10},
+      {"Ctrl-Z at the start", std::string("\x1A") + "abc", 0, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string saved;
+    MemoryInputFile input(c.source);
+    MemoryOutputFile output(saved);
+    const RunResult result = RunStreams(input, output, LineOptions(), GBK);
+    EXPECT_EQ(result.outcome, RunOutcome::Success);
+    EXPECT_EQ(result.ctrlZOffset, c.offset);
+    EXPECT_EQ(result.bytesAfterCtrlZ, c.after);
+  }
+}
+
 }  // namespace
 }  // namespace quillet

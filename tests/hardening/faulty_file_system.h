@@ -37,6 +37,9 @@ class FaultyFileSystem : public FileSystem {
   const FileLayerLog& log() const { return log_; }
 
   bool AnyEntryMatches(const std::string& path) override { return base_.AnyEntryMatches(path); }
+  SystemError KeepBackup(const std::string& path, const std::string& backupPath) override {
+    return base_.KeepBackup(path, backupPath);
+  }
   bool IdentityOf(const std::string& path, FileIdentity& identity) override {
     return base_.IdentityOf(path, identity);
   }

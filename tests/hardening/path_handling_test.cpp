@@ -148,11 +148,19 @@ class PathHandling : public ::testing::Test {
     };
     if (c.outcome == RunOutcome::Success) {
       EXPECT_EQ(WEXITSTATUS(status), 0);
-      EXPECT_EQ(ReadBytes(out), "Finished; lines written: 3\n");
+      EXPECT_EQ(ReadBytes(out), "");
+      EXPECT_EQ(ReadBytes(err), "Finished; lines written: 3\n");
     } else {
+      // "quillet: FILE: REASON (OUTCOME)", or "quillet: FILE: OUTCOME" when
+      // the system gave no reason; FILE is the source or the save path.
       EXPECT_EQ(WEXITSTATUS(status), 1);
       ASSERT_EQ(english.count(c.outcome), 1u);
-      EXPECT_EQ(ReadBytes(err), "quillet: " + english.at(c.outcome) + "\n");
+      const std::string error = ReadBytes(err);
+      const bool namesAFile = error.rfind("quillet: " + c.source + ": ", 0) == 0 ||
+                              error.rfind("quillet: " + c.save + ": ", 0) == 0;
+      EXPECT_TRUE(namesAFile) << error;
+      EXPECT_NE(error.find(english.at(c.outcome)), std::string::npos) << error;
+      EXPECT_EQ(ReadBytes(out), "");
     }
     fs::remove(out);
     fs::remove(err);

@@ -23,6 +23,9 @@ class SwappingFileSystem : public FileSystem {
   OpenedInput OpenForReading(const std::string& path) override {
     return NativeFileSystem().OpenForReading(path);
   }
+  SystemError KeepBackup(const std::string& path, const std::string& backupPath) override {
+    return NativeFileSystem().KeepBackup(path, backupPath);
+  }
   bool IdentityOf(const std::string& path, FileIdentity& identity) override {
     const bool known = NativeFileSystem().IdentityOf(path, identity);
     swap_();

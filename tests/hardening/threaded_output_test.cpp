@@ -32,6 +32,9 @@ class InPlaceFiles : public FileSystem {
   OpenedInput OpenForReading(const std::string& path) override {
     return NativeFileSystem().OpenForReading(path);
   }
+  SystemError KeepBackup(const std::string& path, const std::string& backupPath) override {
+    return NativeFileSystem().KeepBackup(path, backupPath);
+  }
   bool IdentityOf(const std::string& path, FileIdentity& identity) override {
     return NativeFileSystem().IdentityOf(path, identity);
   }

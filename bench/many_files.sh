@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Times one quillet run over many files (--out-dir, a thread per file up to
+# --jobs) against the same files run one after the other by a loop of single
+# runs, in one hyperfine session, and checks that both write the same bytes.
+#
+# Usage: bench/many_files.sh [FILES] [SIZE] [JOBS] [RUNS]
+#   FILES  number of source files (default 8)
+#   SIZE   size of each (default 128M; K, M, G suffixes)
+#   JOBS   --jobs of the many-file run (default 2)
+#   RUNS   timed runs per command, after one warm-up run (default 5)
+# The job keeps the lines with 警告 or "error" and puts "> " in front of them.
+# Needs: cmake, ninja, hyperfine. Writes below build/bench (sources in
+# data/many/, outputs in out/many-*, the hyperfine table in many_files.md).
+set -euo pipefail
+
+FILES=${1:-8}
+SIZE=${2:-128M}
+JOBS=${3:-2}
+RUNS=${4:-5}
+
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BENCH="$ROOT/build/bench"
+DATA="$BENCH/data/many-$SIZE"
+OUT="$BENCH/out"
+QUILLET="$ROOT/build/perf/cli/quillet"
+mkdir -p "$DATA" "$OUT"
+
+echo "== build" >&2
+cmake -S "$ROOT" -B "$ROOT/build/perf" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DQUILLET_BUILD_TESTS=OFF >/dev/null
+ninja -C "$ROOT/build/perf" -j2 >/dev/null
+cmake -S "$ROOT/bench" -B "$BENCH" -G Ninja >/dev/null
+ninja -C "$BENCH" -j2 gen_corpus >/dev/null
+
+SOURCES=()
+for ((k = 1; k <= FILES; ++k)); do
+  file="$DATA/part-$k.txt"
+  [[ -f $file ]] || "$BENCH/gen_corpus" "$file" "$SIZE" "$k"
+  SOURCES+=("$file")
+done
+
+OPTIONS="-q -e GBK -f 警告;;error --add-head '> '"
+ONE="LC_ALL=C.UTF-8 $QUILLET $OPTIONS"
+MANY="$ONE --jobs $JOBS ${SOURCES[*]} --out-dir $OUT/many-parallel"
+LOOP="for f in ${SOURCES[*]}; do $ONE \$f $OUT/many-loop/\$(basename \$f) || exit 1; done"
+mkdir -p "$OUT/many-loop" "$OUT/many-parallel"
+
+echo "== $FILES files of $SIZE, --jobs $JOBS against one after the other" >&2
+hyperfine --warmup 1 --runs "$RUNS" --export-markdown "$BENCH/many_files.md" \
+  -n "quillet --jobs $JOBS, $FILES files" "$MANY" \
+  -n "$FILES quillet runs one after the other" "$LOOP"
+
+for file in "${SOURCES[@]}"; do
+  cmp "$OUT/many-parallel/$(basename "$file")" "$OUT/many-loop/$(basename "$file")"
+done
+echo "== both write the same bytes" >&2
+cat "$BENCH/many_files.md"

@@ -1,0 +1,330 @@
+#include "command_run.h"
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cancel_signal.h"
+#include "change_diff.h"
+#include "file_run.h"
+#include "job_plan.h"
+#include "line_trace.h"
+#include "progress_meter.h"
+#include "run_core.h"
+#include "source_hints.h"
+#include "thread_pool.h"
+
+namespace quillet::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* STANDARD_STREAM = "-";
+
+// What the runs share: the command, the terminal and the progress.
+struct Context {
+  const Terminal& terminal;
+  const CommandLine& command;
+  const LineOptions& options;
+  const CodePage& codePage;
+  ProgressMeter& meter;
+  bool manyFiles;
+  bool localeIsUtf8;  // no --encoding, and the locale's character set is UTF-8
+
+  std::string Say(Message message, std::initializer_list<std::string_view> args = {}) const {
+    return FormatMessage(terminal.Text(TextOf(message)), args);
+  }
+  void Report(const std::string& line) const { meter.Print(line + "\n"); }
+};
+
+// Hears the run's blocks: progress, and a cancel once a signal came.
+class RunWatch : public RunObserver {
+ public:
+  explicit RunWatch(ProgressMeter& meter) : meter_(meter) { meter_.FileStarted(); }
+  bool OnProgress(uint64_t done, int64_t) override {
+    meter_.Advance(done - reported_);
+    reported_ = done;
+    return CancelSignal() == 0;
+  }
+
+ private:
+  ProgressMeter& meter_;
+  uint64_t reported_ = 0;
+};
+
+struct FileOutcome {
+  RunResult result;
+  bool unchanged = false;
+  std::string failedPath;  // the path a failure names
+};
+
+// Opens a source as a stream: standard input, or any file that is not a
+// folder (a pipe or FIFO too); the same checks as a file run first.
+OpenedInput OpenSource(const std::string& path, SniffingFileSystem& files, RunResult& failure) {
+  OpenedInput opened;
+  if (path == STANDARD_STREAM) {
+    opened.file = files.Sniff(StandardInput());
+    return opened;
+  }
+  if (!files.AnyEntryMatches(path)) {
+    failure.outcome = RunOutcome::SourceMissing;
+    failure.failedFile = RunFile::Source;
+    return opened;
+  }
+  opened = files.OpenStreamForReading(path);
+  if (opened.file == nullptr) {
+    failure.outcome = RunOutcome::SourceReadError;
+    failure.failedFile = RunFile::Source;
+    failure.systemError = opened.error;
+  }
+  return opened;
+}
+
+bool IsStream(const std::string& path) {
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  return !error && fs::exists(status) && !fs::is_regular_file(status) &&
+         !fs::is_directory(status);
+}
+
+FileOutcome RunOne(const Context& context, const FileJob& job, SniffingFileSystem& files) {
+  FileOutcome outcome;
+  RunWatch watch(context.meter);
+  const LineOptions& options = context.options;
+  const CodePage& codePage = context.codePage;
+  outcome.failedPath = job.source;
+  if (job.save.empty()) {
+    const std::string backup =
+        context.command.backupSuffix.empty() ? "" : job.source + context.command.backupSuffix;
+    const InPlaceRun run = RunFileInPlace(job.source, backup, options, codePage, files, &watch);
+    outcome.result = run.result;
+    outcome.unchanged = run.unchanged;
+    return outcome;
+  }
+  if (job.save == STANDARD_STREAM) {
+    OpenedInput source = OpenSource(job.source, files, outcome.result);
+    if (source.file == nullptr) return outcome;
+    const std::unique_ptr<OutputFile> output = StandardOutput();
+    outcome.result = RunStreams(*source.file, *output, options, codePage, &watch);
+    if (outcome.result.failedFile == RunFile::Save) outcome.failedPath = "-";
+    return outcome;
+  }
+  if (context.manyFiles) {
+    std::error_code error;
+    const fs::path folder = fs::path(job.save).parent_path();
+    if (!folder.empty()) fs::create_directories(folder, error);
+    if (error) {
+      outcome.result.outcome = RunOutcome::SaveWriteError;
+      outcome.result.failedFile = RunFile::Save;
+      outcome.result.systemError = error.value();
+      outcome.failedPath = folder.string();
+      return outcome;
+    }
+  }
+  if (job.source == STANDARD_STREAM || IsStream(job.source)) {
+    OpenedInput source = OpenSource(job.source, files, outcome.result);
+    if (source.file != nullptr) {
+      outcome.result =
+          RunInputToFile(std::move(source), job.save, options, codePage, files, &watch);
+    }
+  } else {
+    outcome.result = RunFileToFile(job.source, job.save, options, codePage, files, &watch);
+  }
+  if (outcome.result.failedFile == RunFile::Save) outcome.failedPath = job.save;
+  return outcome;
+}
+
+std::string FailureText(const Context& context, const FileOutcome& outcome) {
+  const RunResult& result = outcome.result;
+  const std::string what = FormatMessage(context.terminal.Text(TextOf(result.outcome)),
+                                         {std::to_string(result.linesWritten)});
+  std::string text = std::string(PROGRAM_NAME) + ": " + outcome.failedPath + ": ";
+  if (result.systemError != 0) return text + context.terminal.SystemError(result.systemError) + " (" + what + ")";
+  return text + what;
+}
+
+// Warnings about a source the run took, which change nothing else.
+void ReportHints(const Context& context, const std::string& name, const RunResult& result,
+                 const SniffingFileSystem& files) {
+  if (context.localeIsUtf8 && files.SawInvalidUtf8()) {
+    context.Report(context.Say(Message::HintNotUtf8, {name}));
+  }
+  if (result.ctrlZOffset >= 0 && result.bytesAfterCtrlZ > 0) {
+    context.Report(context.Say(Message::HintCtrlZ, {name, std::to_string(result.ctrlZOffset),
+                                                    std::to_string(result.bytesAfterCtrlZ)}));
+  }
+}
+
+// Runs one file and reports it; true when it succeeded.
+bool RunAndReport(const Context& context, const FileJob& job) {
+  SniffingFileSystem files(NativeFileSystem());
+  const FileOutcome outcome = RunOne(context, job, files);
+  const RunResult& result = outcome.result;
+  if (result.outcome != RunOutcome::Cancelled || CancelSignal() == 0) {
+    ReportHints(context, job.source, result, files);
+  }
+  if (!result.succeeded()) {
+    context.Report(FailureText(context, outcome));
+    return false;
+  }
+  if (context.command.quiet) return true;
+  const std::string report =
+      outcome.unchanged ? context.Say(Message::Unchanged)
+                        : FormatMessage(context.terminal.Text(TextOf(RunOutcome::Success)),
+                                        {std::to_string(result.linesWritten)});
+  context.Report(context.manyFiles ? job.source + ": " + report : report);
+  return true;
+}
+
+// A line's bytes as the terminal shows them; bytes that are no character
+// there, and control bytes, as \xHH.
+std::string ShowLine(const Context& context, std::string_view bytes) {
+  const std::optional<std::string> text = context.terminal.FromFileText(bytes, context.command.encoding);
+  const std::string_view shown = text ? std::string_view(*text) : bytes;
+  std::string out;
+  for (const char c : shown) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte < 0x20 && c != '\t') || byte == 0x7F || (!text && byte >= 0x80) || c == '\\') {
+      static const char HEX[] = "0123456789ABCDEF";
+      out += c == '\\' ? std::string("\\\\") : std::string{'\\', 'x', HEX[byte >> 4], HEX[byte & 15]};
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// Shows what the run of one file would change; writes no file.
+bool DryRunAndReport(const Context& context, const FileJob& job) {
+  SniffingFileSystem files(NativeFileSystem());
+  RunResult failure;
+  OpenedInput source;
+  if (job.source != STANDARD_STREAM && !IsStream(job.source) && files.AnyEntryMatches(job.source)) {
+    source = files.OpenForReading(job.source);
+    if (source.file == nullptr) {
+      failure.outcome = RunOutcome::SourceReadError;
+      failure.systemError = source.error;
+    }
+  } else {
+    source = OpenSource(job.source, files, failure);
+  }
+  if (source.file == nullptr) {
+    context.Report(FailureText(context, {failure, false, job.source}));
+    return false;
+  }
+  ChangeDiff diff([&context](std::string_view bytes) { return ShowLine(context, bytes); });
+  const TraceResult trace = TraceLines(*source.file, context.options, context.codePage,
+                                       [&diff](const TracedLine& line) {
+                                         diff.Add(line);
+                                         return CancelSignal() == 0;
+                                       });
+  const std::string hunks = diff.Finish();
+  if (!hunks.empty()) {
+    const std::string target = job.save.empty() ? job.source : job.save;
+    context.terminal.Write(Stream::Out, "--- " + job.source + "\n+++ " + target + "\n" + hunks);
+  }
+  ReportHints(context, job.source, RunResult(), files);
+  if (trace.readFailed) {
+    failure.outcome = RunOutcome::SourceReadError;
+    failure.systemError = trace.error;
+    context.Report(FailureText(context, {failure, false, job.source}));
+    return false;
+  }
+  if (!context.command.quiet) {
+    const LineCounts& counts = diff.counts();
+    context.Report(context.Say(Message::DryRunCounts,
+                               {job.source, std::to_string(counts.read), std::to_string(counts.written),
+                                std::to_string(counts.changed), std::to_string(counts.dropped)}));
+  }
+  return true;
+}
+
+int64_t TotalBytes(const std::vector<FileJob>& jobs) {
+  int64_t total = 0;
+  for (const FileJob& job : jobs) {
+    std::error_code error;
+    if (job.source == STANDARD_STREAM || !fs::is_regular_file(job.source, error)) return -1;
+    total += static_cast<int64_t>(fs::file_size(job.source, error));
+  }
+  return total;
+}
+
+// Two sources whose results would go to the same save file: the later ones
+// are refused.
+std::vector<bool> SharedSaves(const Context& context, const std::vector<FileJob>& jobs) {
+  std::vector<bool> refused(jobs.size(), false);
+  std::map<std::string, size_t> firstOf;
+  for (size_t k = 0; k < jobs.size(); ++k) {
+    if (jobs[k].save.empty()) continue;
+    const std::string key = fs::path(jobs[k].save).lexically_normal().string();
+    if (!firstOf.emplace(key, k).second) {
+      refused[k] = true;
+      context.Report(std::string(PROGRAM_NAME) + ": " +
+                     context.Say(Message::SameSave, {jobs[k].source, jobs[k].save}));
+    }
+  }
+  return refused;
+}
+
+}  // namespace
+
+int RunCommand(const Terminal& terminal, const CommandLine& command, const LineOptions& options,
+               const CodePage& codePage) {
+  InstallCancelHandlers();
+  const bool manyFiles = command.outDir || command.inPlace;
+  JobPlan plan;
+  if (manyFiles) {
+    plan = PlanJobs(command.sources, command.outDir, command.recursive);
+  } else {
+    plan.jobs.push_back({command.settings.sourcePath, command.settings.savePath});
+  }
+  // Progress shares the screen with nothing else: not while the data itself
+  // goes to the terminal.
+  const bool dataOnScreen = (command.dryRun || command.settings.savePath == STANDARD_STREAM) &&
+                            terminal.IsTerminal(Stream::Out);
+  ProgressMeter meter([&terminal](std::string_view text) { terminal.Write(Stream::Err, text); },
+                      !command.dryRun && !dataOnScreen && terminal.IsTerminal(Stream::Err),
+                      TotalBytes(plan.jobs), plan.jobs.size());
+  const Context context{terminal, command, options, codePage, meter, manyFiles,
+                        !command.encoding && codePage.number() == 65001};
+
+  size_t failed = 0;
+  for (const SkippedFile& skipped : plan.skipped) {
+    if (skipped.error == 0) {
+      context.Report(context.Say(Message::SkippedBinary, {skipped.path}));
+    } else {
+      context.Report(std::string(PROGRAM_NAME) + ": " + skipped.path + ": " +
+                     terminal.SystemError(skipped.error));
+      ++failed;
+    }
+  }
+  const std::vector<bool> refused = SharedSaves(context, plan.jobs);
+  std::atomic<size_t> failures{0};
+  const auto task = [&](size_t k) {
+    if (refused[k]) {
+      ++failures;
+      return;
+    }
+    if (CancelSignal() != 0) return;
+    const bool ok = command.dryRun ? DryRunAndReport(context, plan.jobs[k])
+                                   : RunAndReport(context, plan.jobs[k]);
+    if (!ok) ++failures;
+  };
+  const unsigned threads = command.dryRun ? 1 : command.jobs > 0 ? command.jobs : HardwareThreads();
+  RunTasks(plan.jobs.size(), threads, task);
+  failed += failures.load();
+
+  if (const int signal = CancelSignal(); signal != 0) return EXIT_SIGNAL_BASE + signal;
+  const size_t files = plan.jobs.size() + static_cast<size_t>(std::count_if(
+      plan.skipped.begin(), plan.skipped.end(), [](const SkippedFile& s) { return s.error != 0; }));
+  if (manyFiles && (!command.quiet || failed > 0)) {
+    context.Report(context.Say(Message::Summary, {std::to_string(files), std::to_string(failed)}));
+  }
+  return failed > 0 ? EXIT_RUN_FAILED : EXIT_SUCCESS_RUN;
+}
+
+}  // namespace quillet::cli

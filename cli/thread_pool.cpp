@@ -1,0 +1,24 @@
+#include "thread_pool.h"
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace quillet::cli {
+
+void RunTasks(size_t count, unsigned threads, const std::function<void(size_t)>& task) {
+  std::atomic<size_t> next{0};
+  const auto work = [&] {
+    for (size_t k = next++; k < count; k = next++) task(k);
+  };
+  const size_t helpers = std::min<size_t>(std::max(threads, 1u), count) - (count > 0 ? 1 : 0);
+  std::vector<std::thread> pool;
+  for (size_t k = 0; k < helpers; ++k) pool.emplace_back(work);
+  work();
+  for (std::thread& thread : pool) thread.join();
+}
+
+unsigned HardwareThreads() { return std::max(std::thread::hardware_concurrency(), 1u); }
+
+}  // namespace quillet::cli

@@ -1,0 +1,356 @@
+// The quillet program over streams and many files: pipelines, output
+// folders, in-place edits and their interruption by signals, dry runs, line
+// ends, progress and the warnings about a source.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "temp_dir.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using quillet::testing::Exists;
+using quillet::testing::ReadBytes;
+using quillet::testing::TempDir;
+using quillet::testing::WriteBytes;
+
+struct Outcome {
+  int exitCode;
+  std::string out;
+  std::string err;
+};
+
+// Runs `script` with sh in `dir`; "Q" in it stands for the program. The
+// output goes to files outside `dir`, so that its listing stays the test's.
+Outcome Shell(const TempDir& dir, const std::string& script, const char* locale = "C.UTF-8") {
+  static int serial = 0;
+  const std::string out = dir.path() + ".out" + std::to_string(++serial);
+  const std::string err = dir.path() + ".err" + std::to_string(serial);
+  const std::string command = "cd '" + dir.path() + "' && Q='" QUILLET_PROGRAM "' LC_ALL=" + locale +
+                              " sh -c '" + script + "' >'" + out + "' 2>'" + err + "'";
+  const int status = std::system(command.c_str());
+  Outcome outcome{WEXITSTATUS(status), ReadBytes(out), ReadBytes(err)};
+  fs::remove(out);
+  fs::remove(err);
+  return outcome;
+}
+
+// Every path under the folder with its bytes.
+std::map<std::string, std::string> Listing(const std::string& folder) {
+  std::map<std::string, std::string> listing;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string name = fs::relative(entry.path(), folder).string();
+    listing[name] = entry.is_regular_file() ? ReadBytes(entry.path().string()) : "(folder)";
+  }
+  return listing;
+}
+
+bool HasTemporaryFile(const std::string& folder) {
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.path().filename().string().find(".quillet-") != std::string::npos) return true;
+  }
+  return false;
+}
+
+const std::string GBK_SOURCE =
+    "\xB4\xC5\xC5\xCC\xBE\xAF\xB8\xE6: full\r\n"  // 磁盘警告: full
+    "all fine\r\n"
+    "error \xB4\xED\xCE\xF3\r\n";                 // error 错误
+const std::string WARNING = "\xE8\xAD\xA6\xE5\x91\x8A";  // 警告 typed in UTF-8
+
+TEST(QuilletStreams, EveryKindOfStreamServesAsSourceAndSave) {
+  TempDir dir;
+  WriteBytes(dir.File("in.txt"), GBK_SOURCE);
+  const std::string expected = "> \xB4\xC5\xC5\xCC\xBE\xAF\xB8\xE6: full\n";
+  const std::string edit = "-e GBK -f " + WARNING + " --add-head \"> \" --eol lf";
+  const struct {
+    const char* name;
+    std::string script;
+  } cases[] = {
+      {"pipe in, pipe out", "cat in.txt | $Q " + edit + " - - | cat"},
+      {"redirected standard input", "$Q " + edit + " - - < in.txt"},
+      {"/dev/stdin", "cat in.txt | $Q " + edit + " /dev/stdin -"},
+      {"FIFO", "mkfifo fifo && (cat in.txt > fifo &) && $Q " + edit + " fifo -; rm fifo"},
+      {"pipe into a save file", "cat in.txt | $Q " + edit + " - saved.txt && cat saved.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome result = Shell(dir, c.script);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, expected) << "only the data on standard output";
+    EXPECT_EQ(result.err, "Finished; lines written: 1\n");
+    fs::remove(dir.File("saved.txt"));
+  }
+  // A round trip: LF out of one run, CR LF back out of the next.
+  const Outcome roundTrip = Shell(dir, "$Q -q -e GBK --eol lf in.txt - | $Q -q -e GBK - -");
+  EXPECT_EQ(roundTrip.out, GBK_SOURCE);
+  EXPECT_EQ(roundTrip.err, "");
+}
+
+TEST(QuilletManyFiles, AFailedFileIsReportedAndTheOthersAreWritten) {
+  TempDir dir;
+  WriteBytes(dir.File("a.txt"), "a1\r\nskip\r\n");
+  WriteBytes(dir.File("b.txt"), "b1\r\n");
+  fs::create_directory(dir.File("folder"));
+  const Outcome result =
+      Shell(dir, "$Q -f 1 --jobs 2 a.txt missing.txt folder b.txt --out-dir out/new");
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(ReadBytes(dir.File("out/new/a.txt")), "a1\r\n");
+  EXPECT_EQ(ReadBytes(dir.File("out/new/b.txt")), "b1\r\n");
+  EXPECT_NE(result.err.find("quillet: missing.txt: The source file does not exist\n"),
+            std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("quillet: folder: Is a directory (The source file could not be read)\n"),
+            std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("a.txt: Finished; lines written: 1\n"), std::string::npos);
+  EXPECT_EQ(result.err.substr(result.err.rfind('\n', result.err.size() - 2) + 1),
+            "4 files, 2 failed\n");
+  EXPECT_EQ(result.out, "");
+  EXPECT_FALSE(Exists(dir.File("out/new/missing.txt")));
+
+  const Outcome quiet = Shell(dir, "$Q -q a.txt b.txt --out-dir out2");
+  EXPECT_EQ(quiet.exitCode, 0);
+  EXPECT_EQ(quiet.err, "");
+  const Outcome clash = Shell(dir, "mkdir -p x && cp a.txt x/ && $Q -q a.txt x/a.txt -o out3");
+  EXPECT_EQ(clash.exitCode, 1);
+  EXPECT_NE(clash.err.find("x/a.txt: out3/a.txt is the save file of another source too"),
+            std::string::npos) << clash.err;
+}
+
+TEST(QuilletManyFiles, RecursiveWalksFoldersKeepingPathsAndSkipsBinaryFiles) {
+  TempDir dir;
+  fs::create_directories(dir.File("logs/deep/er"));
+  WriteBytes(dir.File("logs/top.txt"), "t\r\n");
+  WriteBytes(dir.File("logs/deep/er/low.txt"), "l\n");
+  WriteBytes(dir.File("logs/deep/image.bin"), std::string("GIF\0data", 8));
+  WriteBytes(dir.File("logs/.top.txt.quillet-Ab12Cd"), "left by a killed run\n");
+  const Outcome result = Shell(dir, "$Q -R logs --out-dir out");
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(Listing(dir.File("out")),
+            (std::map<std::string, std::string>{{"logs", "(folder)"},
+                                                {"logs/top.txt", "t\r\n"},
+                                                {"logs/deep", "(folder)"},
+                                                {"logs/deep/er", "(folder)"},
+                                                {"logs/deep/er/low.txt", "l\r\n"}}));
+  EXPECT_NE(result.err.find("logs/deep/image.bin: skipped (binary file)\n"), std::string::npos)
+      << result.err;
+  EXPECT_NE(result.err.find("2 files, 0 failed\n"), std::string::npos) << result.err;
+}
+
+TEST(QuilletInPlace, EditsEachSourceWithOrWithoutABackup) {
+  const struct {
+    const char* name;
+    const char* option;
+    std::map<std::string, std::string> after;
+  } cases[] = {
+      {"no backup", "--in-place", {{"a.txt", "> a\r\n"}, {"same.txt", "> kept\r\n"}}},
+      {"backup", "--in-place=.orig",
+       {{"a.txt", "> a\r\n"}, {"a.txt.orig", "a\n"}, {"same.txt", "> kept\r\n"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteBytes(dir.File("a.txt"), "a\n");
+    WriteBytes(dir.File("same.txt"), "> kept\r\n");
+    ::chmod(dir.File("a.txt").c_str(), 0604);
+    struct stat before, after;
+    ::stat(dir.File("same.txt").c_str(), &before);
+    const Outcome result = Shell(dir, std::string("$Q -r \"> \" -t \"\" --add-head \"> \" ") +
+                                          c.option + " a.txt same.txt");
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(Listing(dir.path()), c.after);
+    ::stat(dir.File("a.txt").c_str(), &after);
+    EXPECT_EQ(after.st_mode & 07777, 0604u) << "the mode is kept";
+    ::stat(dir.File("same.txt").c_str(), &after);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "a file whose result equals it is not rewritten";
+    EXPECT_NE(result.err.find("same.txt: unchanged\n"), std::string::npos) << result.err;
+  }
+}
+
+// Starts the program on a large file in place, waits for its temporary file
+// and sends the signal: the run stops, the source is as it was and nothing is
+// left beside it.
+TEST(QuilletInPlace, ASignalMidRunLeavesTheSourceAsItWas) {
+  std::string block;
+  for (int k = 0; k < 4096; ++k) block += "line " + std::to_string(k) + " of a large file\r\n";
+  std::string source;
+  while (source.size() < 64u * 1024 * 1024) source += block;
+  for (const int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    TempDir dir;
+    WriteBytes(dir.File("big.txt"), source);
+    const std::string path = dir.File("big.txt");
+    std::vector<std::string> args = {QUILLET_PROGRAM, "-r", "line", "-t", "LINE", "--add-tail", "!",
+                                     "--in-place=.bak", path};
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const int spawned = posix_spawn(&pid, QUILLET_PROGRAM, &quiet, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    ASSERT_EQ(spawned, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!HasTemporaryFile(dir.path()) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ::kill(pid, signal);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + signal) << "the run ended before the signal came";
+    EXPECT_TRUE(ReadBytes(path) == source) << "the source changed";
+    EXPECT_EQ(Listing(dir.path()).size(), 1u) << "a temporary file or a backup was left";
+  }
+}
+
+TEST(QuilletDryRun, ShowsTheChangesAndWritesNothing) {
+  TempDir dir;
+  std::string source = "drop 1\r\n";
+  for (int k = 2; k <= 12; ++k) source += "keep " + std::to_string(k) + (k % 9 == 3 ? " #" : "") + "\r\n";
+  source += "\xB4\xED\xCE\xF3 #\r\n"  // 错误
+            "bad \xFF #\r\n"          // no GBK character
+            "last";
+  WriteBytes(dir.File("a.txt"), source);
+  const auto before = Listing(dir.path());
+  const std::string edits = "-e GBK -f \"keep;;\xE9\x94\x99\xE8\xAF\xAF;;bad;;last\" -r \"#\" -t \"#!\"";
+  const Outcome result = Shell(dir, "$Q -n " + edits + " a.txt out.txt");
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "--- a.txt\n"
+            "+++ out.txt\n"
+            "@@ -1,6 +1,5 @@\n"
+            "-drop 1\n"
+            " keep 2\n"
+            "-keep 3 #\n"
+            "+keep 3 #!\n"
+            " keep 4\n"
+            " keep 5\n"
+            " keep 6\n"
+            "@@ -9,7 +8,7 @@\n"
+            " keep 9\n"
+            " keep 10\n"
+            " keep 11\n"
+            "-keep 12 #\n"
+            "+keep 12 #!\n"
+            "-\xE9\x94\x99\xE8\xAF\xAF #\n"
+            "+\xE9\x94\x99\xE8\xAF\xAF #!\n"
+            "-bad \\xFF #\n"
+            "+bad \\xFF #!\n"
+            " last\n"
+            "\\ No newline at end of file\n");
+  EXPECT_EQ(result.err, "a.txt: lines read 15, written 14, changed 4, dropped 1\n");
+  for (const char* form : {"--in-place", "--in-place=.bak", "-o out", "-R -o out"}) {
+    const Outcome many = Shell(dir, "$Q -n " + edits + " " + form + " a.txt .");
+    EXPECT_NE(many.out.find("@@ -9,7 +8,7 @@\n"), std::string::npos) << form;
+  }
+  EXPECT_EQ(Listing(dir.path()), before) << "a dry run wrote something";
+
+  // Many changes: the first 20 hunks, then "...".
+  std::string many;
+  for (int k = 0; k < 250; ++k) many += k % 10 == 0 ? "#\n" : "-\n";
+  WriteBytes(dir.File("many.txt"), many);
+  const Outcome cut = Shell(dir, "$Q -n --eol keep -r \"#\" -t \"+\" many.txt -");
+  size_t hunks = 0;
+  for (size_t at = 0; (at = cut.out.find("\n@@ ", at)) != std::string::npos; ++at) ++hunks;
+  EXPECT_EQ(hunks, 20u);
+  EXPECT_EQ(cut.out.substr(cut.out.size() - 4), "...\n");
+  EXPECT_EQ(cut.err, "many.txt: lines read 250, written 250, changed 25, dropped 0\n");
+}
+
+TEST(QuilletLineEnds, EachEolForm) {
+  TempDir dir;
+  WriteBytes(dir.File("in.txt"), "a\r\nb\nc");
+  const struct {
+    const char* option;
+    const char* saved;
+  } cases[] = {
+      {"", "a\r\nb\r\nc"},
+      {"--eol crlf", "a\r\nb\r\nc"},
+      {"--eol lf", "a\nb\nc"},
+      {"--eol keep", "a\r\nb\nc"},
+      {"--eol=keep --add-tail .", "a.\r\nb.\nc."},
+      {"--eol lf -f b", "b\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    const Outcome result = Shell(dir, std::string("$Q -q ") + c.option + " in.txt out.txt");
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(ReadBytes(dir.File("out.txt")), c.saved);
+  }
+}
+
+// A run that lasts more than a second: its source is a FIFO whose data comes
+// after a pause.
+const std::string SLOW_RUN =
+    "mkfifo slow && (sleep 1.5; cat in.txt in.txt in.txt > slow) & sleep 0.2; $Q slow out.txt; rm -f slow";
+
+TEST(QuilletProgress, ShownOnATerminalOnly) {
+  TempDir dir;
+  std::string source;
+  while (source.size() < 3u * 1024 * 1024) source += "some line of text\r\n";
+  WriteBytes(dir.File("in.txt"), source);
+  const Outcome plain = Shell(dir, SLOW_RUN);
+  EXPECT_EQ(plain.exitCode, 0) << plain.err;
+  EXPECT_EQ(plain.err, "Finished; lines written: " + std::to_string(3 * source.size() / 19) + "\n")
+      << "progress while standard error is no terminal";
+
+  // Under a pseudo-terminal, made by script(1).
+  const Outcome terminal = Shell(dir, "script -qec \"" + SLOW_RUN + "\" /dev/null");
+  EXPECT_EQ(terminal.exitCode, 0) << terminal.err;
+  EXPECT_NE(terminal.out.find("\r"), std::string::npos) << terminal.out;
+  EXPECT_NE(terminal.out.find("B/s"), std::string::npos) << terminal.out;
+  EXPECT_NE(terminal.out.find("Finished; lines written: "), std::string::npos) << terminal.out;
+}
+
+TEST(QuilletHints, WarnOfASourceThatDoesNotFitAndChangeNothingElse) {
+  TempDir dir;
+  WriteBytes(dir.File("gbk.txt"), GBK_SOURCE);
+  WriteBytes(dir.File("utf8.txt"), "\xE8\xAD\xA6\xE5\x91\x8A ok\n");
+  WriteBytes(dir.File("ctrlz.txt"), "one\r\n\x1A" "two\r\n");
+  WriteBytes(dir.File("ctrlz-last.txt"), "one\r\n\x1A");
+  const struct {
+    const char* locale;
+    const char* args;
+    const char* warning;  // empty: none
+  } cases[] = {
+      {"C.UTF-8", "gbk.txt", "gbk.txt: warning: the text is not UTF-8, the locale's character set; "
+                             "for Chinese text try -e GBK\n"},
+      {"C.UTF-8", "-e GBK gbk.txt", ""},
+      {"C.UTF-8", "utf8.txt", ""},
+      {"C", "gbk.txt", ""},
+      {"C.UTF-8", "ctrlz.txt", "ctrlz.txt: warning: the data ends at a Ctrl-Z byte at offset 5; "
+                               "5 bytes after it were not read\n"},
+      {"C.UTF-8", "ctrlz-last.txt", ""},
+      {"C.UTF-8", "- < ctrlz.txt", "-: warning: the data ends at a Ctrl-Z byte at offset 5; "
+                                   "5 bytes after it were not read\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " " + c.args);
+    const Outcome result = Shell(dir, std::string("$Q -q ") + c.args + " out.txt", c.locale);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, c.warning);
+  }
+  Shell(dir, "$Q -q -e GBK gbk.txt quiet.txt");
+  Shell(dir, "$Q -q gbk.txt warned.txt");
+  EXPECT_EQ(ReadBytes(dir.File("warned.txt")), ReadBytes(dir.File("quiet.txt")));
+}
+
+}  // namespace
