@@ -84,9 +84,9 @@ constexpr MessageEntry MESSAGES[] = {
       "(in the files' encoding; empty lines left out)",
       "筛选词语, 词语取自 FILE, 每行一个\n(与文件同一字符集; 空行不计)"}},
     {Message::HelpIgnoreCase,
-     {"ASCII letters match either case, in the filter words and in\n"
-      "the replace search (TO is written as typed; the bytes of\n"
-      "double-byte characters always compare exactly)",
+     {"ASCII letters match either case in the filter words\n"
+      "and the replace search (TO is written as typed; the\n"
+      "bytes of double-byte characters compare exactly)",
       "筛选词语和替换查找不区分 ASCII 字母大小写\n"
       "(TO 按原样写入; 双字节字符的字节始终按原样比较)"}},
     {Message::HelpReplace, {"replace on, searching FROM", "替换字符, 查找 FROM"}},
@@ -107,9 +107,9 @@ constexpr MessageEntry MESSAGES[] = {
      {"keep on; N bytes kept at the end, before the line end",
       "保留字符; 保留每行末尾 (行结束符之前) N 个字节"}},
     {Message::HelpChars,
-     {"delete and keep count characters of the files' encoding,\n"
-      "not bytes (a double-byte character is one), so no cut\n"
-      "splits a character",
+     {"delete and keep count characters of the files'\n"
+      "encoding, not bytes (a double-byte character is one),\n"
+      "so no cut splits a character",
       "删除字符和保留字符按字符计数, 而非字节\n"
       "(一个双字节字符算一个), 不会把字符切成两半"}},
     {Message::HelpEncoding,
