@@ -141,9 +141,7 @@ int main(int argc, char** argv) {
     return UsageError(terminal, Say(terminal, Message::TextNotConvertible, {option, encoding}));
   }
   for (std::string* path : {&command.settings.sourcePath, &command.settings.savePath}) {
-    std::optional<std::string> converted = terminal.ToPath(*path);
-    if (!converted) return UsageError(terminal, Say(terminal, Message::PathNotConvertible, {*path}));
-    *path = std::move(*converted);
+    *path = terminal.ToEnginePath(*path);
   }
   if (command.settings.filterEnabled == quillet::OPTION_ON) {
     if (const std::string error = ComposeFilter(terminal, command, *codePage); !error.empty()) {
