@@ -303,7 +303,8 @@ std::vector<Scenario> AllScenarios() {
     Scenario closing{"during a run the program does not close; Esc in the progress window cancels", L"", {}};
     for (Step& step : StartLongRun(L"out.txt", kCancelledRunLines)) closing.steps.push_back(std::move(step));
     for (Step step : {TryToCloseDuringRun(), CancelRunWith("Esc"), ExpectMessageBox(L"提示", L"已取消，保存文件未改动"),
-                      ExpectNoFile(L"out.txt"), ExpectNoTemporaryFile(), ExpectNoOtherWindow(), Click(kExit),
+                      ExpectNoFile(L"out.txt"), ExpectNoTemporaryFile(), ExpectStillRunning(),
+                      ExpectNoOtherWindow(), Click(kExit),
                       ExpectExit()}) {
       closing.steps.push_back(std::move(step));
     }

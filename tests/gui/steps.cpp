@@ -357,6 +357,13 @@ Step ExpectExit() {
   return {"the program ends", [](Session& s) { Check(s.app.WaitForExit(), "the process is still running"); }};
 }
 
+Step ExpectStillRunning() {
+  return {"the program goes on", [](Session& s) {
+            Check(!s.app.WaitForExit(500), "the program ended");
+            Check(IsWindow(s.app.main()) && IsWindowVisible(s.app.main()), "the main dialog is gone");
+          }};
+}
+
 Step ExpectAboutBox() {
   return {"About box open", [](Session& s) {
             s.about = s.app.WaitForDialog(kAboutCaption);

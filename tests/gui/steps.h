@@ -98,6 +98,7 @@ Step ExpectNoOtherWindow();
 Step ExpectSystemMenuEndsWith(const std::wstring& itemText, UINT command);
 Step ExpectMinimized(bool minimized);
 Step ExpectExit();
+Step ExpectStillRunning();  // the program and its main dialog are still there
 
 // The About box.
 Step ExpectAboutBox();
