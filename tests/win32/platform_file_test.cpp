@@ -110,6 +110,8 @@ class Win32RunTest : public ::testing::Test {
     ASSERT_GT(GetTempPathA(MAX_PATH, temp), 0u);
     dir = std::string(temp) + "quillet-win32-" + std::to_string(GetCurrentProcessId()) + "-" +
           ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    // What a killed run of the same process id left behind.
+    RemoveTree(dir);
     ASSERT_TRUE(CreateDirectoryA(dir.c_str(), nullptr));
     ASSERT_TRUE(CreateDirectoryA((dir + "\\sub").c_str(), nullptr));
     settings.sourcePath = dir + "\\Source.txt";
