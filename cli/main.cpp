@@ -134,9 +134,7 @@ int main(int argc, char** argv) {
   for (std::string& source : command.sources) paths.push_back(&source);
   if (command.outDir) paths.push_back(&*command.outDir);
   for (std::string* path : paths) {
-    std::optional<std::string> converted = terminal.ToPath(*path);
-    if (!converted) return UsageError(terminal, Say(terminal, Message::PathNotConvertible, {*path}));
-    *path = std::move(*converted);
+    *path = terminal.ToEnginePath(*path);
   }
   if (command.settings.filterEnabled == quillet::OPTION_ON) {
     if (const std::string error = ComposeFilter(terminal, command, *codePage); !error.empty()) {

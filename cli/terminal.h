@@ -37,8 +37,12 @@ class Terminal {
   std::optional<std::string> ToFileText(const std::string& typed,
                                         const std::optional<std::string>& encoding) const;
 
-  // A typed path as the engine opens it; nullopt when it cannot be written so.
+  // A typed path as the C library's fopen opens it; nullopt when it cannot
+  // be written so.
   std::optional<std::string> ToPath(const std::string& typed) const;
+
+  // A typed path as the engine's file layer opens it (file_system.h).
+  std::string ToEnginePath(const std::string& typed) const;
 
   // The message in the user's language, or in English when the terminal
   // cannot show the user's language, in the typed encoding.

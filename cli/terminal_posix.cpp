@@ -91,6 +91,8 @@ std::optional<std::string> Terminal::ToFileText(const std::string& typed,
 
 std::optional<std::string> Terminal::ToPath(const std::string& typed) const { return typed; }
 
+std::string Terminal::ToEnginePath(const std::string& typed) const { return typed; }
+
 std::string Terminal::Text(const MessageText& message) const {
   if (state_->english) return message.english;
   const char* translated = dgettext(TEXT_DOMAIN, message.english);

@@ -109,9 +109,12 @@ std::optional<std::string> Terminal::ToFileText(const std::string& typed,
 }
 
 std::optional<std::string> Terminal::ToPath(const std::string& typed) const {
-  // The engine opens files through the ANSI functions.
+  // fopen takes the ANSI code page.
   return Narrow(Widen(typed), CP_ACP);
 }
+
+// The arguments are UTF-8 already, as the engine's paths are on Windows.
+std::string Terminal::ToEnginePath(const std::string& typed) const { return typed; }
 
 std::string Terminal::Text(const MessageText& message) const {
   return state_->chinese ? message.chinese : message.english;

@@ -3,6 +3,13 @@
 // The run and the text line reader and writer reach files through these
 // interfaces, so tests can put a file layer with injected faults in place of
 // the real one. The real one lives in one file per operating system.
+//
+// Paths are byte strings. On POSIX they go to the system as they are. On
+// Windows they are UTF-8 (path_text.h: a lone surrogate of a file name in its
+// three-byte form), converted to UTF-16 for the system's W functions, so any
+// file name works whatever the ANSI code page; a full path too long for the
+// plain API is passed in its "\\?\" form. Bytes that are no UTF-8 name no
+// file: such a source is missing and such a save cannot be written.
 #pragma once
 
 #include <cstddef>

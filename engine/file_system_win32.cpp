@@ -1,9 +1,12 @@
 // The file layer on Windows.
 #include <windows.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "file_system.h"
+#include "path_text.h"
 
 namespace quillet {
 namespace {
@@ -55,6 +58,48 @@ FileIdentity IdentityOfHandle(const BY_HANDLE_FILE_INFORMATION& info) {
 }
 
 SystemError LastSystemError() { return static_cast<SystemError>(GetLastError()); }
+
+bool StartsWith(const std::wstring& text, const wchar_t* prefix) {
+  return text.rfind(prefix, 0) == 0;
+}
+
+// The path as the W functions take it: UTF-16, and, when its full form is
+// too long for the plain API, that full form behind "\\?\" (which turns off
+// the system's own handling of "/", "." and "..", so GetFullPathNameW makes
+// the full form first). A shorter path is passed as it is, so the system
+// reads it as always. nullopt for bytes that spell no name.
+std::optional<std::wstring> SystemPath(const std::string& path) {
+  const std::optional<std::u16string> units = PathToUtf16(path);
+  if (!units) return std::nullopt;
+  const std::wstring wide(units->begin(), units->end());
+  if (StartsWith(wide, L"\\\\?\\") || StartsWith(wide, L"\\\\.\\")) return wide;
+  std::vector<wchar_t> buffer(wide.size() + MAX_PATH);
+  DWORD length = 0;
+  for (;;) {
+    length = GetFullPathNameW(wide.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(),
+                              nullptr);
+    if (length == 0) return wide;
+    if (length < buffer.size()) break;
+    buffer.resize(length + 1);
+  }
+  // CreateDirectoryW's limit, the lowest of the plain API's.
+  if (length < MAX_PATH - 12) return wide;
+  const std::wstring full(buffer.data(), length);
+  if (StartsWith(full, L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
+}
+
+// SystemPath for one call; a path that spells no name becomes the empty
+// path, which every file function refuses.
+class WidePath {
+ public:
+  explicit WidePath(const std::string& path) : path_(SystemPath(path)) {}
+  bool valid() const { return path_.has_value(); }
+  const wchar_t* c_str() const { return path_ ? path_->c_str() : L""; }
+
+ private:
+  std::optional<std::wstring> path_;
+};
 
 // Reads from a handle it may or may not own (standard input is borrowed).
 std::ptrdiff_t ReadSome(HANDLE handle, char* buffer, size_t size, SystemError& error) {
@@ -136,7 +181,7 @@ class TemporarySaveFile : public SaveFile {
         savePath_(std::move(savePath)), replaces_(replaces) {}
   ~TemporarySaveFile() override {
     handle_.reset();
-    if (!committed_) DeleteFileA(temporaryPath_.c_str());
+    if (!committed_) DeleteFileW(WidePath(temporaryPath_).c_str());
   }
   bool Write(const char* data, size_t size) override {
     return WriteAll(handle_.get(), data, size, error_);
@@ -150,8 +195,10 @@ class TemporarySaveFile : public SaveFile {
   bool Commit() override {
     // A save file that another program holds without letting it be replaced
     // is refused before ReplaceFile, which could leave files of its own.
+    const WidePath save(savePath_);
+    const WidePath temporary(temporaryPath_);
     if (replaces_) {
-      UniqueHandle probe(CreateFileA(savePath_.c_str(), DELETE,
+      UniqueHandle probe(CreateFileW(save.c_str(), DELETE,
                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
       if (!probe.valid()) {
@@ -159,9 +206,9 @@ class TemporarySaveFile : public SaveFile {
         return false;
       }
     }
-    committed_ = (replaces_ && ReplaceFileA(savePath_.c_str(), temporaryPath_.c_str(), nullptr,
+    committed_ = (replaces_ && ReplaceFileW(save.c_str(), temporary.c_str(), nullptr,
                                             REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) ||
-                 MoveFileExA(temporaryPath_.c_str(), savePath_.c_str(), MOVEFILE_REPLACE_EXISTING);
+                 MoveFileExW(temporary.c_str(), save.c_str(), MOVEFILE_REPLACE_EXISTING);
     if (!committed_) error_ = LastSystemError();
     return committed_;
   }
@@ -216,8 +263,10 @@ class StandardOutputFile : public OutputFile {
 class Win32FileSystem : public FileSystem {
  public:
   bool AnyEntryMatches(const std::string& path) override {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(path.c_str(), &found);
+    const WidePath pattern(path);
+    if (!pattern.valid()) return false;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(pattern.c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return false;
     FindClose(search);
     return true;
@@ -225,8 +274,9 @@ class Win32FileSystem : public FileSystem {
 
   OpenedInput OpenForReading(const std::string& path) override {
     OpenedInput opened;
-    UniqueHandle handle(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                    nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    UniqueHandle handle(CreateFileW(WidePath(path).c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     BY_HANDLE_FILE_INFORMATION info;
     if (!handle.valid()) {
       opened.error = LastSystemError();
@@ -296,7 +346,7 @@ class Win32FileSystem : public FileSystem {
   }
 
   bool IdentityOf(const std::string& path, FileIdentity& identity) override {
-    UniqueHandle handle(CreateFileA(path.c_str(), 0,
+    UniqueHandle handle(CreateFileW(WidePath(path).c_str(), 0,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     BY_HANDLE_FILE_INFORMATION info;
@@ -311,7 +361,12 @@ class Win32FileSystem : public FileSystem {
       opened.error = ERROR_INVALID_NAME;
       return opened;
     }
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const WidePath widePath(path);
+    if (!widePath.valid()) {
+      opened.error = ERROR_NO_UNICODE_TRANSLATION;
+      return opened;
+    }
+    const DWORD attributes = GetFileAttributesW(widePath.c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
     if (exists && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
       opened.error = ERROR_ACCESS_DENIED;
@@ -328,7 +383,7 @@ class Win32FileSystem : public FileSystem {
       const std::string temporary = folder + "." + name + TEMPORARY_SAVE_MARK +
                                     std::to_string(GetCurrentProcessId()) + "-" +
                                     std::to_string(GetTickCount() + attempt);
-      UniqueHandle handle(CreateFileA(temporary.c_str(), GENERIC_WRITE,
+      UniqueHandle handle(CreateFileW(WidePath(temporary).c_str(), GENERIC_WRITE,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
       if (handle.valid()) {
@@ -346,8 +401,9 @@ class Win32FileSystem : public FileSystem {
  private:
   static OpenedSave OpenDirect(const std::string& path, OpenedSave opened) {
     opened.error = 0;
-    UniqueHandle handle(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    UniqueHandle handle(CreateFileW(WidePath(path).c_str(), GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!handle.valid()) {
       opened.error = LastSystemError();
       return opened;

@@ -6,6 +6,7 @@
 #define IDD_ABOUTBOX            100
 #define IDS_ABOUTBOX            101
 #define IDD_MODIFIER_DIALOG     102
+#define IDD_PROGRESS            103
 #define IDR_MAINFRAME           128
 
 // Main dialog (template 102).
@@ -27,6 +28,10 @@
 #define IDC_DELETE_TAIL_COUNT   1015
 #define IDC_KEEP_HEAD_COUNT     1016
 #define IDC_KEEP_TAIL_COUNT     1017
+
+// Progress window of a run (template 103); its Cancel button is IDCANCEL.
+#define IDC_PROGRESS_TEXT       1020
+#define IDC_PROGRESS_BAR        1021
 
 // About box (template 100).
 #define IDC_ABOUT_LINK          1009

@@ -2,6 +2,7 @@
 
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -198,6 +199,17 @@ bool RunningProgram::OnlyMainDialogOpen() const {
   Settle();
   for (HWND dialog : DialogsOf(processId_)) {
     if (dialog != main_) return false;
+  }
+  return true;
+}
+
+bool RunningProgram::OnlyDialogsOpen(const std::vector<HWND>& windows) const {
+  Settle();
+  const std::vector<HWND> open =
+      VisibleTopLevelWindows([this](HWND, DWORD process) { return process == processId_; });
+  if (open.size() != windows.size()) return false;
+  for (HWND window : windows) {
+    if (std::find(open.begin(), open.end(), window) == open.end()) return false;
   }
   return true;
 }

@@ -75,6 +75,9 @@ class RunningProgram {
   HWND WaitForDialog(const std::wstring& caption) const;
   // True when, after the dialog thread settled, no window but the main dialog is open.
   bool OnlyMainDialogOpen() const;
+  // True when, after the dialog thread settled, the program's visible top-level windows are
+  // exactly `windows`.
+  bool OnlyDialogsOpen(const std::vector<HWND>& windows) const;
 
   bool WaitForExit(DWORD timeoutMs = kWaitMs) const;
 

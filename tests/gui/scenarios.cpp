@@ -94,6 +94,40 @@ Scenario UnrepresentableTextRefused(const OptionText& t) {
            Click(kModify), ExpectMessageBox(L"成功", L"查找结束\r\n共发现1条"), ExpectNoOtherWindow()}};
 }
 
+// A source that takes the run a while: its lines all change, so every byte is written.
+const std::string kLongLine = std::string(60, 'a') + "\r\n";
+constexpr size_t kCancelledRunLines = (256u << 20) / 62;  // 256 MiB
+constexpr size_t kCompleteRunLines = (48u << 20) / 62;    // 48 MiB
+constexpr DWORD kCompleteRunMs = 180000;
+
+std::vector<Step> StartLongRun(const std::wstring& saveName, size_t lines) {
+  return {GiveRepeatedLines(L"big.txt", kLongLine, lines), TypePath(kSourcePath, L"big.txt"),
+          TypePath(kSavePath, saveName), Tick(kReplaceBox), Type(kReplaceFrom, L"a"), Type(kReplaceTo, L"bb"),
+          Click(kModify), ExpectProgressWindow()};
+}
+
+Scenario CancelledRun(const std::string& how) {
+  Scenario scenario{"a long run shows its progress, the dialog answers, and Cancel (" + how +
+                        ") leaves the old save file",
+                    L"",
+                    {GiveFile(L"out.txt", "old save\r\n")}};
+  for (Step& step : StartLongRun(L"out.txt", kCancelledRunLines)) scenario.steps.push_back(std::move(step));
+  for (Step step : {ExpectAnswersDuringRun(1000), CancelRunWith(how),
+                    ExpectMessageBox(L"提示", L"已取消，保存文件未改动"), ExpectNoOtherWindow(),
+                    ExpectFile(L"out.txt", "old save\r\n"), ExpectNoTemporaryFile(), ExpectFocus(kModify),
+                    ExpectEnabled({kModify, kSourcePath, kReplaceFrom}, true)}) {
+    scenario.steps.push_back(std::move(step));
+  }
+  return scenario;
+}
+
+// A folder path of more than 260 characters below the scenario's folder, with Hangul in it.
+std::wstring LongFolder() {
+  std::wstring path;
+  for (int i = 0; i < 5; ++i) path += (path.empty() ? L"" : L"\\") + (L"\uD55C\uAE00" + std::wstring(55, L'0' + i));
+  return path;
+}
+
 Scenario Closing(const std::string& how, std::vector<Step> closeSteps) {
   Scenario scenario{how + " ends the program", L"", std::move(closeSteps)};
   scenario.steps.push_back(ExpectExit());
@@ -261,6 +295,70 @@ std::vector<Scenario> AllScenarios() {
                  {SysCommand(SC_MINIMIZE), ExpectMinimized(true), SysCommand(SC_RESTORE),
                   ExpectMinimized(false), Click(kModify), ExpectMessageBox(L"错误", L"TXT源文件有误"),
                   ExpectNoOtherWindow()}});
+
+  all.push_back(CancelledRun("button"));
+  all.push_back(CancelledRun("close box"));
+
+  {
+    Scenario closing{"during a run the program does not close; Esc in the progress window cancels", L"", {}};
+    for (Step& step : StartLongRun(L"out.txt", kCancelledRunLines)) closing.steps.push_back(std::move(step));
+    for (Step step : {TryToCloseDuringRun(), CancelRunWith("Esc"), ExpectMessageBox(L"提示", L"已取消，保存文件未改动"),
+                      ExpectNoFile(L"out.txt"), ExpectNoTemporaryFile(), ExpectStillRunning(),
+                      ExpectNoOtherWindow(), Click(kExit),
+                      ExpectExit()}) {
+      closing.steps.push_back(std::move(step));
+    }
+    all.push_back(std::move(closing));
+  }
+
+  {
+    Scenario complete{"a long run to its end: the progress window closes by itself and the report follows", L"", {}};
+    for (Step& step : StartLongRun(L"out.txt", kCompleteRunLines)) complete.steps.push_back(std::move(step));
+    for (Step step : {WaitForRunEnd(kCompleteRunMs),
+                      ExpectMessageBox(L"成功", L"查找结束\r\n共发现" + std::to_wstring(kCompleteRunLines) + L"条"),
+                      ExpectNoOtherWindow(), ExpectFileSize(L"out.txt", static_cast<long long>(kCompleteRunLines) * 122),
+                      ExpectNoTemporaryFile()}) {
+      complete.steps.push_back(std::move(step));
+    }
+    all.push_back(std::move(complete));
+  }
+
+  all.push_back({"a Hangul file name runs end to end through the fields",
+                 L"",
+                 {GiveFile(L"\uD55C\uAE00.txt", "ab\r\n"), TypePath(kSourcePath, L"\uD55C\uAE00.txt"),
+                  TypePath(kSavePath, L"\uC800\uC7A5 \u4E2D\u6587.txt"), Click(kModify),
+                  ExpectMessageBox(L"成功", L"查找结束\r\n共发现1条"),
+                  ExpectFile(L"\uC800\uC7A5 \u4E2D\u6587.txt", "ab\r\n"), ExpectFile(L"\uD55C\uAE00.txt", "ab\r\n"),
+                  TypePath(kSavePath, L"\uD55C\uAE00.TXT"), Click(kModify),
+                  ExpectMessageBox(L"错误", L"TXT源文件和保存文件不可以相同"), ExpectFile(L"\uD55C\uAE00.txt", "ab\r\n")}});
+
+  // Lengths count in the bytes of code page 936, a character it lacks as one byte ("?").
+  all.push_back({"path lengths count in the ANSI code page's bytes, Hangul as one byte each",
+                 L"",
+                 {TypePath(kSavePath, L"out.txt"), Type(kSourcePath, L"\uD55C\uD55C"), Click(kModify),
+                  ExpectMessageBox(L"错误", L"TXT源文件有误"), Type(kSourcePath, L"\u4E2D"), Click(kModify),
+                  ExpectMessageBox(L"错误", L"TXT源文件有误"), Type(kSourcePath, L"\uD55C\uD55C\uD55C"), Click(kModify),
+                  ExpectMessageBox(L"错误", L"TXT源文件不存在"), Type(kSourcePath, L"\u4E2Da"), Click(kModify),
+                  ExpectMessageBox(L"错误", L"TXT源文件不存在"), ExpectNoFile(L"out.txt")}});
+
+  all.push_back({"browsing for Hangul file names; the save path is lower-cased beyond ASCII",
+                 L"",
+                 {GiveFile(L"\uD55C\uAE00 Source.txt", "a\r\n"), Click(kBrowseSource),
+                  ChooseInFileDialog(L"\uD55C\uAE00 Source.txt"),
+                  ExpectFolderPath(kSourcePath, L"\uD55C\uAE00 Source.txt", PathCase::AsGiven), Click(kBrowseSave),
+                  ChooseInFileDialog(L"\uFF32\uFF25\uFF33 \uD55C"),
+                  ExpectFolderPath(kSavePath, L"\uFF52\uFF45\uFF53 \uD55C.txt", PathCase::Lower), Click(kModify),
+                  ExpectMessageBox(L"成功", L"查找结束\r\n共发现1条"), ExpectFile(L"\uFF52\uFF45\uFF53 \uD55C.txt", "a\r\n")}});
+
+  all.push_back({"paths longer than 260 characters run end to end through the fields",
+                 L"",
+                 {GiveFolders(LongFolder()), GiveFile(LongFolder() + L"\\in.txt", "long\r\npath\r\n"),
+                  GiveFile(LongFolder() + L"\\out.txt", "old\r\n"), TypePath(kSourcePath, LongFolder() + L"\\in.txt"),
+                  TypePath(kSavePath, LongFolder() + L"\\out.txt"), Click(kModify),
+                  ExpectMessageBox(L"成功", L"查找结束\r\n共发现2条"), ExpectFile(LongFolder() + L"\\out.txt", "long\r\npath\r\n"),
+                  TypePath(kSavePath, LongFolder() + L"\\..\\" + LongFolder().substr(LongFolder().rfind(L'\\') + 1) + L"\\in.txt"),
+                  Click(kModify), ExpectMessageBox(L"错误", L"TXT源文件和保存文件不可以相同"),
+                  ExpectFile(LongFolder() + L"\\in.txt", "long\r\npath\r\n")}});
 
   all.push_back(Closing("the Exit button", {Click(kExit)}));
   all.push_back(Closing("Esc", {PressKey(VK_ESCAPE)}));

@@ -106,6 +106,140 @@ Step ExpectNoFile(const std::wstring& name) {
           [name](Session& s) { Check(!FileExists(s.folder.File(name)), "the file was created: a run took place"); }};
 }
 
+Step GiveRepeatedLines(const std::wstring& name, const std::string& line, size_t count) {
+  return {"write " + std::to_string(count) + " lines to " + Utf8(name),
+          [name, line, count](Session& s) { WriteRepeatedLine(s.folder.File(name), line, count); }};
+}
+
+Step GiveFolders(const std::wstring& path) {
+  return {"make the folders " + Utf8(path), [path](Session& s) {
+            for (size_t end = path.find(L'\\'); ; end = path.find(L'\\', end + 1)) {
+              MakeFolder(s.folder.File(path.substr(0, end)));
+              if (end == std::wstring::npos) break;
+            }
+          }};
+}
+
+Step ExpectFileSize(const std::wstring& name, long long bytes) {
+  return {"size of " + Utf8(name),
+          [name, bytes](Session& s) { CheckEqual(FileSize(s.folder.File(name)), bytes, "file size"); }};
+}
+
+Step ExpectNoTemporaryFile() {
+  return {"no temporary save file", [](Session& s) {
+            const std::vector<std::wstring> left = NamesMatching(s.folder.path(), L"*.quillet-*");
+            Check(left.empty(), "left behind: " + (left.empty() ? std::string() : Utf8(left.front())));
+          }};
+}
+
+namespace {
+
+const std::wstring kProgressCaption = L"正在修改";
+constexpr int kProgressText = 1020;
+constexpr int kProgressBar = 1021;
+
+HWND FindProgressWindow(const Session& s) {
+  for (HWND window : VisibleTopLevelWindows(
+           [&](HWND, DWORD process) { return process == s.app.processId(); })) {
+    if (window != s.app.main() && WindowText(window) == kProgressCaption) return window;
+  }
+  return nullptr;
+}
+
+void CheckProgressWindowOpen(const Session& s, const std::string& when) {
+  Check(s.progress != nullptr && IsWindow(s.progress) && IsWindowVisible(s.progress),
+        "the progress window is not open " + when + ": the run ended too soon to test");
+}
+
+double MillisecondsSince(LARGE_INTEGER start) {
+  LARGE_INTEGER now;
+  LARGE_INTEGER frequency;
+  QueryPerformanceCounter(&now);
+  QueryPerformanceFrequency(&frequency);
+  return 1000.0 * static_cast<double>(now.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+}  // namespace
+
+Step ExpectProgressWindow() {
+  return {"progress window open", [](Session& s) {
+            Check(WaitUntil([&] { return (s.progress = FindProgressWindow(s)) != nullptr; }),
+                  "no progress window appeared");
+            Check(GetWindow(s.progress, GW_OWNER) == s.app.main(), "the progress window is not owned by the main dialog");
+            Check(!IsWindowEnabled(s.app.main()), "the main dialog takes input during the run");
+            HWND bar = GetDlgItem(s.progress, kProgressBar);
+            Check(bar != nullptr && ClassName(bar) == L"msctls_progress32", "the progress window has no progress bar");
+            CheckEqual(WindowText(GetDlgItem(s.progress, IDCANCEL)), L"取消", "Cancel button");
+            Check(WaitUntil([&] { return WindowText(GetDlgItem(s.progress, kProgressText)).rfind(L"已处理 ", 0) == 0; }),
+                  "the progress window says " + Quoted(WindowText(GetDlgItem(s.progress, kProgressText))));
+          }};
+}
+
+Step ExpectAnswersDuringRun(DWORD forMs) {
+  return {"the main dialog answers during the run", [forMs](Session& s) {
+            CheckProgressWindowOpen(s, "at the start");
+            const DWORD start = GetTickCount();
+            int answers = 0;
+            double slowest = 0;
+            while (GetTickCount() - start < forMs) {
+              LARGE_INTEGER sent;
+              QueryPerformanceCounter(&sent);
+              DWORD_PTR result = 0;
+              const LRESULT answered =
+                  SendMessageTimeoutW(s.app.main(), WM_NULL, 0, 0, SMTO_NORMAL | SMTO_ABORTIFHUNG, 200, &result);
+              const double took = MillisecondsSince(sent);
+              Check(answered != 0, "the main dialog did not answer WM_NULL within 200 ms");
+              Check(took <= 200, "the main dialog answered after " + std::to_string(took) + " ms");
+              slowest = took > slowest ? took : slowest;
+              ++answers;
+              Sleep(30);
+            }
+            Check(answers >= 5, "only " + std::to_string(answers) + " answers");
+            CheckProgressWindowOpen(s, "at the end");
+          }};
+}
+
+Step TryToCloseDuringRun() {
+  return {"try to close the program during the run", [](Session& s) {
+            CheckProgressWindowOpen(s, "before");
+            PostMessageW(s.app.main(), WM_CLOSE, 0, 0);
+            s.app.SysCommand(SC_CLOSE);
+            s.app.Click(s.app.Item(kExit));
+            s.app.PressKey(s.app.main(), VK_ESCAPE);
+            s.app.Click(s.app.Item(kModify));
+            s.app.Settle();
+            Check(!s.app.WaitForExit(300), "the program ended during the run");
+            CheckProgressWindowOpen(s, "after the attempts to close");
+            Check(s.app.OnlyDialogsOpen({s.app.main(), s.progress}), "another window opened");
+          }};
+}
+
+Step CancelRunWith(const std::string& how) {
+  return {"cancel the run with " + how, [how](Session& s) {
+            CheckProgressWindowOpen(s, "before cancelling");
+            if (how == "button") {
+              s.app.Click(GetDlgItem(s.progress, IDCANCEL));
+            } else if (how == "Esc") {
+              HWND focus = s.app.FocusedWindow();
+              Check(focus != nullptr && GetAncestor(focus, GA_ROOT) == s.progress,
+                    "the focus is not in the progress window");
+              s.app.PressKey(focus, VK_ESCAPE);
+            } else {
+              PostMessageW(s.progress, WM_CLOSE, 0, 0);
+              s.app.Settle();
+            }
+          }};
+}
+
+Step WaitForRunEnd(DWORD timeoutMs) {
+  return {"the run ends", [timeoutMs](Session& s) {
+            HWND progress = s.progress;
+            Check(WaitUntil([&] { return !IsWindow(progress) || !IsWindowVisible(progress); }, timeoutMs),
+                  "the progress window is still open");
+            s.progress = nullptr;
+          }};
+}
+
 Step ExpectEnabled(const std::vector<int>& ids, bool enabled) {
   std::string list;
   for (int id : ids) list += (list.empty() ? "" : ",") + Id(id);
@@ -221,6 +355,13 @@ Step ExpectMinimized(bool minimized) {
 
 Step ExpectExit() {
   return {"the program ends", [](Session& s) { Check(s.app.WaitForExit(), "the process is still running"); }};
+}
+
+Step ExpectStillRunning() {
+  return {"the program goes on", [](Session& s) {
+            Check(!s.app.WaitForExit(500), "the program ended");
+            Check(IsWindow(s.app.main()) && IsWindowVisible(s.app.main()), "the main dialog is gone");
+          }};
 }
 
 Step ExpectAboutBox() {

@@ -14,6 +14,7 @@ struct Session {
   const ScratchFolder& folder;
   std::wstring program;  // path of the running executable
   HWND about = nullptr;  // the About box while a step has found it open
+  HWND progress = nullptr;  // the progress window of a run while a step has found it open
 };
 
 struct Step {
@@ -65,6 +66,27 @@ Step Close();  // WM_CLOSE, as the close box gives
 Step GiveFile(const std::wstring& name, const std::string& bytes);
 Step ExpectFile(const std::wstring& name, const std::string& bytes);
 Step ExpectNoFile(const std::wstring& name);
+// `count` copies of `line`: a source that takes the run a while.
+Step GiveRepeatedLines(const std::wstring& name, const std::string& line, size_t count);
+// Folders of the scenario's folder, each element of `path` in turn.
+Step GiveFolders(const std::wstring& path);
+Step ExpectFileSize(const std::wstring& name, long long bytes);
+// No temporary save file (".NAME.quillet-...") in the scenario's folder.
+Step ExpectNoTemporaryFile();
+
+// A run that takes a while.
+// Its progress window: a visible top-level window of the program, owned by the main dialog,
+// with the bytes done, a progress bar and a Cancel button.
+Step ExpectProgressWindow();
+// For `forMs`, the main dialog answers WM_NULL within 200 ms every time, while the progress
+// window stays open.
+Step ExpectAnswersDuringRun(DWORD forMs);
+// The close box, Alt+F4, the Exit button and Esc on the main dialog: none ends the program
+// or the run.
+Step TryToCloseDuringRun();
+Step CancelRunWith(const std::string& how);  // "button", "Esc" or "close box" of the progress window
+// The progress window closes by itself within `timeoutMs`.
+Step WaitForRunEnd(DWORD timeoutMs);
 
 // Observations of the main dialog.
 Step ExpectEnabled(const std::vector<int>& ids, bool enabled);
@@ -76,6 +98,7 @@ Step ExpectNoOtherWindow();
 Step ExpectSystemMenuEndsWith(const std::wstring& itemText, UINT command);
 Step ExpectMinimized(bool minimized);
 Step ExpectExit();
+Step ExpectStillRunning();  // the program and its main dialog are still there
 
 // The About box.
 Step ExpectAboutBox();

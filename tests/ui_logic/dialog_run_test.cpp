@@ -89,6 +89,46 @@ TEST_F(RunModificationTest, AThreeBytePathPassesTheLengthChecks) {
   ASSERT_EQ(chdir("/"), 0);
 }
 
+// The length check counts with the dialog's measure, not the paths' own bytes:
+// on Windows the paths are UTF-8 and the measure their bytes in the ANSI code page.
+TEST_F(RunModificationTest, TheLengthChecksCountWithTheGivenMeasure) {
+  const PathLength twoBytesForTheSource = [&](const std::string& path) -> size_t {
+    return path == settings.sourcePath ? 2 : path.size();
+  };
+  EXPECT_EQ(RunModification(settings, GBK, NativeFileSystem(), nullptr, twoBytesForTheSource).message,
+            "TXT源文件有误");
+  const PathLength twoBytesForTheSave = [&](const std::string& path) -> size_t {
+    return path == settings.savePath ? 2 : 3;
+  };
+  EXPECT_EQ(RunModification(settings, GBK, NativeFileSystem(), nullptr, twoBytesForTheSave).message,
+            "保存文件目录有误");
+  EXPECT_FALSE(Exists(settings.savePath));
+
+  // "中" is 3 bytes of UTF-8 and 2 of GBK: refused by the GBK measure only.
+  settings.sourcePath = "\xE4\xB8\xAD";
+  const PathLength gbkBytes = [](const std::string& path) -> size_t {
+    return path == "\xE4\xB8\xAD" ? 2 : path.size();
+  };
+  EXPECT_EQ(RunModification(settings, GBK, NativeFileSystem(), nullptr, gbkBytes).outcome,
+            RunOutcome::SourcePathInvalid);
+  EXPECT_EQ(RunModification(settings, GBK).outcome, RunOutcome::SourceMissing);
+}
+
+// A cancelled run says so, and that the save file was left as it was.
+TEST_F(RunModificationTest, ACancelledRunLeavesTheSaveFileAndSaysSo) {
+  WriteBytes(settings.savePath, "old save");
+  struct StopAtOnce : RunObserver {
+    bool OnProgress(uint64_t, int64_t) override { return false; }
+  } stop;
+  const RunReport report = RunModification(settings, GBK, NativeFileSystem(), &stop);
+  EXPECT_EQ(report.outcome, RunOutcome::Cancelled);
+  EXPECT_EQ(report.message, "已取消，保存文件未改动");
+  EXPECT_EQ(report.title, "提示");
+  EXPECT_EQ(report.boxType, 0u) << "MB_OK: one OK button, no icon";
+  EXPECT_EQ(ReadBytes(settings.savePath), "old save");
+  ExpectSourceUntouched();
+}
+
 TEST_F(RunModificationTest, EveryOptionOffCopiesTheLines) {
   const RunReport report = Run();
   EXPECT_EQ(report.outcome, RunOutcome::Success);

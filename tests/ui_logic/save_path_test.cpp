@@ -34,16 +34,15 @@ TEST(FinishBrowsedSavePath, LowerCasesThenEnsuresTheTextExtension) {
 
 TEST(FinishBrowsedSavePath, LowerCasesTheWholePathWithTheGivenRules) {
   std::string seen;
-  const std::string result = FinishBrowsedSavePath("C:\\\xA3\xC1.TXT", [&](std::string& text) {
+  const std::string result = FinishBrowsedSavePath("C:\\\xEF\xBC\xA1.TXT", [&](std::string& text) {
     seen = text;
-    // A double-byte rule: full-width A (A3 C1) becomes full-width a (A3 E1).
-    for (size_t i = 0; i + 1 < text.size(); ++i) {
-      if (text[i] == '\xA3' && text[i + 1] == '\xC1') text[i + 1] = '\xE1';
-    }
+    // A rule beyond ASCII: full-width A (U+FF21) becomes full-width a (U+FF41).
+    const size_t at = text.find("\xEF\xBC\xA1");
+    if (at != std::string::npos) text.replace(at, 3, "\xEF\xBD\x81");
     LowerAscii(text);
   });
-  EXPECT_EQ(seen, "C:\\\xA3\xC1.TXT");
-  EXPECT_EQ(result, "c:\\\xA3\xE1.txt");
+  EXPECT_EQ(seen, "C:\\\xEF\xBC\xA1.TXT");
+  EXPECT_EQ(result, "c:\\\xEF\xBD\x81.txt");
 }
 
 }  // namespace

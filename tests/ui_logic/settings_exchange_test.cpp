@@ -12,11 +12,13 @@
 namespace quillet::ui {
 namespace {
 
-// Controls held as texts (check boxes as "0"/"1"); collects with the real
-// integer rules and records which controls it visited.
+// Controls held as texts (check boxes as "0"/"1"), the path fields' texts
+// apart from the others; collects with the real integer rules and records
+// which controls it visited.
 class FakeControls {
  public:
   std::map<int, std::string> texts;
+  std::map<int, std::string> paths;
   std::vector<int> visited;
 
   bool Check(int id, int32_t& flag) {
@@ -27,6 +29,11 @@ class FakeControls {
   bool Text(int id, std::string& text) {
     visited.push_back(id);
     text = texts[id];
+    return true;
+  }
+  bool Path(int id, std::string& path) {
+    visited.push_back(id);
+    path = paths[id];
     return true;
   }
   bool Count(int id, int32_t& count) {
@@ -50,9 +57,9 @@ FakeControls FilledControls() {
   controls.texts[IDC_DELETE_HEAD_COUNT] = "-3";
   controls.texts[IDC_REPLACE_TO] = "to";
   controls.texts[IDC_REPLACE_FROM] = "\xD6\xD0";
-  controls.texts[IDC_SAVE_PATH] = "out.txt";
+  controls.paths[IDC_SAVE_PATH] = "out \xED\x95\x9C.txt";  // UTF-8
   controls.texts[IDC_FILTER_WORDS] = "a;;b";
-  controls.texts[IDC_SOURCE_PATH] = "in.txt";
+  controls.paths[IDC_SOURCE_PATH] = "in.txt";
   controls.texts[IDC_KEEP_TAIL_COUNT] = "7";
   controls.texts[IDC_KEEP_HEAD_COUNT] = "+5";
   return controls;
@@ -75,7 +82,7 @@ TEST(ExchangeSettings, VisitsTheSixteenControlsInFieldOrder) {
   EXPECT_EQ(settings.deleteHeadCount, -3);
   EXPECT_EQ(settings.replaceTo, "to");
   EXPECT_EQ(settings.replaceFrom, "\xD6\xD0");
-  EXPECT_EQ(settings.savePath, "out.txt");
+  EXPECT_EQ(settings.savePath, "out \xED\x95\x9C.txt");
   EXPECT_EQ(settings.filterWords, "a;;b");
   EXPECT_EQ(settings.sourcePath, "in.txt");
   EXPECT_EQ(settings.keepTailCount, 7);

@@ -1,7 +1,7 @@
 # Runs the console program quillet-cli.exe under Wine as a user would: a filter
 # run with Chinese words typed in UTF-8 (Wine passes them as wide text, the
 # program writes them in the ANSI code page 936), the usage error and the exit
-# codes. Usage: cmake -DEMULATOR=<wine> -DPROGRAM=<quillet-cli.exe> -DWORK=<dir> -P quillet_cli_test.cmake
+# codes, file names outside the ANSI code page. Usage: cmake -DEMULATOR=<wine> -DPROGRAM=<quillet-cli.exe> -DWORK=<dir> -P quillet_cli_test.cmake
 cmake_minimum_required(VERSION 3.20)
 
 set(failures 0)
@@ -67,6 +67,14 @@ expect_equal("${rc}" 0 "UTF-8 run: exit code")
 file(READ ${WORK}/utf8-out.txt utf8_written HEX)
 string(HEX "磁盘警告\r\n" utf8_expected)
 expect_equal("${utf8_written}" "${utf8_expected}" "UTF-8 run: saved")
+
+# File names outside code page 936 reach the files whole.
+file(COPY_FILE ${WORK}/utf8.txt ${WORK}/한글.txt)
+run_program(-q 한글.txt 저장.txt)
+expect_equal("${rc}" 0 "Hangul names: exit code")
+file(READ ${WORK}/저장.txt hangul_written HEX)
+string(HEX "磁盘警告\r\nall fine\r\n" hangul_expected)
+expect_equal("${hangul_written}" "${hangul_expected}" "Hangul names: saved")
 
 gbk_hex("quillet-cli: 需要 TXT源文件 和 保存文件 两个路径\r\n用法: quillet-cli [选项] TXT源文件 保存文件  (quillet-cli --help)\r\n" usage_hex)
 gbk_hex("quillet-cli: TXT源文件不存在\r\n" missing_hex)

@@ -1,15 +1,20 @@
 #include "modifier_dlg.h"
 
+#include <algorithm>
+#include <chrono>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "about_dlg.h"
 #include "drop_target.h"
 #include "dropped_file.h"
 #include "file_dialog.h"
 #include "message_box.h"
+#include "progress_dlg.h"
 #include "resource.h"
 #include "dialog_run.h"
+#include "run_progress.h"
 #include "save_path.h"
 #include "settings_exchange.h"
 #include "system_command.h"
@@ -24,13 +29,32 @@ constexpr const char* TEXT_FILE_FILTER = "TXT Files (*.txt)|*.txt|所有(*.*)|*.
 constexpr DWORD SOURCE_BROWSE_FLAGS = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
 constexpr DWORD SAVE_BROWSE_FLAGS = OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
 
+// Posted by a run's worker thread to the main dialog.
+constexpr UINT WM_RUN_PROGRESS = WM_APP + 1;
+constexpr UINT WM_RUN_FINISHED = WM_APP + 2;
+
 HINSTANCE ResourceInstance() {
   const dialog_layer::CWinApp* application = dialog_layer::CWinApp::Current();
   return application != nullptr ? application->instance() : ::GetModuleHandleW(nullptr);
 }
 
-void LowerCaseInAnsiCodePage(std::string& text) {
-  if (!text.empty()) ::CharLowerBuffA(text.data(), static_cast<DWORD>(text.size()));
+// The system's lower case of the path's UTF-16 text.
+void LowerCasePath(std::string& path) {
+  std::wstring wide = dialog_layer::PathToWide(path);
+  if (wide.empty()) return;
+  ::CharLowerBuffW(wide.data(), static_cast<DWORD>(wide.size()));
+  path = dialog_layer::PathFromWide(wide);
+}
+
+// A path counts for the length check as the bytes it takes in the ANSI code page.
+size_t AnsiPathLength(const std::string& path) {
+  return dialog_layer::AnsiByteLength(dialog_layer::PathToWide(path));
+}
+
+bool IsUserInput(UINT message) {
+  return (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
+         (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
+         (message >= WM_NCMOUSEMOVE && message <= WM_NCXBUTTONDBLCLK);
 }
 
 }  // namespace
@@ -66,6 +90,7 @@ void CModifierDlg::DoDataExchange(dialog_layer::CDataExchange& dx) {
 }
 
 bool CModifierDlg::OnCommand(UINT id, UINT notifyCode) {
+  if (running_) return true;
   if (notifyCode != BN_CLICKED) return false;
   switch (id) {
     case IDC_BROWSE_SOURCE: OnBrowseSource(); return true;
@@ -90,8 +115,18 @@ bool CModifierDlg::OnMessage(UINT message, WPARAM wParam, LPARAM, INT_PTR& resul
       result = reinterpret_cast<INT_PTR>(OnQueryDragIcon());
       return true;
     case WM_DROPFILES:
-      OnDropFiles(reinterpret_cast<HDROP>(wParam));
+      if (running_) {
+        ::DragFinish(reinterpret_cast<HDROP>(wParam));
+      } else {
+        OnDropFiles(reinterpret_cast<HDROP>(wParam));
+      }
       result = 0;
+      return true;
+    case WM_RUN_PROGRESS:
+      OnRunProgress();
+      return true;
+    case WM_RUN_FINISHED:
+      OnRunFinished();
       return true;
     default:
       return false;
@@ -99,7 +134,9 @@ bool CModifierDlg::OnMessage(UINT message, WPARAM wParam, LPARAM, INT_PTR& resul
 }
 
 bool CModifierDlg::OnSysCommand(WPARAM command) {
+  if (running_ && (command & 0xFFF0) == SC_CLOSE) return true;
   if (!quillet::ui::IsAboutSysCommand(command)) return false;
+  if (running_) return true;
   ShowAboutBox();
   return true;
 }
@@ -148,7 +185,7 @@ void CModifierDlg::OnBrowseSave() {
   const std::optional<std::string> path =
       dialog_layer::BrowseForFile(hwnd(), TEXT_FILE_FILTER, SAVE_BROWSE_FLAGS);
   if (!path) return;
-  settings_.savePath = quillet::ui::FinishBrowsedSavePath(*path, LowerCaseInAnsiCodePage);
+  settings_.savePath = quillet::ui::FinishBrowsedSavePath(*path, LowerCasePath);
   UpdateData(FALSE);
 }
 
@@ -178,6 +215,7 @@ void CModifierDlg::OnKeepCheck() {
 }
 
 void CModifierDlg::OnOK() {
+  if (running_) return;
   // A rejected field has been reported; running with stale values would
   // only confuse.
   if (!UpdateData(TRUE)) return;
@@ -192,8 +230,76 @@ void CModifierDlg::OnOK() {
     FocusAndSelectAll(GetDlgItem(refused->fieldId));
     return;
   }
-  const quillet::RunReport report = quillet::RunModification(settings_, codePage_);
+  const quillet::RunResult result = RunInBackground();
+  const quillet::RunReport report = quillet::MakeRunReport(result.outcome, result.linesWritten);
   dialog_layer::ShowMessageBox(hwnd(), report.message, report.title, report.boxType);
+}
+
+void CModifierDlg::OnCancel() {
+  if (running_) return;
+  CDialog::OnCancel();
+}
+
+quillet::RunResult CModifierDlg::RunInBackground() {
+  HWND window = hwnd();
+  quillet::ui::BackgroundRun run(
+      [settings = settings_, codePage = codePage_](quillet::RunObserver& observer) {
+        return quillet::RunDialogModification(settings, codePage, quillet::NativeFileSystem(),
+                                              &observer, AnsiPathLength);
+      },
+      [window] { ::PostMessageW(window, WM_RUN_PROGRESS, 0, 0); },
+      [window] { ::PostMessageW(window, WM_RUN_FINISHED, 0, 0); });
+  running_ = true;
+  HWND focus = ::GetFocus();
+  ::EnableWindow(window, FALSE);
+  AnswerMessagesWhileRunning(run, quillet::ui::PROGRESS_WINDOW_DELAY);
+  ::EnableWindow(window, TRUE);
+  if (!run.finished()) {
+    CProgressDlg progress(window, run);
+    progress_ = &progress;
+    const INT_PTR shown = progress.DoModal();
+    progress_ = nullptr;
+    if (shown == -1) {
+      ::EnableWindow(window, FALSE);
+      AnswerMessagesWhileRunning(run, std::chrono::hours(24));
+      ::EnableWindow(window, TRUE);
+    }
+  }
+  const quillet::RunResult result = run.Wait();
+  running_ = false;
+  if (focus != nullptr && ::IsChild(window, focus)) ::SetFocus(focus);
+  return result;
+}
+
+void CModifierDlg::AnswerMessagesWhileRunning(const quillet::ui::BackgroundRun& run,
+                                              std::chrono::milliseconds limit) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + limit;
+  while (!run.finished()) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return;
+    // The worker's end is a posted message, so it wakes this wait too.
+    const DWORD waitMs = static_cast<DWORD>(std::min<long long>(left.count(), 1000));
+    ::MsgWaitForMultipleObjectsEx(0, nullptr, waitMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        ::PostQuitMessage(static_cast<int>(msg.wParam));
+        return;
+      }
+      if (IsUserInput(msg.message)) continue;
+      ::TranslateMessage(&msg);
+      ::DispatchMessageW(&msg);
+    }
+  }
+}
+
+void CModifierDlg::OnRunProgress() {
+  if (progress_ != nullptr) progress_->ShowProgress();
+}
+
+void CModifierDlg::OnRunFinished() {
+  if (progress_ != nullptr) progress_->OnRunFinished();
 }
 
 void CModifierDlg::ShowAboutBox() {

@@ -5,10 +5,14 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "background_run.h"
 #include "code_page.h"
 #include "dialog.h"
 #include "modify_settings.h"
 #include "pixel_rect.h"
+#include "run_result.h"
+
+class CProgressDlg;
 
 class CModifierDlg : public dialog_layer::CDialog {
  public:
@@ -18,6 +22,7 @@ class CModifierDlg : public dialog_layer::CDialog {
   BOOL OnInitDialog() override;
   void DoDataExchange(dialog_layer::CDataExchange& dx) override;
   void OnOK() override;
+  void OnCancel() override;
   bool OnCommand(UINT id, UINT notifyCode) override;
   bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
 
@@ -36,6 +41,17 @@ class CModifierDlg : public dialog_layer::CDialog {
   void OnKeepCheck();
   void ShowAboutBox();
 
+  // Runs the stored settings on a worker thread while this window goes on
+  // painting and answering; past a moment, a progress window with a Cancel
+  // button shows. Returns when the run has ended.
+  quillet::RunResult RunInBackground();
+  // Answers this thread's messages until the run has finished or `limit` has
+  // passed; the user's input meanwhile is dropped.
+  void AnswerMessagesWhileRunning(const quillet::ui::BackgroundRun& run,
+                                  std::chrono::milliseconds limit);
+  void OnRunProgress();
+  void OnRunFinished();
+
   void AddAboutItemToSystemMenu();
   // A control's rectangle in the dialog's client coordinates.
   quillet::ui::PixelRect FieldRect(int fieldId) const;
@@ -45,4 +61,7 @@ class CModifierDlg : public dialog_layer::CDialog {
   quillet::ModifySettings settings_;
   quillet::CodePage codePage_;
   HICON icon_;  // shared resource icon, never destroyed
+  // While a run lasts: no command, no closing, no second run.
+  bool running_ = false;
+  CProgressDlg* progress_ = nullptr;  // while the progress window is open
 };

@@ -5,6 +5,7 @@
 #include "dialog.h"
 #include "integer_text.h"
 #include "message_box.h"
+#include "path_text.h"
 #include "text_convert.h"
 
 namespace dialog_layer {
@@ -29,6 +30,17 @@ bool CDataExchange::Text(int id, std::string& text) {
     text = WindowTextAnsi(field);
   } else {
     ::SetWindowTextA(field, text.c_str());
+  }
+  return true;
+}
+
+bool CDataExchange::Path(int id, std::string& path) {
+  if (failed_) return false;
+  HWND field = dialog_.GetDlgItem(id);
+  if (saveAndValidate_) {
+    path = PathFromWide(WindowTextWide(field));
+  } else {
+    ::SetWindowTextW(field, PathToWide(path).c_str());
   }
   return true;
 }

@@ -31,6 +31,10 @@ class CDataExchange {
   bool Check(int id, int32_t& flag);
   // A text control and its whole text, bytes of the ANSI code page.
   bool Text(int id, std::string& text);
+  // A text control that holds a path, and the path in the file layer's form:
+  // the control's UTF-16 text as UTF-8 (path_text.h), whatever the ANSI code
+  // page holds.
+  bool Path(int id, std::string& path);
   // An integer field and a count.
   bool Count(int id, int32_t& count);
   // Binds a control object to the item the first time; later calls do nothing.

@@ -1,6 +1,9 @@
 #include "text_convert.h"
 
+#include <optional>
 #include <vector>
+
+#include "path_text.h"
 
 namespace dialog_layer {
 
@@ -37,6 +40,28 @@ std::wstring WindowTextWide(HWND window) {
   std::vector<wchar_t> buffer(static_cast<size_t>(length) + 1);
   const int copied = ::GetWindowTextW(window, buffer.data(), static_cast<int>(buffer.size()));
   return std::wstring(buffer.data(), copied > 0 ? static_cast<size_t>(copied) : 0);
+}
+
+std::wstring PathToWide(std::string_view path) {
+  const std::optional<std::u16string> units = quillet::PathToUtf16(path);
+  if (!units) return Utf8ToWide(path);
+  return std::wstring(units->begin(), units->end());
+}
+
+std::string PathFromWide(std::wstring_view path) {
+  return quillet::PathFromUtf16(std::u16string(path.begin(), path.end()));
+}
+
+size_t AnsiByteLength(std::wstring_view text) {
+  if (text.empty()) return 0;
+  const int length = static_cast<int>(text.size());
+  int bytes = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), length, nullptr, 0,
+                                    nullptr, nullptr);
+  // UTF-8 and GB18030 as the ANSI code page take no flags.
+  if (bytes <= 0) {
+    bytes = ::WideCharToMultiByte(CP_ACP, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+  }
+  return bytes > 0 ? static_cast<size_t>(bytes) : text.size();
 }
 
 bool FitsAnsiCodePage(std::wstring_view text) {

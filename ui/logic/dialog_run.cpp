@@ -18,7 +18,7 @@ std::string_view MessageOf(RunOutcome outcome) {
     case RunOutcome::SourceMissing: return "TXT源文件不存在";
     case RunOutcome::SourceReadError: return "TXT源文件读取错误";
     case RunOutcome::SaveWriteError: return "保存文件写文件错误";
-    case RunOutcome::Cancelled: return "已取消";
+    case RunOutcome::Cancelled: return "已取消，保存文件未改动";
   }
   return {};
 }
@@ -33,6 +33,8 @@ RunReport MakeRunReport(RunOutcome outcome, int64_t linesWritten) {
   if (outcome == RunOutcome::Success) {
     report.message.replace(report.message.find("%d"), 2, std::to_string(linesWritten));
     report.title = "成功";
+  } else if (outcome == RunOutcome::Cancelled) {
+    report.title = "提示";  // the user's own choice, not a failure
   } else {
     report.title = "错误";
   }
@@ -40,13 +42,17 @@ RunReport MakeRunReport(RunOutcome outcome, int64_t linesWritten) {
 }
 
 RunResult RunDialogModification(const ModifySettings& settings, const CodePage& codePage,
-                                FileSystem& fileSystem, RunObserver* observer) {
+                                FileSystem& fileSystem, RunObserver* observer,
+                                const PathLength& pathLength) {
+  auto length = [&pathLength](const std::string& path) {
+    return pathLength ? pathLength(path) : path.size();
+  };
   RunResult refused;
-  if (settings.sourcePath.size() < SHORTEST_PATH_BYTES) {
+  if (length(settings.sourcePath) < SHORTEST_PATH_BYTES) {
     refused.outcome = RunOutcome::SourcePathInvalid;
     return refused;
   }
-  if (settings.savePath.size() < SHORTEST_PATH_BYTES) {
+  if (length(settings.savePath) < SHORTEST_PATH_BYTES) {
     refused.outcome = RunOutcome::SavePathInvalid;
     return refused;
   }
@@ -55,8 +61,10 @@ RunResult RunDialogModification(const ModifySettings& settings, const CodePage& 
 }
 
 RunReport RunModification(const ModifySettings& settings, const CodePage& codePage,
-                          FileSystem& fileSystem, RunObserver* observer) {
-  const RunResult result = RunDialogModification(settings, codePage, fileSystem, observer);
+                          FileSystem& fileSystem, RunObserver* observer,
+                          const PathLength& pathLength) {
+  const RunResult result =
+      RunDialogModification(settings, codePage, fileSystem, observer, pathLength);
   return MakeRunReport(result.outcome, result.linesWritten);
 }
 

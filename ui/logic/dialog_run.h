@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "code_page.h"
@@ -22,22 +23,28 @@ struct RunReport {
   RunOutcome outcome = RunOutcome::Success;
   int64_t linesWritten = 0;
   std::string message;
-  std::string title;  // "成功" or "错误"
+  std::string title;  // "成功", "错误", or "提示" for a cancelled run
   unsigned boxType = REPORT_BOX_TYPE;
 };
 
 // The report for an outcome; the success text carries the count of lines written.
 RunReport MakeRunReport(RunOutcome outcome, int64_t linesWritten = 0);
 
-// Refuses a source or save path shorter than 3 bytes, then runs
-// RunFileToFile with the settings' paths and options.
+// A path's length for the check of its length. The paths are in the file
+// layer's form; the dialog on Windows counts the bytes the path takes in the
+// ANSI code page. Empty: the path's own bytes.
+using PathLength = std::function<size_t(const std::string& path)>;
+
+// Refuses a source or save path shorter than 3 bytes (by `pathLength`), then
+// runs RunFileToFile with the settings' paths and options.
 RunResult RunDialogModification(const ModifySettings& settings, const CodePage& codePage,
                                 FileSystem& fileSystem = NativeFileSystem(),
-                                RunObserver* observer = nullptr);
+                                RunObserver* observer = nullptr,
+                                const PathLength& pathLength = {});
 
 // RunDialogModification and the report of its result.
 RunReport RunModification(const ModifySettings& settings, const CodePage& codePage,
                           FileSystem& fileSystem = NativeFileSystem(),
-                          RunObserver* observer = nullptr);
+                          RunObserver* observer = nullptr, const PathLength& pathLength = {});
 
 }  // namespace quillet

@@ -3,7 +3,8 @@
 // Both directions walk the controls in the order of the fields of
 // ModifySettings. `Exchange` supplies one step per kind of control:
 //   bool Check(int controlId, int32_t& flag);
-//   bool Text(int controlId, std::string& text);
+//   bool Text(int controlId, std::string& text);   // bytes of the ANSI code page
+//   bool Path(int controlId, std::string& path);   // the file layer's form (UTF-8 on Windows)
 //   bool Count(int controlId, int32_t& count);
 // A step returns false when the exchange must stop there (a rejected integer
 // text); the steps after it do not run, so their fields keep their values.
@@ -26,9 +27,9 @@ bool ExchangeSettings(Exchange& dx, ModifySettings& s) {
          dx.Count(IDC_DELETE_HEAD_COUNT, s.deleteHeadCount) &&
          dx.Text(IDC_REPLACE_TO, s.replaceTo) &&
          dx.Text(IDC_REPLACE_FROM, s.replaceFrom) &&
-         dx.Text(IDC_SAVE_PATH, s.savePath) &&
+         dx.Path(IDC_SAVE_PATH, s.savePath) &&
          dx.Text(IDC_FILTER_WORDS, s.filterWords) &&
-         dx.Text(IDC_SOURCE_PATH, s.sourcePath) &&
+         dx.Path(IDC_SOURCE_PATH, s.sourcePath) &&
          dx.Check(IDC_KEEP_CHECK, s.keepEnabled) &&
          dx.Count(IDC_KEEP_TAIL_COUNT, s.keepTailCount) &&
          dx.Count(IDC_KEEP_HEAD_COUNT, s.keepHeadCount);
