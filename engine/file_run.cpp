@@ -40,7 +40,9 @@ RunResult RunFileToFile(const std::string& sourcePath, const std::string& savePa
   if (!save.file->Truncate()) {
     return Failure(RunOutcome::SaveWriteError, RunFile::Save, save.file->LastError());
   }
-  RunResult result = RunStreams(*source.file, *save.file, edits, codePage, observer);
+  LongLineSettings longLines;
+  longLines.scratchFiles = &fileSystem;
+  RunResult result = RunStreams(*source.file, *save.file, edits, codePage, observer, longLines);
   if (result.succeeded() && !save.file->Commit()) {
     result.outcome = RunOutcome::SaveWriteError;
     result.failedFile = RunFile::Save;

@@ -1,6 +1,7 @@
 #include "run_core.h"
 
 #include <memory>
+#include <new>
 
 #include "line_loop.h"
 #include "threaded_output.h"
@@ -22,11 +23,10 @@ class LentOutput : public OutputFile {
   OutputFile& output_;
 };
 
-}  // namespace
-
-RunResult RunStreams(InputFile& input, OutputFile& output, const LineOptions& edits,
-                     const CodePage& codePage, RunObserver* observer) {
-  TextLineReader reader(input);
+RunResult RunWithinMemory(InputFile& input, OutputFile& output, const LineOptions& edits,
+                          const CodePage& codePage, RunObserver* observer,
+                          const LongLineSettings& longLines) {
+  TextLineReader reader(input, TextLineReader::DEFAULT_BLOCK_BYTES, longLines.inMemoryBytes);
   // Output as large as the input is written on a thread of its own, so that
   // reading and editing go on while the system takes the bytes. A filtered
   // output is a small part of the input: handing its few blocks to another
@@ -35,7 +35,7 @@ RunResult RunStreams(InputFile& input, OutputFile& output, const LineOptions& ed
   if (!edits.filter.on) threaded = std::make_unique<ThreadedOutputFile>(std::make_unique<LentOutput>(output));
   TextLineWriter writer(threaded != nullptr ? *threaded : output);
   const LineLoopResult loop =
-      RunLineLoop(reader, writer, edits, codePage, observer, input.Size());
+      RunLineLoop(reader, writer, edits, codePage, observer, input.Size(), longLines);
   const bool saved = writer.Close();
 
   RunResult result;
@@ -47,7 +47,12 @@ RunResult RunStreams(InputFile& input, OutputFile& output, const LineOptions& ed
   const int64_t size = input.Size();
   const bool cutShort = size >= 0 && reader.ReachedEnd() && !reader.StoppedAtCtrlZ() &&
                         reader.BytesRead() < static_cast<uint64_t>(size);
-  if (reader.Failed() || cutShort) {
+  if (loop.failure.failed()) {
+    result.outcome = loop.failure.file == RunFile::Source ? RunOutcome::SourceReadError
+                                                          : RunOutcome::SaveWriteError;
+    result.failedFile = loop.failure.file;
+    result.systemError = loop.failure.error;
+  } else if (reader.Failed() || cutShort) {
     result.outcome = RunOutcome::SourceReadError;
     result.failedFile = RunFile::Source;
     result.systemError = reader.Error();
@@ -59,6 +64,21 @@ RunResult RunStreams(InputFile& input, OutputFile& output, const LineOptions& ed
     result.outcome = RunOutcome::Cancelled;
   }
   return result;
+}
+
+}  // namespace
+
+RunResult RunStreams(InputFile& input, OutputFile& output, const LineOptions& edits,
+                     const CodePage& codePage, RunObserver* observer,
+                     const LongLineSettings& longLines) {
+  try {
+    return RunWithinMemory(input, output, edits, codePage, observer, longLines);
+  } catch (const std::bad_alloc&) {
+    // Everything the run held is gone by now; the save was not completed.
+    RunResult result;
+    result.outcome = RunOutcome::OutOfMemory;
+    return result;
+  }
 }
 
 }  // namespace quillet

@@ -35,6 +35,9 @@ class WordSearch {
   // many candidates are turned down for not starting a character.
   size_t Find(const char* data, size_t size, size_t from) const;
 
+  // The length of the longest word.
+  size_t longest() const { return longest_; }
+
  private:
   CodePage codePage_;
   size_t longest_ = 0;

@@ -14,6 +14,7 @@ class KeepEdit : public LineEditRule {
       : option_(option), codePage_(codePage) {}
   void Apply(std::string& line, std::string& scratch) const override;
   bool ApplyToBlock(char* data, size_t size, EditedOutput& out) const override;
+  bool ApplyToLongLine(LongLine& line, ByteSink& out, LongLineWork& work) const override;
 
  private:
   KeepOption option_;
