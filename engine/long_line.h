@@ -48,7 +48,7 @@ struct LongLineFailure {
 class LongLineWork {
  public:
   LongLineWork(size_t chunkBytes, FileSystem& scratchFiles)
-      : chunkBytes_(chunkBytes < 16 ? 16 : chunkBytes), scratchFiles_(scratchFiles) {}
+      : chunkBytes_(chunkBytes < 1 ? 1 : chunkBytes), scratchFiles_(scratchFiles) {}
 
   size_t chunkBytes() const { return chunkBytes_; }
   const LongLineFailure& failure() const { return failure_; }
