@@ -44,6 +44,27 @@ size_t StartAtOrAfter(std::string_view text, size_t from, size_t target, const C
   return std::min(text.size(), run % 2 == 0 ? target : target + 1);
 }
 
+// Where the next window starts once every match that starts before `limit`
+// has been taken: a character start, walking from `pos` (one), at or before
+// which no match is left and from which the search may go on. Positions
+// before `limit` start characters as the window shows (see the caller).
+size_t CarryStart(std::string_view text, size_t pos, size_t limit, const CodePage& codePage) {
+  if (limit <= pos || !codePage.IsDoubleByte()) return std::max(pos, limit);
+  if (codePage.HasFourByteCharacters()) {
+    size_t start = pos;
+    while (start < limit) start += codePage.CharacterLength(text.data() + start, text.size() - start);
+    return start;
+  }
+  // A lead byte just before `limit` starts a character that holds `limit`:
+  // the search starts again there, and finds nothing at that start, where
+  // it has already found nothing.
+  size_t run = 0;
+  while (limit - run > pos && codePage.IsLeadByte(static_cast<unsigned char>(text[limit - 1 - run]))) {
+    ++run;
+  }
+  return run % 2 == 0 ? limit : limit - 1;
+}
+
 // Appends the next chunk of `line` to `window`; `offset` is how much of
 // [0, size) has been read. Sets `last` when the window reaches `size`.
 bool ReadNextChunk(LongLine& line, uint64_t size, LongLineWork& work, std::string& window,
@@ -61,23 +82,27 @@ bool ReadNextChunk(LongLine& line, uint64_t size, LongLineWork& work, std::strin
 
 bool ReplaceInLongLine(LongLine& line, uint64_t size, std::string_view from, std::string_view to,
                        const CodePage& codePage, ByteSink& out, LongLineWork& work) {
+  // After a match the search goes on right after it, which may be inside a
+  // character, so the characters are walked from there: the window's own
+  // boundary does not tell. Instead a match is taken only where it and the
+  // characters before it are known whole from the window: it ends in the
+  // window and, with four-byte characters, starts four bytes before its end.
+  const size_t decided = codePage.HasFourByteCharacters() ? std::max<size_t>(from.size(), 4) : from.size();
   std::string window;
   uint64_t offset = 0;
   bool last = false;
   while (ReadNextChunk(line, size, work, window, offset, last)) {
     const std::string_view text = window;
-    const std::string_view known = text.substr(0, last ? text.size() : LastKnownBoundary(text, codePage));
+    const size_t limit = last ? text.size() + 1 : text.size() >= decided ? text.size() - decided + 1 : 0;
     size_t pos = 0;
-    for (size_t match = FindAtCharacterStart(known, from, pos, codePage);
-         match != std::string_view::npos; match = FindAtCharacterStart(known, from, pos, codePage)) {
-      if (!out.Put(known.substr(pos, match - pos)) || !out.Put(to)) return false;
+    for (size_t match = FindAtCharacterStart(text, from, pos, codePage);
+         match != std::string_view::npos && match < limit;
+         match = FindAtCharacterStart(text, from, pos, codePage)) {
+      if (!out.Put(text.substr(pos, match - pos)) || !out.Put(to)) return false;
       pos = match + from.size();
     }
     if (last) return out.Put(text.substr(pos));
-    // A match that starts from here on may reach past the known text.
-    const size_t reach = from.size() - 1;
-    const size_t carry =
-        StartAtOrAfter(known, pos, known.size() > reach ? known.size() - reach : 0, codePage);
+    const size_t carry = CarryStart(text, pos, limit, codePage);
     if (!out.Put(text.substr(pos, carry - pos))) return false;
     window.erase(0, carry);
   }

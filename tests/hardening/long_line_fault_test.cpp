@@ -185,11 +185,17 @@ TEST(OutOfMemory, ARunThatDoesNotFitEndsWithItsOwnOutcome) {
       longLines.inMemoryBytes = inMemoryBytes;
       LineOptions options;
       options.add = {true, "[", "]"};
-      const RunResult result =
-          RunStreams(input, output, options, CodePage::FromNumber(936), nullptr, longLines);
-      const bool rightSize = output.written == (uint64_t{1} << 30) + 4;
-      _exit(result.outcome == RunOutcome::Success ? (rightSize ? 0 : 3)
-            : result.outcome == RunOutcome::OutOfMemory ? 1 : 2);
+      // An exception that leaves the run must not reach the test framework
+      // in the child, which would go on running the tests there.
+      try {
+        const RunResult result =
+            RunStreams(input, output, options, CodePage::FromNumber(936), nullptr, longLines);
+        const bool rightSize = output.written == (uint64_t{1} << 30) + 4;
+        _exit(result.outcome == RunOutcome::Success ? (rightSize ? 0 : 3)
+              : result.outcome == RunOutcome::OutOfMemory ? 1 : 2);
+      } catch (...) {
+        _exit(4);
+      }
     }
     int status = 0;
     waitpid(child, &status, 0);
