@@ -1,5 +1,6 @@
 // Differential check of the run's line loop: for many random sources and
-// settings, RunStreams must write the same bytes and count the same
+// settings, RunStreams (also with lines streamed through a tiny long-line
+// limit) must write the same bytes and count the same
 // lines as the plain loop (ReadLine, LineMatchesFilter, EditLine, Write) that
 // defines it. The sources are built from the bytes the shortcuts care about
 // (CR, LF, NUL, 0x1A, lead bytes, GB18030's four-byte characters, pieces of
@@ -49,7 +50,8 @@ class Random {
 
 class ChoppedInput : public InputFile {
  public:
-  ChoppedInput(std::string bytes, uint64_t seed) : bytes_(std::move(bytes)), random_(seed) {}
+  ChoppedInput(std::string bytes, uint64_t seed, bool positioned = false)
+      : bytes_(std::move(bytes)), random_(seed), positioned_(positioned) {}
   std::ptrdiff_t Read(char* buffer, size_t size) override {
     size_t chunk = random_.Below(4) == 0 ? size : 1 + random_.Below(300);
     chunk = std::min<size_t>({chunk, size, bytes_.size() - pos_});
@@ -57,10 +59,20 @@ class ChoppedInput : public InputFile {
     pos_ += chunk;
     return static_cast<std::ptrdiff_t>(chunk);
   }
+  // When positioned, reads by position as a regular file does.
+  bool CanReadAt() const override { return positioned_; }
+  std::ptrdiff_t ReadAt(uint64_t offset, char* buffer, size_t size) override {
+    if (!positioned_) return -1;
+    if (offset >= bytes_.size()) return 0;
+    const size_t chunk = std::min<size_t>(size, bytes_.size() - static_cast<size_t>(offset));
+    std::copy_n(bytes_.data() + offset, chunk, buffer);
+    return static_cast<std::ptrdiff_t>(chunk);
+  }
 
  private:
   std::string bytes_;
   Random random_;
+  bool positioned_;
   size_t pos_ = 0;
 };
 
@@ -234,16 +246,28 @@ int main(int argc, char** argv) {
     options.lineEnd = lineEnd;
     std::string expected;
     const int64_t expectedCount = ReferenceRun(source, settings, rules, lineEnd, codePage, expected);
-    ChoppedInput input(source, static_cast<uint64_t>(round));
+    // Two rounds in three stream every line longer than a few bytes, by
+    // position or from scratch copies, a few bytes at a time (only where the
+    // options allow streamed lines: the run holds lines whole otherwise).
+    LongLineSettings longLines;
+    const uint32_t longLinePick = random.Below(3);
+    if (longLinePick > 0) {
+      longLines.inMemoryBytes = 1 + random.Below(12);
+      longLines.chunkBytes = 1 + random.Below(9);
+    }
+    ChoppedInput input(source, static_cast<uint64_t>(round), longLinePick == 1);
     std::string actual;
     testing::MemoryOutputFile output(actual);
-    const RunResult report = RunStreams(input, output, WithMatchRules(options, rules), codePage);
+    const RunResult report =
+        RunStreams(input, output, WithMatchRules(options, rules), codePage, nullptr, longLines);
     if (report.outcome != RunOutcome::Success || report.linesWritten != expectedCount ||
         actual != expected) {
       std::printf("round %ld differs (code page %d, ignore case %d, chars %d, line end %d)\n"
                   "source:   %s\n",
                   round, codePage.number(), rules.ignoreCase, rules.countCharacters,
                   static_cast<int>(lineEnd), Hex(source).c_str());
+      std::printf("long lines: limit %zu, chunk %zu, %s\n", longLines.inMemoryBytes,
+                  longLines.chunkBytes, longLinePick == 1 ? "by position" : "scratch copies");
       std::printf("settings: filter %d \"%s\" add %d \"%s\" \"%s\" delete %d %d %d replace %d "
                   "\"%s\" \"%s\" keep %d %d %d\n",
                   settings.filterEnabled, Hex(settings.filterWords).c_str(), settings.addEnabled,

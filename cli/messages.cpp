@@ -158,6 +158,7 @@ constexpr RunOutcomeEntry RUN_OUTCOME_TEXTS[] = {
     {RunOutcome::SourceReadError, {"The source file could not be read", "TXT源文件读取错误"}},
     {RunOutcome::SaveWriteError, {"The save file could not be written", "保存文件写文件错误"}},
     {RunOutcome::Cancelled, {"Cancelled; nothing was saved", "已取消，未保存任何内容"}},
+    {RunOutcome::OutOfMemory, {"Not enough memory; nothing was saved", "内存不足，未保存任何内容"}},
 };
 
 }  // namespace

@@ -89,7 +89,9 @@ RunResult RunInputToFile(OpenedInput source, const std::string& savePath,
   if (!save.file->Truncate()) {
     return Failure(RunOutcome::SaveWriteError, RunFile::Save, save.file->LastError());
   }
-  RunResult result = RunStreams(*source.file, *save.file, edits, codePage, observer);
+  LongLineSettings longLines;
+  longLines.scratchFiles = &fileSystem;
+  RunResult result = RunStreams(*source.file, *save.file, edits, codePage, observer, longLines);
   if (result.succeeded() && !save.file->Commit()) {
     result.outcome = RunOutcome::SaveWriteError;
     result.failedFile = RunFile::Save;

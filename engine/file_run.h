@@ -17,7 +17,8 @@ namespace quillet {
 // the save path names the source under another spelling (SameFile); the save
 // file cannot be opened (SaveWriteError). The save file is emptied only after
 // the last check, so a refused run leaves both files as they were. Then runs
-// RunStreams from the source to the save file.
+// RunStreams from the source to the save file, with `fileSystem` making the
+// scratch files of long lines.
 RunResult RunFileToFile(const std::string& sourcePath, const std::string& savePath,
                         const LineOptions& edits, const CodePage& codePage,
                         FileSystem& fileSystem = NativeFileSystem(),

@@ -33,6 +33,30 @@ class InputFile {
   // pipes, terminals and other streams.
   virtual int64_t Size() const { return -1; }
   virtual SystemError LastError() const { return 0; }
+
+  // Whether ReadAt works: a regular file, read from its first byte.
+  virtual bool CanReadAt() const { return false; }
+  // Reads up to `size` bytes from `offset` bytes after the file's start,
+  // without changing where Read goes on. Returns the number read, 0 at the
+  // end of the file, or -1 on a read error (or where CanReadAt() is false).
+  virtual std::ptrdiff_t ReadAt(uint64_t offset, char* buffer, size_t size) {
+    (void)offset;
+    (void)buffer;
+    (void)size;
+    return -1;
+  }
+};
+
+// A temporary file for bytes too many to hold in memory: written from its
+// start with Append, read back with ReadAt (and Read). Nobody else sees it,
+// and it is gone when the object is, whatever happens to the program.
+class ScratchFile : public InputFile {
+ public:
+  // Writes all `size` bytes after those already written, or returns false.
+  virtual bool Append(const char* data, size_t size) = 0;
+  // The bytes written so far.
+  int64_t Size() const override = 0;
+  bool CanReadAt() const override { return true; }
 };
 
 class OutputFile {
@@ -148,6 +172,10 @@ class FileSystem {
   // link), replacing any file of that name only once the link is made.
   // Returns 0, or the system's error with nothing changed.
   virtual SystemError KeepBackup(const std::string& path, const std::string& backupPath) = 0;
+
+  // A new, empty scratch file in the system's folder for temporary files;
+  // null on failure, with `error` set.
+  virtual std::unique_ptr<ScratchFile> CreateScratch(SystemError& error) = 0;
 };
 
 // The operating system's files.

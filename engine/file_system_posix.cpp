@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <cstdlib>
 #include <string_view>
 
 #include "file_system.h"
@@ -69,6 +70,17 @@ std::ptrdiff_t ReadSome(int fd, char* buffer, size_t size, SystemError& error) {
   }
 }
 
+std::ptrdiff_t ReadAtOffset(int fd, uint64_t offset, char* buffer, size_t size, SystemError& error) {
+  for (;;) {
+    const ssize_t got = ::pread(fd, buffer, size, static_cast<off_t>(offset));
+    if (got >= 0) return got;
+    if (errno != EINTR) {
+      error = errno;
+      return -1;
+    }
+  }
+}
+
 class PosixInputFile : public InputFile {
  public:
   PosixInputFile(UniqueFd fd, int64_t size) : fd_(std::move(fd)), size_(size) {}
@@ -77,10 +89,51 @@ class PosixInputFile : public InputFile {
   }
   int64_t Size() const override { return size_; }
   SystemError LastError() const override { return error_; }
+  bool CanReadAt() const override { return true; }
+  std::ptrdiff_t ReadAt(uint64_t offset, char* buffer, size_t size) override {
+    return ReadAtOffset(fd_.get(), offset, buffer, size, error_);
+  }
 
  private:
   UniqueFd fd_;
   int64_t size_;
+  SystemError error_ = 0;
+};
+
+// A temporary file that has no name from the start: it is unlinked as soon
+// as it is made, so nothing is left behind even when the program is killed.
+class PosixScratchFile : public ScratchFile {
+ public:
+  explicit PosixScratchFile(UniqueFd fd) : fd_(std::move(fd)) {}
+  std::ptrdiff_t Read(char* buffer, size_t size) override {
+    const std::ptrdiff_t got = ReadAt(readPosition_, buffer, size);
+    if (got > 0) readPosition_ += static_cast<uint64_t>(got);
+    return got;
+  }
+  std::ptrdiff_t ReadAt(uint64_t offset, char* buffer, size_t size) override {
+    return ReadAtOffset(fd_.get(), offset, buffer, size, error_);
+  }
+  bool Append(const char* data, size_t size) override {
+    while (size > 0) {
+      const ssize_t written = ::pwrite(fd_.get(), data, size, static_cast<off_t>(size_));
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) {
+        error_ = written < 0 ? errno : ENOSPC;
+        return false;
+      }
+      data += written;
+      size -= static_cast<size_t>(written);
+      size_ += written;
+    }
+    return true;
+  }
+  int64_t Size() const override { return size_; }
+  SystemError LastError() const override { return error_; }
+
+ private:
+  UniqueFd fd_;
+  int64_t size_ = 0;
+  uint64_t readPosition_ = 0;
   SystemError error_ = 0;
 };
 
@@ -406,6 +459,19 @@ class PosixFileSystem : public FileSystem {
     }
     OpenDirect(path, opened);
     return opened;
+  }
+
+  std::unique_ptr<ScratchFile> CreateScratch(SystemError& error) override {
+    const char* folder = std::getenv("TMPDIR");
+    std::string name = folder != nullptr && *folder != '\0' ? folder : "/tmp";
+    name += "/.quillet-line-XXXXXX";
+    UniqueFd fd(::mkostemp(name.data(), O_CLOEXEC));
+    if (!fd.valid()) {
+      error = errno;
+      return nullptr;
+    }
+    ::unlink(name.c_str());
+    return std::make_unique<PosixScratchFile>(std::move(fd));
   }
 
  private:

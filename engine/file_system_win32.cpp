@@ -128,18 +128,82 @@ bool WriteAll(HANDLE handle, const char* data, size_t size, SystemError& error) 
   return true;
 }
 
+// A read at an offset. On a handle opened for synchronous use it moves the
+// file pointer too, so the files that offer it keep their own position.
+std::ptrdiff_t ReadAtOffset(HANDLE handle, uint64_t offset, char* buffer, size_t size,
+                            SystemError& error) {
+  OVERLAPPED at = {};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  DWORD got = 0;
+  const DWORD want = size > MAX_IO_BYTES ? MAX_IO_BYTES : static_cast<DWORD>(size);
+  if (!ReadFile(handle, buffer, want, &got, &at)) {
+    if (GetLastError() == ERROR_HANDLE_EOF) return 0;
+    error = LastSystemError();
+    return -1;
+  }
+  return static_cast<std::ptrdiff_t>(got);
+}
+
 class Win32InputFile : public InputFile {
  public:
   Win32InputFile(UniqueHandle handle, int64_t size) : handle_(std::move(handle)), size_(size) {}
   std::ptrdiff_t Read(char* buffer, size_t size) override {
-    return ReadSome(handle_.get(), buffer, size, error_);
+    const std::ptrdiff_t got = ReadAtOffset(handle_.get(), position_, buffer, size, error_);
+    if (got > 0) position_ += static_cast<uint64_t>(got);
+    return got;
+  }
+  int64_t Size() const override { return size_; }
+  SystemError LastError() const override { return error_; }
+  bool CanReadAt() const override { return true; }
+  std::ptrdiff_t ReadAt(uint64_t offset, char* buffer, size_t size) override {
+    return ReadAtOffset(handle_.get(), offset, buffer, size, error_);
+  }
+
+ private:
+  UniqueHandle handle_;
+  int64_t size_;
+  uint64_t position_ = 0;
+  SystemError error_ = 0;
+};
+
+// A temporary file that the system deletes when its handle closes, also
+// when the program ends in any other way.
+class Win32ScratchFile : public ScratchFile {
+ public:
+  explicit Win32ScratchFile(UniqueHandle handle) : handle_(std::move(handle)) {}
+  std::ptrdiff_t Read(char* buffer, size_t size) override {
+    const std::ptrdiff_t got = ReadAt(readPosition_, buffer, size);
+    if (got > 0) readPosition_ += static_cast<uint64_t>(got);
+    return got;
+  }
+  std::ptrdiff_t ReadAt(uint64_t offset, char* buffer, size_t size) override {
+    return ReadAtOffset(handle_.get(), offset, buffer, size, error_);
+  }
+  bool Append(const char* data, size_t size) override {
+    while (size > 0) {
+      OVERLAPPED at = {};
+      at.Offset = static_cast<DWORD>(static_cast<uint64_t>(size_));
+      at.OffsetHigh = static_cast<DWORD>(static_cast<uint64_t>(size_) >> 32);
+      DWORD written = 0;
+      const DWORD want = size > MAX_IO_BYTES ? MAX_IO_BYTES : static_cast<DWORD>(size);
+      if (!WriteFile(handle_.get(), data, want, &written, &at) || written == 0) {
+        error_ = written == 0 && GetLastError() == 0 ? ERROR_DISK_FULL : LastSystemError();
+        return false;
+      }
+      data += written;
+      size -= written;
+      size_ += written;
+    }
+    return true;
   }
   int64_t Size() const override { return size_; }
   SystemError LastError() const override { return error_; }
 
  private:
   UniqueHandle handle_;
-  int64_t size_;
+  int64_t size_ = 0;
+  uint64_t readPosition_ = 0;
   SystemError error_ = 0;
 };
 
@@ -396,6 +460,24 @@ class Win32FileSystem : public FileSystem {
     opened.error = LastSystemError();
     if (!exists && opened.error == ERROR_PATH_NOT_FOUND) return opened;
     return OpenDirect(path, std::move(opened));
+  }
+
+  std::unique_ptr<ScratchFile> CreateScratch(SystemError& error) override {
+    char folder[MAX_PATH + 1];
+    char name[MAX_PATH + 1];
+    const DWORD length = GetTempPathA(sizeof folder, folder);
+    if (length == 0 || length > MAX_PATH || GetTempFileNameA(folder, "qlt", 0, name) == 0) {
+      error = LastSystemError();
+      return nullptr;
+    }
+    UniqueHandle handle(CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    if (!handle.valid()) {
+      error = LastSystemError();
+      DeleteFileA(name);
+      return nullptr;
+    }
+    return std::make_unique<Win32ScratchFile>(std::move(handle));
   }
 
  private:

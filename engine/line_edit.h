@@ -32,6 +32,9 @@ class LineEditor {
 
   std::string_view Apply(std::string_view line);
 
+  // The edits that change something, in their order.
+  const std::vector<std::unique_ptr<LineEditRule>>& edits() const { return edits_; }
+
  private:
   std::vector<std::unique_ptr<LineEditRule>> edits_;
   std::string line_;

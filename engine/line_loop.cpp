@@ -9,6 +9,7 @@
 
 #include "byte_scan.h"
 #include "line_edit.h"
+#include "long_line_run.h"
 #include "word_filter.h"
 
 namespace quillet {
@@ -20,9 +21,12 @@ enum class Shortcut { None, Identity, OneEdit, Filter };
 class LineLoop : public EditedOutput {
  public:
   LineLoop(TextLineReader& reader, TextLineWriter& writer, const LineOptions& options,
-           const CodePage& codePage)
+           const CodePage& codePage, const LongLineSettings& longLines)
       : EditedOutput(writer), reader_(reader), options_(options), codePage_(codePage),
-        editor_(options, codePage) {
+        editor_(options, codePage),
+        longLineWork_(longLines.chunkBytes,
+                      longLines.scratchFiles != nullptr ? *longLines.scratchFiles
+                                                        : NativeFileSystem()) {
     ChooseShortcut();
   }
 
@@ -30,15 +34,21 @@ class LineLoop : public EditedOutput {
     if (options_.lineEnd == LineEnd::Lf) writer_.SetLineEnd(LineEnd::Lf);
     char* data = nullptr;
     size_t size = 0;
-    while (NextBlock(data, size)) {
-      if (!RunBlock(data, size)) return {count_, false};
+    for (;;) {
+      if (NextBlock(data, size)) {
+        if (!RunBlock(data, size)) return Result(false);
+      } else if (reader_.LongLineAhead()) {
+        if (!RunLongLine()) return Result(false);
+      } else {
+        break;
+      }
       if (observer != nullptr && !observer->OnProgress(reader_.BytesRead(), totalBytes)) {
-        return {count_, true};
+        return Result(true);
       }
     }
     const std::string_view last = reader_.TakeRest();
     if (!last.empty()) Process(last);
-    return {count_, false};
+    return Result(false);
   }
 
  private:
@@ -69,6 +79,37 @@ class LineLoop : public EditedOutput {
     if (options_.lineEnd != LineEnd::Keep) return;
     const bool crLf = lineEnd > start && data[lineEnd - 1] == '\r';
     writer_.SetLineEnd(crLf ? LineEnd::CrLf : LineEnd::Lf);
+  }
+
+  LineLoopResult Result(bool cancelled) const {
+    return {count_, cancelled, longLineWork_.failure()};
+  }
+
+  // --- a line too long to hold ---
+
+  bool RunLongLine() {
+    std::unique_ptr<ScratchFile> copy;
+    if (!reader_.ReadsByPosition()) {
+      copy = longLineWork_.NewScratch();
+      if (copy == nullptr) return false;
+    }
+    LongLineExtent extent;
+    switch (reader_.TakeLongLine(copy.get(), extent)) {
+      case LongLineTake::ReadFailed: return false;
+      case LongLineTake::CopyFailed:
+        longLineWork_.Fail(RunFile::Save, copy->LastError());
+        return false;
+      case LongLineTake::Taken: break;
+    }
+    FileLine line(*extent.file, extent.offset, extent.bodyBytes, extent.lineEnd,
+                  copy != nullptr ? RunFile::Save : RunFile::Source, longLineWork_);
+    switch (quillet::RunLongLine(line, editor_.edits(), filter_ ? &*filter_ : nullptr, codePage_,
+                                 writer_, longLineWork_)) {
+      case LongLineResult::Failed: return false;
+      case LongLineResult::Written: ++count_; break;
+      case LongLineResult::Dropped: break;
+    }
+    return true;
   }
 
   // --- reading ---
@@ -176,14 +217,16 @@ class LineLoop : public EditedOutput {
   std::optional<WordFilter> filter_;
   Shortcut shortcut_ = Shortcut::None;
 
+  LongLineWork longLineWork_;
 };
 
 }  // namespace
 
 LineLoopResult RunLineLoop(TextLineReader& reader, TextLineWriter& writer,
                            const LineOptions& options, const CodePage& codePage,
-                           RunObserver* observer, int64_t totalBytes) {
-  return LineLoop(reader, writer, options, codePage).Run(observer, totalBytes);
+                           RunObserver* observer, int64_t totalBytes,
+                           const LongLineSettings& longLines) {
+  return LineLoop(reader, writer, options, codePage, longLines).Run(observer, totalBytes);
 }
 
 }  // namespace quillet

@@ -9,10 +9,13 @@
 // that lines without any word are never cut out.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "code_page.h"
+#include "file_system.h"
 #include "line_options.h"
+#include "long_line.h"
 #include "run_observer.h"
 #include "text_line_reader.h"
 #include "text_line_writer.h"
@@ -22,14 +25,29 @@ namespace quillet {
 struct LineLoopResult {
   int64_t linesWritten = 0;
   bool cancelled = false;
+  LongLineFailure failure;  // a long line's source read or scratch file failed
+};
+
+// How lines too long to hold in memory are run. A line that holds no LF
+// within `inMemoryBytes` is not gathered: its extent is found, and the
+// filter and the edits read it again by position, `chunkBytes` at a time,
+// from the source where it reads by position, otherwise from a scratch copy.
+struct LongLineSettings {
+  static constexpr size_t DEFAULT_IN_MEMORY_BYTES = 4 * 1024 * 1024;
+  static constexpr size_t DEFAULT_CHUNK_BYTES = 1024 * 1024;
+  size_t inMemoryBytes = DEFAULT_IN_MEMORY_BYTES;
+  size_t chunkBytes = DEFAULT_CHUNK_BYTES;
+  FileSystem* scratchFiles = nullptr;  // where scratch files are made; null: the system's
 };
 
 // Runs until the end of the data, the first failed write (the writer's
 // Failed() tells), a read error (the reader's Failed()) or a cancel by the
 // observer, which hears of each block (`totalBytes` is the source's size, -1
-// when unknown).
+// when unknown), or a failure of a long line (in the result). The reader's
+// long-line limit decides which lines are long.
 LineLoopResult RunLineLoop(TextLineReader& reader, TextLineWriter& writer,
                            const LineOptions& options, const CodePage& codePage,
-                           RunObserver* observer = nullptr, int64_t totalBytes = -1);
+                           RunObserver* observer = nullptr, int64_t totalBytes = -1,
+                           const LongLineSettings& longLines = {});
 
 }  // namespace quillet

@@ -1,23 +1,27 @@
 #include "run_core.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <new>
 
 #include "line_loop.h"
 #include "text_line_reader.h"
 #include "text_line_writer.h"
 
 namespace quillet {
+namespace {
 
-RunResult RunStreams(InputFile& input, OutputFile& output, const LineOptions& edits,
-                     const CodePage& codePage, RunObserver* observer) {
-  TextLineReader reader(input);
+RunResult RunWithinMemory(InputFile& input, OutputFile& output, const LineOptions& edits,
+                          const CodePage& codePage, RunObserver* observer,
+                          const LongLineSettings& longLines) {
+  TextLineReader reader(input, TextLineReader::DEFAULT_BLOCK_BYTES, longLines.inMemoryBytes);
   // The output is written on this thread: a writer thread (ThreadedOutputFile)
   // measured slower on two busy cores, as its copy of every byte costs more
   // than the overlap gains.
   TextLineWriter writer(output);
   const LineLoopResult loop =
-      RunLineLoop(reader, writer, edits, codePage, observer, input.Size());
+      RunLineLoop(reader, writer, edits, codePage, observer, input.Size(), longLines);
   const bool saved = writer.Close();
 
   RunResult result;
@@ -34,7 +38,12 @@ RunResult RunStreams(InputFile& input, OutputFile& output, const LineOptions& ed
     const uint64_t known = std::max<uint64_t>(reader.BytesRead(), size > 0 ? static_cast<uint64_t>(size) : 0);
     result.bytesAfterCtrlZ = known - reader.CtrlZOffset() - 1;
   }
-  if (reader.Failed() || cutShort) {
+  if (loop.failure.failed()) {
+    result.outcome = loop.failure.file == RunFile::Source ? RunOutcome::SourceReadError
+                                                          : RunOutcome::SaveWriteError;
+    result.failedFile = loop.failure.file;
+    result.systemError = loop.failure.error;
+  } else if (reader.Failed() || cutShort) {
     result.outcome = RunOutcome::SourceReadError;
     result.failedFile = RunFile::Source;
     result.systemError = reader.Error();
@@ -46,6 +55,28 @@ RunResult RunStreams(InputFile& input, OutputFile& output, const LineOptions& ed
     result.outcome = RunOutcome::Cancelled;
   }
   return result;
+}
+
+}  // namespace
+
+RunResult RunStreams(InputFile& input, OutputFile& output, const LineOptions& edits,
+                     const CodePage& codePage, RunObserver* observer,
+                     const LongLineSettings& longLines) {
+  // The streamed forms of long lines know neither letter case, nor counts of
+  // characters, nor other line ends: with those, lines are held whole.
+  LongLineSettings lines = longLines;
+  if (edits.filter.ignoreCase || edits.replace.ignoreCase || edits.deletion.countCharacters ||
+      edits.keep.countCharacters || edits.lineEnd != LineEnd::CrLf) {
+    lines.inMemoryBytes = SIZE_MAX;
+  }
+  try {
+    return RunWithinMemory(input, output, edits, codePage, observer, lines);
+  } catch (const std::bad_alloc&) {
+    // Everything the run held is gone by now; the save was not completed.
+    RunResult result;
+    result.outcome = RunOutcome::OutOfMemory;
+    return result;
+  }
 }
 
 }  // namespace quillet

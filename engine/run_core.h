@@ -3,12 +3,14 @@
 // Reads `input` once in text mode, drops the lines the word filter rejects,
 // edits the rest and writes them to `output` in text mode, then closes
 // `output`. Standard input and output, pipes, files and memory buffers all
-// serve. Never throws for input or output problems: the result says how the
-// run ended and, for a failure, which side failed and the system's reason.
+// serve, and lines of any length (see LongLineSettings). Never throws: the
+// result says how the run ended and, for a failure, which side failed and the
+// system's reason; a run that memory does not suffice for ends as OutOfMemory.
 #pragma once
 
 #include "code_page.h"
 #include "file_system.h"
+#include "line_loop.h"
 #include "line_options.h"
 #include "run_observer.h"
 #include "run_result.h"
@@ -18,6 +20,7 @@ namespace quillet {
 // The observer (optional) hears of each
 // block and may cancel; a cancel is honoured before the next block.
 RunResult RunStreams(InputFile& input, OutputFile& output, const LineOptions& edits,
-                     const CodePage& codePage, RunObserver* observer = nullptr);
+                     const CodePage& codePage, RunObserver* observer = nullptr,
+                     const LongLineSettings& longLines = {});
 
 }  // namespace quillet

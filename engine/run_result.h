@@ -17,6 +17,7 @@ enum class RunOutcome {
   SourceReadError,    // the source cannot be opened or read
   SaveWriteError,     // the save file cannot be opened, written or closed
   Cancelled,          // the observer asked to stop
+  OutOfMemory,        // the run needed more memory than the system gave; nothing was saved
 };
 
 // Which file a failure concerns.

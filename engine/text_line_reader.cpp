@@ -13,11 +13,14 @@ constexpr char CTRL_Z = 0x1A;
 
 }  // namespace
 
-TextLineReader::TextLineReader(InputFile& input, size_t blockBytes)
-    : input_(&input), blockBytes_(std::max<size_t>(blockBytes, 1)) {}
+TextLineReader::TextLineReader(InputFile& input, size_t blockBytes, size_t longLineBytes)
+    : input_(&input), blockBytes_(std::max<size_t>(blockBytes, 1)),
+      longLineBytes_(std::max<size_t>(longLineBytes, 1)) {}
 
-TextLineReader::TextLineReader(std::unique_ptr<InputFile> input, size_t blockBytes)
-    : owned_(std::move(input)), input_(owned_.get()), blockBytes_(std::max<size_t>(blockBytes, 1)) {}
+TextLineReader::TextLineReader(std::unique_ptr<InputFile> input, size_t blockBytes,
+                               size_t longLineBytes)
+    : owned_(std::move(input)), input_(owned_.get()), blockBytes_(std::max<size_t>(blockBytes, 1)),
+      longLineBytes_(std::max<size_t>(longLineBytes, 1)) {}
 
 bool TextLineReader::ReadLine(std::string& line) {
   std::string_view view;
@@ -62,8 +65,50 @@ ByteSpan TextLineReader::CompleteLines() {
     const size_t last = from + LastLineEnd(base + from, end_ - from);
     if (last < end_) return {base + begin_, last + 1 - begin_};
     scanned_ = end_ - begin_;
-    if (endOfData_ || !Fill()) return {};
+    if (endOfData_) return {};
+    if (scanned_ >= longLineBytes_) {
+      longLineAhead_ = true;
+      return {};
+    }
+    if (!Fill()) return {};
   }
+}
+
+LongLineTake TextLineReader::TakeLongLine(ScratchFile* copy, LongLineExtent& extent) {
+  longLineAhead_ = false;
+  const bool positioned = input_->CanReadAt();
+  extent = LongLineExtent{};
+  extent.file = positioned ? input_ : copy;
+  extent.offset = positioned ? bytesRead_ - (end_ - begin_) : 0;
+  uint64_t length = 0;
+  bool endsInCR = false;
+  // Takes the next n bytes from begin_ as part of the line.
+  const auto take = [&](size_t n) {
+    if (n == 0) return true;
+    if (!positioned && !copy->Append(buffer_.data() + begin_, n)) return false;
+    endsInCR = buffer_.data()[begin_ + n - 1] == '\r';
+    length += n;
+    begin_ += n;
+    return true;
+  };
+  if (!take(end_ - begin_)) return LongLineTake::CopyFailed;
+  scanned_ = 0;
+  while (!endOfData_ && Fill()) {
+    const char* data = buffer_.data();
+    const void* lf = std::memchr(data + begin_, '\n', end_ - begin_);
+    const size_t n = lf != nullptr ? static_cast<size_t>(static_cast<const char*>(lf) - data) - begin_
+                                   : end_ - begin_;
+    if (!take(n)) return LongLineTake::CopyFailed;
+    if (lf != nullptr) {
+      ++begin_;  // the LF
+      extent.lineEnd = true;
+      break;
+    }
+  }
+  if (failed_) return LongLineTake::ReadFailed;
+  // CR LF is the line end; a CR before the end of the data is a byte of it.
+  extent.bodyBytes = length - (extent.lineEnd && endsInCR ? 1 : 0);
+  return LongLineTake::Taken;
 }
 
 void TextLineReader::Consume(size_t bytes) {

@@ -40,6 +40,8 @@ class WordFilter {
   const std::vector<std::string>& words() const { return words_; }
   // The search for the non-empty words.
   const WordSearch& search() const { return search_; }
+  // Whether one of the words is empty.
+  bool HasEmptyWord() const { return emptyWord_; }
 
  private:
   std::vector<std::string> words_;

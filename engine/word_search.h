@@ -38,6 +38,9 @@ class WordSearch {
   // many candidates are turned down for not starting a character.
   size_t Find(const char* data, size_t size, size_t from) const;
 
+  // The length of the longest word.
+  size_t longest() const { return longest_; }
+
  private:
   // Ignoring case, whether one of the words that the automaton's word
   // `first` stands for (the same bytes with all letters small) is at `pos`.

@@ -1,6 +1,7 @@
 #include "add_edit.h"
 
 #include "character_search.h"
+#include "long_line_search.h"
 
 namespace quillet {
 
@@ -25,6 +26,29 @@ bool AddEdit::ApplyToBlock(char* data, size_t size, EditedOutput& out) const {
   return ForEachLine(data, size, [&](std::string_view, std::string_view content) {
     return out.Emit(option_.head, content, option_.tail, 1);
   });
+}
+
+// The head text and the line are searched as one text for the terminator's
+// kind, so that the head's last character decides where the line's first
+// one starts.
+bool AddEdit::ApplyToLongLine(LongLine& line, ByteSink& out, LongLineWork& work) const {
+  const uint64_t size = line.Size();
+  if (size == 0) {
+    std::string text;
+    std::string scratch;
+    Apply(text, scratch);
+    return out.Put(text);
+  }
+  if (option_.tail.empty()) return out.Put(option_.head) && CopyLineBytes(line, 0, size, out, work);
+  char last = 0;
+  if (!LastByteOf(line, last)) return false;
+  if (last != '\r' && last != '\n') {
+    return out.Put(option_.head) && CopyLineBytes(line, 0, size, out, work) && out.Put(option_.tail);
+  }
+  const std::string_view end(&last, 1);
+  TextThenLine joined(option_.head, line, size - 1);
+  return ReplaceInLongLine(joined, joined.Size(), end, option_.tail, codePage_, out, work) &&
+         out.Put(option_.tail) && out.Put(end);
 }
 
 }  // namespace quillet

@@ -13,6 +13,7 @@ class AddEdit : public LineEditRule {
   AddEdit(const AddOption& option, const CodePage& codePage) : option_(option), codePage_(codePage) {}
   void Apply(std::string& line, std::string& scratch) const override;
   bool ApplyToBlock(char* data, size_t size, EditedOutput& out) const override;
+  bool ApplyToLongLine(LongLine& line, ByteSink& out, LongLineWork& work) const override;
   bool ChangesNothing() const override { return option_.head.empty() && option_.tail.empty(); }
 
  private:

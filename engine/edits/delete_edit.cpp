@@ -114,4 +114,24 @@ bool DeleteEdit::CharactersToBlock(char* data, size_t size, EditedOutput& out) c
   return out.WriteRaw(data, written);
 }
 
+// The head and tail counts cut the line's ends by position; the line is
+// copied from the first kept byte to the last, then its terminator.
+bool DeleteEdit::ApplyToLongLine(LongLine& line, ByteSink& out, LongLineWork& work) const {
+  const uint64_t size = line.Size();
+  uint64_t start = 0;
+  if (option_.headCount > 0) {
+    if (static_cast<uint64_t>(option_.headCount) >= size) return true;
+    start = static_cast<uint64_t>(option_.headCount);
+  }
+  const uint64_t length = size - start;
+  if (option_.tailCount <= 0) return CopyLineBytes(line, start, length, out, work);
+  const uint64_t tail = static_cast<uint64_t>(option_.tailCount);
+  if (tail >= length) return true;
+  char last = 0;
+  if (!LastByteOf(line, last)) return false;
+  const uint64_t terminator = last == '\r' || last == '\n' ? 1 : 0;
+  return CopyLineBytes(line, start, length - tail - terminator, out, work) &&
+         CopyLineBytes(line, size - terminator, terminator, out, work);
+}
+
 }  // namespace quillet

@@ -15,6 +15,7 @@ class DeleteEdit : public LineEditRule {
       : option_(option), codePage_(codePage), counter_(codePage) {}
   void Apply(std::string& line, std::string& scratch) const override;
   bool ApplyToBlock(char* data, size_t size, EditedOutput& out) const override;
+  bool ApplyToLongLine(LongLine& line, ByteSink& out, LongLineWork& work) const override;
   bool ChangesNothing() const override { return option_.headCount <= 0 && option_.tailCount <= 0; }
 
  private:

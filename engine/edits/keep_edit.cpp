@@ -4,6 +4,7 @@
 
 #include "character_count.h"
 #include "character_search.h"
+#include "long_line_search.h"
 
 namespace quillet {
 namespace {
@@ -11,6 +12,10 @@ namespace {
 // The number of bytes a keep head count takes from the start of `text`.
 size_t HeadBytes(int64_t head, size_t size) {
   return head > 0 ? static_cast<size_t>(std::min<int64_t>(head, static_cast<int64_t>(size))) : 0;
+}
+
+uint64_t HeadBytesOf(int64_t head, uint64_t size) {
+  return head > 0 ? std::min(static_cast<uint64_t>(head), size) : 0;
 }
 
 }  // namespace
@@ -95,6 +100,40 @@ bool KeepEdit::CharactersToBlock(char* data, size_t size, EditedOutput& out) con
     const size_t kept = counter_.Last(content, tail).bytes;
     return out.Emit(content.substr(0, headKept), content.substr(content.size() - kept), {}, 1);
   });
+}
+
+// The other CR or LF bytes of the terminator's kind leave the line first:
+// when the line holds any, the line without them is written to a scratch
+// file, from which the head and the tail are then copied.
+bool KeepEdit::ApplyToLongLine(LongLine& line, ByteSink& out, LongLineWork& work) const {
+  const int64_t head = option_.headCount;
+  const int64_t tail = option_.tailCount;
+  const uint64_t size = line.Size();
+  char last = 0;
+  if (size > 0 && !LastByteOf(line, last)) return false;
+  const bool hasTerminator = size > 0 && (last == '\r' || last == '\n');
+  const std::string_view end(&last, hasTerminator ? 1 : 0);
+  const uint64_t content = size - end.size();
+  if (tail < 0) return CopyLineBytes(line, 0, HeadBytesOf(head, content), out, work);
+  if (head + tail >= static_cast<int64_t>(size) - 1) return CopyLineBytes(line, 0, size, out, work);
+
+  LongLine* kept = &line;
+  uint64_t keptSize = content;
+  std::unique_ptr<ScratchLine> withoutEnds;
+  bool holdsEnds = false;
+  if (hasTerminator && !LineHoldsByte(line, content, last, work, holdsEnds)) return false;
+  if (holdsEnds) {
+    std::unique_ptr<ScratchFile> scratch = work.NewScratch();
+    if (scratch == nullptr) return false;
+    ScratchSink sink(*scratch, work);
+    if (!ReplaceInLongLine(line, content, end, {}, codePage_, sink, work)) return false;
+    withoutEnds = std::make_unique<ScratchLine>(std::move(scratch), work);
+    kept = withoutEnds.get();
+    keptSize = withoutEnds->Size();
+  }
+  const uint64_t tailKept = std::min<uint64_t>(static_cast<uint64_t>(tail), keptSize);
+  return CopyLineBytes(*kept, 0, HeadBytesOf(head, keptSize), out, work) &&
+         CopyLineBytes(*kept, keptSize - tailKept, tailKept, out, work) && out.Put(end);
 }
 
 }  // namespace quillet

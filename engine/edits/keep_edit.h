@@ -15,6 +15,7 @@ class KeepEdit : public LineEditRule {
       : option_(option), codePage_(codePage), counter_(codePage) {}
   void Apply(std::string& line, std::string& scratch) const override;
   bool ApplyToBlock(char* data, size_t size, EditedOutput& out) const override;
+  bool ApplyToLongLine(LongLine& line, ByteSink& out, LongLineWork& work) const override;
 
  private:
   bool CountsCharacters() const { return option_.countCharacters && codePage_.IsDoubleByte(); }

@@ -1,7 +1,8 @@
 // One line edit: its rule for one line, and beside it the same rule over a
 // block of complete lines, which the run uses when this edit is the only one
-// on. Both forms must give the same bytes; the differential check of the line
-// loop and the whole-run fuzz target hold them to that.
+// on, and over a line too long to hold in memory. All forms must give the
+// same bytes; the differential check of the line loop, the whole-run fuzz
+// target and the long-line tests hold them to that.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +13,7 @@
 
 #include "byte_scan.h"
 #include "text_line_writer.h"
+#include "long_line.h"
 
 namespace quillet {
 
@@ -94,6 +96,11 @@ class LineEditRule {
   virtual bool ApplyToBlock(char* data, size_t size, EditedOutput& out) const {
     return out.EachLine(data, size);
   }
+
+  // The rule for a line too long to hold in memory: reads `line` by
+  // position, as often as it needs, and sends the edited line to `out`.
+  // False after a failure (recorded in `work`, or a failed write to `out`).
+  virtual bool ApplyToLongLine(LongLine& line, ByteSink& out, LongLineWork& work) const = 0;
 
   // True when the edit leaves every line as it is, whatever the line.
   virtual bool ChangesNothing() const { return false; }

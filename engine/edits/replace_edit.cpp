@@ -1,6 +1,7 @@
 #include "replace_edit.h"
 
 #include "character_search.h"
+#include "long_line_search.h"
 
 namespace quillet {
 namespace {
@@ -66,6 +67,10 @@ bool ReplaceEdit::ApplyToBlock(char* data, size_t size, EditedOutput& out) const
   }
   out.CountLines(lines);
   return true;
+}
+
+bool ReplaceEdit::ApplyToLongLine(LongLine& line, ByteSink& out, LongLineWork& work) const {
+  return ReplaceInLongLine(line, line.Size(), option_.from, option_.to, codePage_, out, work);
 }
 
 }  // namespace quillet

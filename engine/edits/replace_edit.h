@@ -16,6 +16,7 @@ class ReplaceEdit : public LineEditRule {
   ReplaceEdit(const ReplaceOption& option, const CodePage& codePage);
   void Apply(std::string& line, std::string& scratch) const override;
   bool ApplyToBlock(char* data, size_t size, EditedOutput& out) const override;
+  bool ApplyToLongLine(LongLine& line, ByteSink& out, LongLineWork& work) const override;
   bool ChangesNothing() const override { return option_.from.empty(); }
 
  private:

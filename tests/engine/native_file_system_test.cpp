@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -107,6 +108,62 @@ TEST(NativeFileSystem, AFullDeviceReportsNoSpace) {
   EXPECT_TRUE(full.file->Truncate()) << "a device has nothing to empty";
   EXPECT_FALSE(full.file->Write("x", 1));
   EXPECT_EQ(full.file->LastError(), ENOSPC);
+}
+
+// A read by position gives the bytes at that offset and leaves the next
+// plain read where it was; past the end it gives 0.
+TEST(NativeFileSystem, ASourceReadsByPositionWithoutMovingItsReads) {
+  TempDir dir;
+  WriteBytes(dir.File("file.txt"), "0123456789");
+  const OpenedInput opened = NativeFileSystem().OpenForReading(dir.File("file.txt"));
+  ASSERT_NE(opened.file, nullptr);
+  InputFile& file = *opened.file;
+  ASSERT_TRUE(file.CanReadAt());
+  char head[3];
+  ASSERT_EQ(file.Read(head, 3), 3);
+  char middle[4];
+  ASSERT_EQ(file.ReadAt(5, middle, 4), 4);
+  EXPECT_EQ(std::string(middle, 4), "5678");
+  char next[2];
+  ASSERT_EQ(file.Read(next, 2), 2);
+  EXPECT_EQ(std::string(next, 2), "34");
+  EXPECT_EQ(file.ReadAt(10, middle, 4), 0);
+  EXPECT_EQ(file.ReadAt(8, middle, 4), 2);
+}
+
+// A scratch file takes bytes at its end, reads them back by position, and
+// leaves no file behind in the temporary folder, not even while it is open.
+TEST(NativeFileSystem, AScratchFileKeepsItsBytesAndLeavesNoFile) {
+  TempDir dir;
+  const char* previous = std::getenv("TMPDIR");
+  const std::string saved = previous != nullptr ? previous : "";
+  ::setenv("TMPDIR", dir.path().c_str(), 1);
+  SystemError error = 0;
+  std::unique_ptr<ScratchFile> scratch = NativeFileSystem().CreateScratch(error);
+  if (previous != nullptr) {
+    ::setenv("TMPDIR", saved.c_str(), 1);
+  } else {
+    ::unsetenv("TMPDIR");
+  }
+  ASSERT_NE(scratch, nullptr) << error;
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  ASSERT_TRUE(scratch->Append("abc", 3));
+  ASSERT_TRUE(scratch->Append("defgh", 5));
+  EXPECT_EQ(scratch->Size(), 8);
+  char bytes[4];
+  ASSERT_EQ(scratch->ReadAt(2, bytes, 4), 4);
+  EXPECT_EQ(std::string(bytes, 4), "cdef");
+  ASSERT_EQ(scratch->Read(bytes, 2), 2);
+  EXPECT_EQ(std::string(bytes, 2), "ab");
+
+  ::setenv("TMPDIR", dir.File("no-such-folder").c_str(), 1);
+  EXPECT_EQ(NativeFileSystem().CreateScratch(error), nullptr);
+  EXPECT_EQ(error, ENOENT);
+  if (previous != nullptr) {
+    ::setenv("TMPDIR", saved.c_str(), 1);
+  } else {
+    ::unsetenv("TMPDIR");
+  }
 }
 
 }  // namespace

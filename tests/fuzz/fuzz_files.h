@@ -16,8 +16,20 @@ namespace quillet::fuzz {
 // file); every read fails once `faultAt` bytes have been handed out.
 class PatternedInputFile : public InputFile {
  public:
-  PatternedInputFile(const std::string& bytes, uint8_t pattern, size_t faultAt = SIZE_MAX)
-      : bytes_(bytes), pattern_(pattern), faultAt_(faultAt) {}
+  // `positioned`: ReadAt works, as for a regular file, up to the fault.
+  PatternedInputFile(const std::string& bytes, uint8_t pattern, size_t faultAt = SIZE_MAX,
+                     bool positioned = false)
+      : bytes_(bytes), pattern_(pattern), faultAt_(faultAt), positioned_(positioned) {}
+
+  bool CanReadAt() const override { return positioned_; }
+  std::ptrdiff_t ReadAt(uint64_t offset, char* buffer, size_t size) override {
+    if (!positioned_ || offset >= faultAt_) return -1;
+    if (offset >= bytes_.size()) return 0;
+    const size_t at = static_cast<size_t>(offset);
+    const size_t chunk = std::min<size_t>({size, bytes_.size() - at, faultAt_ - at});
+    std::copy_n(bytes_.data() + at, chunk, buffer);
+    return static_cast<std::ptrdiff_t>(chunk);
+  }
 
   std::ptrdiff_t Read(char* buffer, size_t size) override {
     if (pos_ >= faultAt_) return -1;
@@ -32,6 +44,7 @@ class PatternedInputFile : public InputFile {
   const std::string& bytes_;
   uint8_t pattern_;
   size_t faultAt_;
+  bool positioned_;
   size_t pos_ = 0;
   unsigned reads_ = 0;
 };

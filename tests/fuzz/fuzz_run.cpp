@@ -1,9 +1,11 @@
 // The whole line loop of a run (reader, filter, edits, writer, count) on
 // arbitrary settings and source bytes, with tiny read-ahead blocks, small
-// writer buffers, and read and write faults. Input: code page, the switches
-// (ignore case, count characters), block size,
-// chunk pattern, writer buffer size, read-fault and write-fault positions,
-// the five flags, the four counts, the five texts, then the source.
+// writer buffers, read and write faults, and (when asked) a tiny long-line
+// limit and chunk, so that lines are streamed by position or from scratch
+// copies. Input: code page, the switches (ignore case, count characters),
+// block size, chunk pattern, writer buffer size, read-fault and write-fault
+// positions, long-line limit and chunk, the five flags, the four counts, the
+// five texts, then the source.
 //
 // Properties: the save bytes and the count equal those of a reference run
 // that cuts the data into lines by the text-mode rules and passes each line
@@ -75,6 +77,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t writerBytes = writerSelector < 0xC0 ? 2 + writerSelector % 29 : 4096;
   const uint8_t readFault = input.Byte();
   const uint8_t writeFault = input.Byte();
+  const uint8_t longLineSelector = input.Byte();
+  quillet::LongLineSettings longLines;
+  if (longLineSelector >= 0x40) {
+    longLines.inMemoryBytes = 1 + longLineSelector % 11;
+    longLines.chunkBytes = 1 + (longLineSelector >> 4) % 7;
+  }
+  const bool positioned = (longLineSelector & 0x80) != 0;
   const ModifySettings s = ReadSettings(input, WithFilterWords::Yes);
   const std::string source = input.Rest();
   if (s.keepEnabled == OPTION_ON && !KeepSumInRange(s)) return 0;
@@ -85,10 +94,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::string saved;
   quillet::TextLineReader reader(
-      std::make_unique<PatternedInputFile>(source, chunkPattern, readFaultAt), blockBytes);
+      std::make_unique<PatternedInputFile>(source, chunkPattern, readFaultAt, positioned),
+      blockBytes, longLines.inMemoryBytes);
   quillet::TextLineWriter writer(std::make_unique<StringOutputFile>(saved, writeRoom), writerBytes);
-  const int64_t count = quillet::RunLineLoop(reader, writer, quillet::WithMatchRules(quillet::LineOptionsOf(s), rules),
-                                             codePage).linesWritten;
+  const quillet::LineLoopResult loop = quillet::RunLineLoop(
+      reader, writer, quillet::WithMatchRules(quillet::LineOptionsOf(s), rules), codePage, nullptr,
+      -1, longLines);
+  FUZZ_CHECK(!loop.failure.failed());  // in memory, nothing but the faults above can fail
+  const int64_t count = loop.linesWritten;
   const bool savedAll = writer.Close();
 
   const std::string seen = source.substr(0, readFaultAt);

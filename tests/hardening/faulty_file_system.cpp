@@ -34,6 +34,20 @@ class FaultyInputFile : public InputFile {
   }
   int64_t Size() const override { return file_->Size(); }
   SystemError LastError() const override { return error_; }
+  bool CanReadAt() const override { return file_->CanReadAt(); }
+
+  // A read error after n bytes fails every positioned read that reaches
+  // past byte n of the file.
+  std::ptrdiff_t ReadAt(uint64_t offset, char* buffer, size_t size) override {
+    ++log_.positionedReads;
+    if (faults_.readErrorAfter && offset + size > *faults_.readErrorAfter) {
+      error_ = EIO;
+      return -1;
+    }
+    const std::ptrdiff_t got = file_->ReadAt(offset, buffer, size);
+    if (got < 0) error_ = file_->LastError();
+    return got;
+  }
 
  private:
   std::unique_ptr<InputFile> file_;
@@ -87,7 +101,43 @@ class FaultySaveFile : public SaveFile {
   FileLayerLog& log_;
 };
 
+class FaultyScratchFile : public ScratchFile {
+ public:
+  FaultyScratchFile(std::unique_ptr<ScratchFile> file, const Faults& faults)
+      : file_(std::move(file)), faults_(faults) {}
+  std::ptrdiff_t Read(char* buffer, size_t size) override { return file_->Read(buffer, size); }
+  std::ptrdiff_t ReadAt(uint64_t offset, char* buffer, size_t size) override {
+    return file_->ReadAt(offset, buffer, size);
+  }
+  bool Append(const char* data, size_t size) override {
+    if (faults_.scratchWriteErrorAfter &&
+        static_cast<uint64_t>(file_->Size()) + size > *faults_.scratchWriteErrorAfter) {
+      error_ = ENOSPC;
+      return false;
+    }
+    return file_->Append(data, size);
+  }
+  int64_t Size() const override { return file_->Size(); }
+  SystemError LastError() const override { return error_ != 0 ? error_ : file_->LastError(); }
+
+ private:
+  std::unique_ptr<ScratchFile> file_;
+  const Faults& faults_;
+  SystemError error_ = 0;
+};
+
 }  // namespace
+
+std::unique_ptr<ScratchFile> FaultyFileSystem::CreateScratch(SystemError& error) {
+  if (faults_.scratchCannotBeMade) {
+    error = EACCES;
+    return nullptr;
+  }
+  std::unique_ptr<ScratchFile> file = base_.CreateScratch(error);
+  if (!file) return file;
+  ++log_.scratchFilesMade;
+  return std::make_unique<FaultyScratchFile>(std::move(file), faults_);
+}
 
 OpenedInput FaultyFileSystem::OpenForReading(const std::string& path) {
   OpenedInput opened = base_.OpenForReading(path);

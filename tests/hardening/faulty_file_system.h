@@ -18,6 +18,9 @@ struct Faults {
   std::optional<uint64_t> readErrorAfter;   // bytes handed out before reads fail
   std::optional<uint64_t> writeErrorAfter;  // bytes accepted before writes fail
   bool closeFails = false;
+  // Scratch files cannot be made, or their writes fail after n bytes.
+  bool scratchCannotBeMade = false;
+  std::optional<uint64_t> scratchWriteErrorAfter;
   // Runs after each successful read with the total bytes handed out so far.
   std::function<void(uint64_t bytesRead)> afterRead;
 };
@@ -26,6 +29,8 @@ struct FileLayerLog {
   uint64_t bytesRead = 0;
   uint64_t bytesWritten = 0;
   int readsAfterError = 0;  // reads the run still made after one had failed
+  uint64_t positionedReads = 0;  // ReadAt calls on the source
+  int scratchFilesMade = 0;
   bool saveCreated = false;  // the save file was opened (and may have been created)
 };
 
@@ -45,6 +50,7 @@ class FaultyFileSystem : public FileSystem {
   }
   OpenedInput OpenForReading(const std::string& path) override;
   OpenedSave OpenForSaving(const std::string& path) override;
+  std::unique_ptr<ScratchFile> CreateScratch(SystemError& error) override;
 
  private:
   Faults faults_;

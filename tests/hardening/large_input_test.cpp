@@ -1,7 +1,8 @@
 // Runs over more than 4 GiB: one through the engine with a source made up on
 // the fly and a save file that checks every byte as it arrives, and one
-// through the quillet program over a real file. Both check that memory stays
-// small whatever the size, and neither stores the output.
+// through the quillet program over a real file; and one line of a gibibyte
+// through the program under a memory limit. All check that memory stays
+// small whatever the size.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -242,6 +243,54 @@ TEST(LargeInput, TheProgramFiltersARealFileOverFourGibibytesInSmallMemory) {
   const std::string save((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
   EXPECT_EQ(save, "QUILLET-MARKER start\r\nQUILLET-MARKER across 4 GiB\r\nQUILLET-MARKER end");
   EXPECT_EQ(fs::file_size(files.File("source.txt")), sourceSize);
+
+  rusage children;
+  ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &children), 0);
+  EXPECT_LT(static_cast<uint64_t>(children.ru_maxrss), MEMORY_CEILING_KIB);
+}
+
+// One line of 1 GiB ('a' and an LF at the end) through the filter and two
+// edits, with the program's address space limited to 256 MiB: the line is
+// never held, so the run succeeds (held whole it would need 4 GiB or more).
+TEST(LargeInput, TheProgramEditsOneLineOfAGibibyteUnderAMemoryLimit) {
+  const fs::path folder = fs::path(QUILLET_LARGE_FILE_DIR) / ("long-line-" + std::to_string(getpid()));
+  fs::create_directories(folder.parent_path());
+  struct statvfs space;
+  ASSERT_EQ(statvfs(folder.parent_path().c_str(), &space), 0);
+  if (uint64_t{space.f_bavail} * space.f_frsize < 4 * GIB) {
+    GTEST_SKIP() << "less than 4 GiB free in " << folder.parent_path();
+  }
+  LargeFile files(folder);
+  {
+    std::ofstream out(files.File("source.txt"), std::ios::binary);
+    const std::string mebibyte(1 << 20, 'a');
+    for (int i = 0; i < 1024; ++i) out << mebibyte;
+    out << '\n';
+    ASSERT_TRUE(out.good());
+  }
+  // The scratch file between the two edits goes to the test's folder.
+  const std::string command = "ulimit -v 262144; TMPDIR=" + ShellQuoted(folder.string()) + " " +
+                              std::string(QUILLET_PROGRAM) +
+                              " -q -f 'aaab;;aaaa' --delete-head 3 --add-tail ']' " +
+                              ShellQuoted(files.File("source.txt").string()) + " " +
+                              ShellQuoted(files.File("save.txt").string());
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status)) << "the program did not end by itself: status " << status;
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+
+  const uint64_t expectedSize = GIB - 3 + 3;  // three 'a' deleted; "]", CR and LF
+  ASSERT_EQ(fs::file_size(files.File("save.txt")), expectedSize);
+  std::ifstream saved(files.File("save.txt"), std::ios::binary);
+  const auto bytesAt = [&saved](uint64_t offset, size_t size) {
+    std::string bytes(size, '\0');
+    saved.seekg(static_cast<std::streamoff>(offset));
+    saved.read(&bytes[0], static_cast<std::streamsize>(size));
+    return bytes;
+  };
+  EXPECT_EQ(bytesAt(0, 8), "aaaaaaaa");
+  EXPECT_EQ(bytesAt(GIB / 2 + 12'345, 8), "aaaaaaaa");
+  EXPECT_EQ(bytesAt(expectedSize - 6, 6), "aaa]\r\n");
+  EXPECT_EQ(fs::file_size(files.File("source.txt")), GIB + 1);
 
   rusage children;
   ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &children), 0);

@@ -49,6 +49,7 @@ inline const char* FailureMessage(RunOutcome outcome) {
     case RunOutcome::SourceReadError: return "TXT源文件读取错误";
     case RunOutcome::SaveWriteError: return "保存文件写文件错误";
     case RunOutcome::Cancelled: return "已取消";
+    case RunOutcome::OutOfMemory: return "内存不足";
     case RunOutcome::Success: break;
   }
   return "(no failure)";

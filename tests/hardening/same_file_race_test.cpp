@@ -31,6 +31,9 @@ class SwappingFileSystem : public FileSystem {
     swap_();
     return known;
   }
+  std::unique_ptr<ScratchFile> CreateScratch(SystemError& error) override {
+    return NativeFileSystem().CreateScratch(error);
+  }
   OpenedSave OpenForSaving(const std::string& path) override {
     return NativeFileSystem().OpenForSaving(path);
   }

@@ -38,6 +38,9 @@ class InPlaceFiles : public FileSystem {
   bool IdentityOf(const std::string& path, FileIdentity& identity) override {
     return NativeFileSystem().IdentityOf(path, identity);
   }
+  std::unique_ptr<ScratchFile> CreateScratch(SystemError& error) override {
+    return NativeFileSystem().CreateScratch(error);
+  }
   OpenedSave OpenForSaving(const std::string& path) override {
     OpenedSave opened;
     opened.file = std::make_unique<InPlaceFile>(std::fopen(path.c_str(), "wb"));
