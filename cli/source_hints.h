@@ -59,6 +59,9 @@ class SniffingFileSystem : public FileSystem {
   SystemError KeepBackup(const std::string& path, const std::string& backupPath) override {
     return base_.KeepBackup(path, backupPath);
   }
+  std::unique_ptr<ScratchFile> CreateScratch(SystemError& error) override {
+    return base_.CreateScratch(error);
+  }
 
  private:
   OpenedInput Sniffed(OpenedInput opened);

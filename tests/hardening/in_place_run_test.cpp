@@ -101,11 +101,11 @@ TEST(InPlaceRun, FailuresAndCancelsLeaveTheFileAsItWas) {
     RunOutcome outcome;
     const char* backup = "f.txt.bak";
   } cases[] = {
-      {"write fails at once", {std::nullopt, 0, false, {}}, UINT64_MAX, RunOutcome::SaveWriteError},
-      {"disk full halfway", {std::nullopt, source.size() / 2, false, {}}, UINT64_MAX,
+      {"write fails at once", {std::nullopt, 0, false, false, std::nullopt, {}}, UINT64_MAX, RunOutcome::SaveWriteError},
+      {"disk full halfway", {std::nullopt, source.size() / 2, false, false, std::nullopt, {}}, UINT64_MAX,
        RunOutcome::SaveWriteError},
-      {"close fails", {std::nullopt, std::nullopt, true, {}}, UINT64_MAX, RunOutcome::SaveWriteError},
-      {"read fails", {100000, std::nullopt, false, {}}, UINT64_MAX, RunOutcome::SourceReadError},
+      {"close fails", {std::nullopt, std::nullopt, true, false, std::nullopt, {}}, UINT64_MAX, RunOutcome::SaveWriteError},
+      {"read fails", {100000, std::nullopt, false, false, std::nullopt, {}}, UINT64_MAX, RunOutcome::SourceReadError},
       {"cancelled", {}, 1, RunOutcome::Cancelled},
       {"backup cannot be made", {}, UINT64_MAX, RunOutcome::SaveWriteError, "no/such/f.txt.bak"},
   };
