@@ -9,8 +9,9 @@
 #   JOBS   --jobs of the many-file run (default 2)
 #   RUNS   timed runs per command, after one warm-up run (default 5)
 # The job keeps the lines with 警告 or "error" and puts "> " in front of them.
-# Needs: cmake, ninja, hyperfine. Writes below build/bench (sources in
-# data/many/, outputs in out/many-*, the hyperfine table in many_files.md).
+# Needs: cmake, ninja, hyperfine, python3. Writes below build/bench (sources in
+# data/many-SIZE/, outputs in out/many-*, hyperfine's tables in many_files.md
+# and .json); prints a table of medians.
 set -euo pipefail
 
 FILES=${1:-8}
@@ -39,7 +40,7 @@ for ((k = 1; k <= FILES; ++k)); do
   SOURCES+=("$file")
 done
 
-OPTIONS="-q -e GBK -f 警告;;error --add-head '> '"
+OPTIONS="-q -e GBK -f '警告;;error' --add-head '> '"
 ONE="LC_ALL=C.UTF-8 $QUILLET $OPTIONS"
 MANY="$ONE --jobs $JOBS ${SOURCES[*]} --out-dir $OUT/many-parallel"
 LOOP="for f in ${SOURCES[*]}; do $ONE \$f $OUT/many-loop/\$(basename \$f) || exit 1; done"
@@ -47,6 +48,7 @@ mkdir -p "$OUT/many-loop" "$OUT/many-parallel"
 
 echo "== $FILES files of $SIZE, --jobs $JOBS against one after the other" >&2
 hyperfine --warmup 1 --runs "$RUNS" --export-markdown "$BENCH/many_files.md" \
+  --export-json "$BENCH/many_files.json" \
   -n "quillet --jobs $JOBS, $FILES files" "$MANY" \
   -n "$FILES quillet runs one after the other" "$LOOP"
 
@@ -54,4 +56,13 @@ for file in "${SOURCES[@]}"; do
   cmp "$OUT/many-parallel/$(basename "$file")" "$OUT/many-loop/$(basename "$file")"
 done
 echo "== both write the same bytes" >&2
-cat "$BENCH/many_files.md"
+python3 - "$BENCH/many_files.json" <<'PY'
+import json, statistics, sys
+results = json.load(open(sys.argv[1]))["results"]
+first = statistics.median(results[0]["times"])
+print("| command | median s | min s | max s | vs first |")
+print("|---|---:|---:|---:|---:|")
+for r in results:
+    median = statistics.median(r["times"])
+    print(f"| {r['command']} | {median:.3f} | {min(r['times']):.3f} | {max(r['times']):.3f} | {median / first:.2f}x |")
+PY

@@ -39,12 +39,14 @@ for f in "${files[@]}"; do [ -f "$f" ] || fail "$f was not installed"; done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 printf 'keep me\r\ndrop\r\nkeep too\r\n' >"$work/in.txt"
-out=$(cd "$work" && LC_ALL=C.UTF-8 quillet -f keep in.txt out.txt) || fail "the installed quillet failed"
+# The report goes to standard error; standard output carries data only.
+out=$(cd "$work" && LC_ALL=C.UTF-8 quillet -f keep in.txt out.txt 2>&1 >/dev/null) ||
+  fail "the installed quillet failed"
 [ "$out" = "Finished; lines written: 2" ] || fail "unexpected report: $out"
 [ "$(cat "$work/out.txt")" = "$(printf 'keep me\r\nkeep too\r')" ] || fail "unexpected save file"
 if command -v locale >/dev/null && locale -a | grep -qix 'zh_CN.utf8'; then
   err=$(cd "$work" && LC_ALL=zh_CN.UTF-8 quillet missing.txt out.txt 2>&1) && fail "a missing source succeeded"
-  [ "$err" = "quillet: TXT源文件不存在" ] || fail "the installed catalogue was not used: $err"
+  [ "$err" = "quillet: missing.txt: TXT源文件不存在" ] || fail "the installed catalogue was not used: $err"
 fi
 if command -v man >/dev/null; then
   [ "$(man -w quillet)" = /usr/share/man/man1/quillet.1.gz ] || fail "man -w quillet: $(man -w quillet)"

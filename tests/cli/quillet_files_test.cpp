@@ -300,7 +300,7 @@ TEST(QuilletLineEnds, EachEolForm) {
 // A run that lasts more than a second: its source is a FIFO whose data comes
 // after a pause.
 const std::string SLOW_RUN =
-    "mkfifo slow && (sleep 1.5; cat in.txt in.txt in.txt > slow) & sleep 0.2; $Q slow out.txt; rm -f slow";
+    "mkfifo slow; (sleep 1.5; cat in.txt in.txt in.txt) > slow & $Q slow out.txt; rm -f slow";
 
 TEST(QuilletProgress, ShownOnATerminalOnly) {
   TempDir dir;

@@ -18,9 +18,14 @@ endmacro()
 # Runs the program in WORK; sets rc, out_hex and err_hex (the bytes as hex,
 # read from files, as output variables would lose the CR of CR LF).
 # Arguments pass as a CMake list: none may hold ";".
+# With INPUT set, standard input comes from that file of WORK.
 function(run_program)
+  set(input_option)
+  if(DEFINED INPUT)
+    set(input_option INPUT_FILE ${WORK}/${INPUT})
+  endif()
   execute_process(COMMAND ${EMULATOR} ${PROGRAM} ${ARGN}
-    WORKING_DIRECTORY ${WORK} RESULT_VARIABLE code
+    WORKING_DIRECTORY ${WORK} RESULT_VARIABLE code ${input_option}
     OUTPUT_FILE ${WORK}/stdout ERROR_FILE ${WORK}/stderr)
   file(READ ${WORK}/stdout hex_out HEX)
   file(READ ${WORK}/stderr hex_err HEX)
@@ -50,15 +55,24 @@ gbk_hex("磁盘警告: full\r\nerror 错误\r\n" saved_hex)
 gbk_hex("磁盘警告: full\r\nall fine\r\nerror 错误\r\n平安\r\n" source_hex)
 execute_process(COMMAND iconv -f UTF-8 -t GBK ${WORK}/text.utf8 OUTPUT_FILE ${WORK}/in.txt)
 
-# A filter run with Chinese words: the report on standard output in code page 936.
+# A filter run with Chinese words: the report on standard error in code page 936.
 run_program(-f 警告 -f 错误 in.txt out.txt)
 expect_equal("${rc}" 0 "filter run: exit code")
 gbk_hex("查找结束，共发现2条\r\n" report_hex)
-expect_equal("${out_hex}" "${report_hex}" "filter run: report")
+expect_equal("${err_hex}" "${report_hex}" "filter run: report")
+expect_equal("${out_hex}" "" "filter run: standard output")
 file(READ ${WORK}/out.txt written HEX)
 expect_equal("${written}" "${saved_hex}" "filter run: saved")
 file(READ ${WORK}/in.txt source_after HEX)
 expect_equal("${source_after}" "${source_hex}" "filter run: the source")
+
+# Standard input to standard output: the data alone on standard output.
+set(INPUT in.txt)
+run_program(-q -f 警告 -f 错误 - -)
+unset(INPUT)
+expect_equal("${rc}" 0 "stream run: exit code")
+expect_equal("${out_hex}" "${saved_hex}" "stream run: standard output")
+expect_equal("${err_hex}" "" "stream run: standard error")
 
 # With -e UTF-8 the words go to the files as UTF-8.
 file(WRITE ${WORK}/utf8.txt "磁盘警告\nall fine\n")
@@ -77,7 +91,7 @@ string(HEX "磁盘警告\r\nall fine\r\n" hangul_expected)
 expect_equal("${hangul_written}" "${hangul_expected}" "Hangul names: saved")
 
 gbk_hex("quillet-cli: 需要 TXT源文件 和 保存文件 两个路径\r\n用法: quillet-cli [选项] TXT源文件 保存文件  (quillet-cli --help)\r\n" usage_hex)
-gbk_hex("quillet-cli: TXT源文件不存在\r\n" missing_hex)
+gbk_hex("quillet-cli: missing.txt: TXT源文件不存在\r\n" missing_hex)
 gbk_hex("quillet-cli: 未知的字符集 99999" unknown_prefix_hex)
 gbk_hex("quillet-cli: --filter 的文字无法转换为 1252" unconvertible_prefix_hex)
 
