@@ -222,6 +222,12 @@ class LineLoop : public EditedOutput {
 
 }  // namespace
 
+bool StreamsLongLines(const LineOptions& options) {
+  return !options.filter.ignoreCase && !options.replace.ignoreCase &&
+         !options.deletion.countCharacters && !options.keep.countCharacters &&
+         options.lineEnd == LineEnd::CrLf;
+}
+
 LineLoopResult RunLineLoop(TextLineReader& reader, TextLineWriter& writer,
                            const LineOptions& options, const CodePage& codePage,
                            RunObserver* observer, int64_t totalBytes,

@@ -62,13 +62,8 @@ RunResult RunWithinMemory(InputFile& input, OutputFile& output, const LineOption
 RunResult RunStreams(InputFile& input, OutputFile& output, const LineOptions& edits,
                      const CodePage& codePage, RunObserver* observer,
                      const LongLineSettings& longLines) {
-  // The streamed forms of long lines know neither letter case, nor counts of
-  // characters, nor other line ends: with those, lines are held whole.
   LongLineSettings lines = longLines;
-  if (edits.filter.ignoreCase || edits.replace.ignoreCase || edits.deletion.countCharacters ||
-      edits.keep.countCharacters || edits.lineEnd != LineEnd::CrLf) {
-    lines.inMemoryBytes = SIZE_MAX;
-  }
+  if (!StreamsLongLines(edits)) lines.inMemoryBytes = SIZE_MAX;
   try {
     return RunWithinMemory(input, output, edits, codePage, observer, lines);
   } catch (const std::bad_alloc&) {
