@@ -56,15 +56,28 @@ TEST(InterruptedSave, AKilledRunLeavesTheOldSaveFileWhole) {
   TempDir dir;
   WriteLargeSource(dir.File("source.txt"));
   const std::string oldSave = "the result of an earlier run\r\n";
+  const std::vector<std::string> edit = {"-q", "-r", "ab", "-t", "abc", dir.File("source.txt")};
+  auto to = [&edit](const std::string& save) {
+    std::vector<std::string> args = edit;
+    args.push_back(save);
+    return args;
+  };
+  ASSERT_EQ(Wait(Start(to(dir.File("whole.txt")))), 0);
+  const std::string wholeResult = ReadBytes(dir.File("whole.txt"));
+  std::filesystem::remove(dir.File("whole.txt"));
   for (int delayMs : {20, 60, 150}) {
     SCOPED_TRACE("killed after " + std::to_string(delayMs) + " ms");
     WriteBytes(dir.File("save.txt"), oldSave);
-    const pid_t run = Start({"-q", "-r", "ab", "-t", "abc", dir.File("source.txt"), dir.File("save.txt")});
+    const pid_t run = Start(to(dir.File("save.txt")));
     std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
     kill(run, SIGKILL);
     const int status = Wait(run);
     if (WIFEXITED(status)) continue;  // finished before the kill: nothing to check
-    EXPECT_EQ(ReadBytes(dir.File("save.txt")), oldSave);
+    // A kill that comes after the result was put in place, before the
+    // program ended, finds the whole result there.
+    const std::string save = ReadBytes(dir.File("save.txt"));
+    EXPECT_TRUE(save == oldSave || save == wholeResult)
+        << "a part of a result: " << save.size() << " bytes";
     // A killed process cannot clean up: what it leaves is marked as temporary.
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
       const std::string name = entry.path().filename().string();
