@@ -366,8 +366,9 @@ class Win32FileSystem : public FileSystem {
 
   OpenedInput OpenStreamForReading(const std::string& path) override {
     OpenedInput opened;
-    UniqueHandle handle(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                    nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    UniqueHandle handle(CreateFileW(WidePath(path).c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!handle.valid()) {
       opened.error = LastSystemError();
       return opened;
@@ -396,13 +397,14 @@ class Win32FileSystem : public FileSystem {
     for (unsigned attempt = 0;; ++attempt) {
       const std::string link = backupPath + TEMPORARY_SAVE_MARK +
                                std::to_string(GetCurrentProcessId()) + "-" + std::to_string(attempt);
-      if (!CreateHardLinkA(link.c_str(), path.c_str(), nullptr)) {
+      const WidePath wideLink(link);
+      if (!CreateHardLinkW(wideLink.c_str(), WidePath(path).c_str(), nullptr)) {
         if (GetLastError() == ERROR_ALREADY_EXISTS && attempt < 100) continue;
         return LastSystemError();
       }
-      if (!MoveFileExA(link.c_str(), backupPath.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+      if (!MoveFileExW(wideLink.c_str(), WidePath(backupPath).c_str(), MOVEFILE_REPLACE_EXISTING)) {
         const SystemError error = LastSystemError();
-        DeleteFileA(link.c_str());
+        DeleteFileW(wideLink.c_str());
         return error;
       }
       return 0;
