@@ -3,20 +3,22 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <map>
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
+#include "edit_options.h"
 #include "integer_text.h"
 
 namespace quillet::cli {
 namespace {
 
-// The option values as typed; ParseCommandLine turns them into settings.
+// The option values as typed; ParseCommandLine turns them into a CommandLine.
 struct TypedValues {
   std::vector<std::string> filter;
-  std::string filterFile, replace, replaceTo, addHead, addTail, encoding;
-  std::string deleteHead, deleteTail, keepHead, keepTail;
+  std::string filterFile, encoding;
+  std::map<std::string, std::string> edits;  // by the option's long name
   std::string outDir, jobs, eol;
   bool inPlace = false, recursive = false, dryRun = false;
   bool quiet = false, help = false, version = false, ignoreCase = false, chars = false;
@@ -82,14 +84,16 @@ void DefineOptions(CLI::App& app, TypedValues& values, const Localize& localize)
       ->group(filter);
   text("--filter-file", values.filterFile, "FILE", Message::HelpFilterFile, filter);
   flag("-i,--ignore-case", values.ignoreCase, Message::HelpIgnoreCase, filter);
-  text("-r,--replace", values.replace, "FROM", Message::HelpReplace, edits);
-  text("-t,--replace-to", values.replaceTo, "TO", Message::HelpReplaceTo, edits);
-  text("--add-head", values.addHead, "TEXT", Message::HelpAddHead, edits);
-  text("--add-tail", values.addTail, "TEXT", Message::HelpAddTail, edits);
-  text("--delete-head", values.deleteHead, "N", Message::HelpDeleteHead, edits);
-  text("--delete-tail", values.deleteTail, "N", Message::HelpDeleteTail, edits);
-  text("--keep-head", values.keepHead, "N", Message::HelpKeepHead, edits);
-  text("--keep-tail", values.keepTail, "N", Message::HelpKeepTail, edits);
+  for (const EditOption& option : EditOptions()) {
+    const std::string help =
+        option.help ? describe(*option.help)
+                    : FormatMessage(describe(Message::HelpEditValue),
+                                    {option.edit->name, option.field->name});
+    app.add_option(option.names, values.edits[option.longName], help)
+        ->type_name(option.typeName)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+        ->group(edits);
+  }
   flag("--chars", values.chars, Message::HelpChars, edits);
   text("-e,--encoding", values.encoding, "NAME", Message::HelpEncoding, encoding);
   text("--eol", values.eol, "crlf|lf|keep", Message::HelpEol, output);
@@ -252,41 +256,26 @@ ParseResult ParseCommandLine(const std::vector<std::string>& typedArgs) {
   command.rules = {values.ignoreCase, values.chars};
   if (app.count("--encoding") > 0) command.encoding = values.encoding;
 
-  ModifySettings& s = command.settings;
-  const auto given = [&app](const char* name) { return app.count(name) > 0; };
+  LineOptions& options = command.options;
+  const auto given = [&app](const std::string& name) { return app.count(name) > 0; };
   command.filterTexts = values.filter;
   if (given("--filter-file")) command.filterFile = values.filterFile;
-  if (given("--filter") || given("--filter-file")) s.filterEnabled = OPTION_ON;
-  if (given("--replace") || given("--replace-to")) {
-    s.replaceEnabled = OPTION_ON;
-    s.replaceFrom = values.replace;
-    s.replaceTo = values.replaceTo;
-  }
-  if (given("--add-head") || given("--add-tail")) {
-    s.addEnabled = OPTION_ON;
-    s.addHead = values.addHead;
-    s.addTail = values.addTail;
-  }
-  const struct {
-    const char* name;
-    const std::string& text;
-    int32_t& count;
-    int32_t& flag;
-  } counts[] = {
-      {"--delete-head", values.deleteHead, s.deleteHeadCount, s.deleteEnabled},
-      {"--delete-tail", values.deleteTail, s.deleteTailCount, s.deleteEnabled},
-      {"--keep-head", values.keepHead, s.keepHeadCount, s.keepEnabled},
-      {"--keep-tail", values.keepTail, s.keepTailCount, s.keepEnabled},
-  };
-  for (const auto& c : counts) {
-    if (!given(c.name)) continue;
-    const std::optional<int32_t> parsed = ParseCountText(c.text);
+  options.filter.on = given("--filter") || given("--filter-file");
+  // An edit is on when any of its values is given; the others keep their defaults.
+  for (const EditOption& option : EditOptions()) {
+    if (!given(option.longName)) continue;
+    const std::string& text = values.edits[option.longName];
+    *option.edit->on(options) = true;
+    if (option.field->kind == FieldKind::Text) {
+      *option.field->text(options) = text;
+      continue;
+    }
+    const std::optional<int32_t> parsed = ParseCountText(text);
     if (!parsed) {
-      result.error = UsageError{UsageProblem::NotAnInteger, c.name, c.text};
+      result.error = UsageError{UsageProblem::NotAnInteger, option.longName, text};
       return result;
     }
-    c.count = *parsed;
-    c.flag = OPTION_ON;
+    *option.field->count(options) = *parsed;
   }
 
   if (command.help || command.version) return result;
@@ -315,13 +304,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& typedArgs) {
                        : UsageError{UsageProblem::ExtraArgument, values.paths[2], {}};
     return result;
   }
-  s.sourcePath = values.paths[0];
-  s.savePath = values.paths[1];
+  command.sourcePath = values.paths[0];
+  command.savePath = values.paths[1];
   return result;
 }
 
 LineOptions LineOptionsOf(const CommandLine& command) {
-  return WithMatchRules(quillet::LineOptionsOf(command.settings), command.rules);
+  return WithMatchRules(command.options, command.rules);
 }
 
 std::string HelpText(const Localize& localize) {

@@ -1,4 +1,4 @@
-// Parses the arguments of the quillet command into run settings.
+// Parses the arguments of the quillet command into what it is to run.
 #pragma once
 
 #include <functional>
@@ -8,22 +8,21 @@
 
 #include "line_options.h"
 #include "messages.h"
-#include "modify_settings.h"
 
 namespace quillet::cli {
 
 struct CommandLine {
-  // The filter is on when either is given; settings.filterWords stays empty
-  // until ComposeFilterWords joins them in the files' encoding.
-  ModifySettings settings;
+  // The edits as given, their texts as typed. The filter is on when -f or
+  // --filter-file is given; its words stay empty until ComposeFilterWords
+  // joins them in the files' encoding.
+  LineOptions options;
+  std::string sourcePath;  // SOURCE and SAVE ("-" for standard input or output);
+  std::string savePath;    // empty with --out-dir or --in-place
   std::vector<std::string> filterTexts;    // each -f, in order
   std::optional<std::string> filterFile;   // --filter-file
   std::optional<std::string> encoding;  // as given with --encoding
   MatchRules rules;                     // --ignore-case, --chars
-  // With --out-dir or --in-place, every path is a source (settings'
-  // paths stay empty); otherwise settings holds SOURCE and SAVE ("-" for
-  // standard input or output).
-  std::vector<std::string> sources;
+  std::vector<std::string> sources;  // every path, with --out-dir or --in-place
   std::optional<std::string> outDir;      // --out-dir
   bool inPlace = false;                   // --in-place
   std::string backupSuffix;               // --in-place=SUFFIX

@@ -280,11 +280,11 @@ int RunCommand(const Terminal& terminal, const CommandLine& command, const LineO
   if (manyFiles) {
     plan = PlanJobs(command.sources, command.outDir, command.recursive);
   } else {
-    plan.jobs.push_back({command.settings.sourcePath, command.settings.savePath});
+    plan.jobs.push_back({command.sourcePath, command.savePath});
   }
   // Progress shares the screen with nothing else: not while the data itself
   // goes to the terminal.
-  const bool dataOnScreen = (command.dryRun || command.settings.savePath == STANDARD_STREAM) &&
+  const bool dataOnScreen = (command.dryRun || command.savePath == STANDARD_STREAM) &&
                             terminal.IsTerminal(Stream::Out);
   ProgressMeter meter([&terminal](std::string_view text) { terminal.Write(Stream::Err, text); },
                       !command.dryRun && !dataOnScreen && terminal.IsTerminal(Stream::Err),

@@ -4,6 +4,7 @@
 
 #include "command_line.h"
 #include "command_run.h"
+#include "edit_options.h"
 #include "filter_words.h"
 #include "messages.h"
 #include "terminal.h"
@@ -58,15 +59,15 @@ std::string Describe(const Terminal& terminal, const quillet::cli::UsageError& e
 std::string ConvertTexts(const Terminal& terminal, CommandLine& command) {
   struct Text {
     std::string* value;
-    const char* option;
+    std::string option;
   };
-  quillet::ModifySettings& settings = command.settings;
   std::vector<Text> texts;
   for (std::string& filterText : command.filterTexts) texts.push_back({&filterText, "--filter"});
-  texts.insert(texts.end(), {{&settings.replaceFrom, "--replace"},
-                             {&settings.replaceTo, "--replace-to"},
-                             {&settings.addHead, "--add-head"},
-                             {&settings.addTail, "--add-tail"}});
+  for (const quillet::cli::EditOption& option : quillet::cli::EditOptions()) {
+    if (option.field->kind == quillet::FieldKind::Text) {
+      texts.push_back({option.field->text(command.options), option.longName});
+    }
+  }
   for (const Text& text : texts) {
     std::optional<std::string> converted = terminal.ToFileText(*text.value, command.encoding);
     if (!converted) return text.option;
@@ -99,7 +100,7 @@ std::string ComposeFilter(const Terminal& terminal, CommandLine& command,
       return Say(terminal, Message::FilterWordNotCombinable, {filter.word});
     case quillet::cli::FilterProblem::None: break;
   }
-  command.settings.filterWords = std::move(filter.filterWords);
+  command.options.filter.words = std::move(filter.filterWords);
   return {};
 }
 
@@ -130,13 +131,13 @@ int main(int argc, char** argv) {
     const std::string encoding = command.encoding.value_or(std::to_string(codePage->number()));
     return UsageError(terminal, Say(terminal, Message::TextNotConvertible, {option, encoding}));
   }
-  std::vector<std::string*> paths = {&command.settings.sourcePath, &command.settings.savePath};
+  std::vector<std::string*> paths = {&command.sourcePath, &command.savePath};
   for (std::string& source : command.sources) paths.push_back(&source);
   if (command.outDir) paths.push_back(&*command.outDir);
   for (std::string* path : paths) {
     *path = terminal.ToEnginePath(*path);
   }
-  if (command.settings.filterEnabled == quillet::OPTION_ON) {
+  if (command.options.filter.on) {
     if (const std::string error = ComposeFilter(terminal, command, *codePage); !error.empty()) {
       return UsageError(terminal, error);
     }

@@ -106,6 +106,7 @@ constexpr MessageEntry MESSAGES[] = {
     {Message::HelpKeepTail,
      {"keep on; N bytes kept at the end, before the line end",
       "保留字符; 保留每行末尾 (行结束符之前) N 个字节"}},
+    {Message::HelpEditValue, {"%s on; its %s", "打开 %s; 设定其 %s"}},
     {Message::HelpChars,
      {"delete and keep count characters of the files'\n"
       "encoding, not bytes (a double-byte character is one),\n"

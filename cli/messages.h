@@ -74,6 +74,7 @@ enum class Message {
   HelpDeleteTail,
   HelpKeepHead,
   HelpKeepTail,
+  HelpEditValue,
   HelpChars,
   HelpEncoding,
   HelpQuiet,

@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include "edit_options.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,67 +26,66 @@ TEST(ParseCommandLine, EachOptionTurnsItsEditOn) {
   } cases[] = {
       {"no options", {"in.txt", "out.txt"},
        [](const CommandLine& c) {
-         EXPECT_EQ(c.settings.sourcePath, "in.txt");
-         EXPECT_EQ(c.settings.savePath, "out.txt");
+         EXPECT_EQ(c.sourcePath, "in.txt");
+         EXPECT_EQ(c.savePath, "out.txt");
          EXPECT_TRUE(c.filterTexts.empty());
-         EXPECT_EQ(c.settings.filterEnabled + c.settings.replaceEnabled + c.settings.addEnabled +
-                       c.settings.deleteEnabled + c.settings.keepEnabled,
-                   0);
+         EXPECT_FALSE(c.options.filter.on || c.options.replace.on || c.options.add.on ||
+                      c.options.deletion.on || c.options.keep.on);
          EXPECT_FALSE(c.quiet);
          EXPECT_FALSE(c.encoding.has_value());
        }},
       {"filter", {"-f", "a;;b", "in", "out"},
        [](const CommandLine& c) {
-         EXPECT_EQ(c.settings.filterEnabled, 1);
+         EXPECT_TRUE(c.options.filter.on);
          EXPECT_EQ(c.filterTexts, Args{"a;;b"});
          EXPECT_FALSE(c.filterFile.has_value());
        }},
       {"filter with empty words", {"--filter=", "in", "out"},
        [](const CommandLine& c) {
-         EXPECT_EQ(c.settings.filterEnabled, 1);
+         EXPECT_TRUE(c.options.filter.on);
          EXPECT_EQ(c.filterTexts, Args{""});
        }},
       {"each filter adds its text", {"-f", "a", "in", "--filter=b", "out", "-fc"},
        [](const CommandLine& c) {
          EXPECT_EQ(c.filterTexts, (Args{"a", "b", "c"}));
-         EXPECT_EQ(c.settings.sourcePath, "in");
-         EXPECT_EQ(c.settings.savePath, "out");
+         EXPECT_EQ(c.sourcePath, "in");
+         EXPECT_EQ(c.savePath, "out");
        }},
       {"filter file alone", {"--filter-file", "words.txt", "in", "out"},
        [](const CommandLine& c) {
-         EXPECT_EQ(c.settings.filterEnabled, 1);
+         EXPECT_TRUE(c.options.filter.on);
          EXPECT_TRUE(c.filterTexts.empty());
          EXPECT_EQ(c.filterFile, "words.txt");
        }},
       {"replace without to", {"--replace", "ab", "in", "out"},
        [](const CommandLine& c) {
-         EXPECT_EQ(c.settings.replaceEnabled, 1);
-         EXPECT_EQ(c.settings.replaceFrom, "ab");
-         EXPECT_EQ(c.settings.replaceTo, "");
+         EXPECT_TRUE(c.options.replace.on);
+         EXPECT_EQ(c.options.replace.from, "ab");
+         EXPECT_EQ(c.options.replace.to, "");
        }},
       {"replace-to alone turns replace on", {"-tX", "in", "out"},
        [](const CommandLine& c) {
-         EXPECT_EQ(c.settings.replaceEnabled, 1);
-         EXPECT_EQ(c.settings.replaceFrom, "");
-         EXPECT_EQ(c.settings.replaceTo, "X");
+         EXPECT_TRUE(c.options.replace.on);
+         EXPECT_EQ(c.options.replace.from, "");
+         EXPECT_EQ(c.options.replace.to, "X");
        }},
       {"add tail only", {"--add-tail", "]", "in", "out"},
        [](const CommandLine& c) {
-         EXPECT_EQ(c.settings.addEnabled, 1);
-         EXPECT_EQ(c.settings.addHead, "");
-         EXPECT_EQ(c.settings.addTail, "]");
+         EXPECT_TRUE(c.options.add.on);
+         EXPECT_EQ(c.options.add.head, "");
+         EXPECT_EQ(c.options.add.tail, "]");
        }},
       {"delete counts", {"--delete-head", " 12 ", "--delete-tail=-3", "in", "out"},
        [](const CommandLine& c) {
-         EXPECT_EQ(c.settings.deleteEnabled, 1);
-         EXPECT_EQ(c.settings.deleteHeadCount, 12);
-         EXPECT_EQ(c.settings.deleteTailCount, -3);
+         EXPECT_TRUE(c.options.deletion.on);
+         EXPECT_EQ(c.options.deletion.headCount, 12);
+         EXPECT_EQ(c.options.deletion.tailCount, -3);
        }},
       {"keep tail only", {"--keep-tail", "99999999999", "in", "out"},
        [](const CommandLine& c) {
-         EXPECT_EQ(c.settings.keepEnabled, 1);
-         EXPECT_EQ(c.settings.keepHeadCount, 0);
-         EXPECT_EQ(c.settings.keepTailCount, 2147483647);
+         EXPECT_TRUE(c.options.keep.on);
+         EXPECT_EQ(c.options.keep.headCount, 0);
+         EXPECT_EQ(c.options.keep.tailCount, 2147483647);
        }},
       {"encoding and bundled quiet", {"-qe", "GBK", "in", "out"},
        [](const CommandLine& c) {
@@ -94,40 +95,40 @@ TEST(ParseCommandLine, EachOptionTurnsItsEditOn) {
       {"options after operands", {"in", "out", "-q"},
        [](const CommandLine& c) {
          EXPECT_TRUE(c.quiet);
-         EXPECT_EQ(c.settings.savePath, "out");
+         EXPECT_EQ(c.savePath, "out");
        }},
       {"double dash ends options", {"--", "-in", "-out"},
        [](const CommandLine& c) {
-         EXPECT_EQ(c.settings.sourcePath, "-in");
-         EXPECT_EQ(c.settings.savePath, "-out");
+         EXPECT_EQ(c.sourcePath, "-in");
+         EXPECT_EQ(c.savePath, "-out");
        }},
       {"help needs no paths", {"--help"}, [](const CommandLine& c) { EXPECT_TRUE(c.help); }},
       {"version", {"--version"}, [](const CommandLine& c) { EXPECT_TRUE(c.version); }},
       {"short version", {"-V"}, [](const CommandLine& c) { EXPECT_TRUE(c.version); }},
       {"the last of a repeated option counts", {"-r", "a", "--replace=b", "in", "out"},
-       [](const CommandLine& c) { EXPECT_EQ(c.settings.replaceFrom, "b"); }},
+       [](const CommandLine& c) { EXPECT_EQ(c.options.replace.from, "b"); }},
       {"a value may start with a dash", {"--add-head", "-q", "-f", "--x", "in", "out"},
        [](const CommandLine& c) {
-         EXPECT_EQ(c.settings.addHead, "-q");
+         EXPECT_EQ(c.options.add.head, "-q");
          EXPECT_EQ(c.filterTexts, Args{"--x"});
          EXPECT_FALSE(c.quiet);
        }},
       {"a value may look like a flag given a value", {"-f", "--quiet=x", "--add-tail", "--help=1", "in", "out"},
        [](const CommandLine& c) {
          EXPECT_EQ(c.filterTexts, Args{"--quiet=x"});
-         EXPECT_EQ(c.settings.addTail, "--help=1");
+         EXPECT_EQ(c.options.add.tail, "--help=1");
          EXPECT_FALSE(c.quiet);
          EXPECT_FALSE(c.help);
        }},
       {"a value may hold an equals sign", {"--replace-to==x=", "in", "out"},
-       [](const CommandLine& c) { EXPECT_EQ(c.settings.replaceTo, "=x="); }},
+       [](const CommandLine& c) { EXPECT_EQ(c.options.replace.to, "=x="); }},
       {"an empty value after the option", {"--add-tail", "", "in", "out"},
        [](const CommandLine& c) {
-         EXPECT_EQ(c.settings.addEnabled, 1);
-         EXPECT_EQ(c.settings.addTail, "");
+         EXPECT_TRUE(c.options.add.on);
+         EXPECT_EQ(c.options.add.tail, "");
        }},
       {"a lone dash is a path", {"-", "out"},
-       [](const CommandLine& c) { EXPECT_EQ(c.settings.sourcePath, "-"); }},
+       [](const CommandLine& c) { EXPECT_EQ(c.sourcePath, "-"); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -135,6 +136,67 @@ TEST(ParseCommandLine, EachOptionTurnsItsEditOn) {
     ASSERT_FALSE(result.error.has_value()) << result.error->subject;
     c.check(result.command);
   }
+}
+
+// Every value of every edit in the option table has its option, which turns
+// that edit alone on and lands the value where the edit reads it.
+TEST(ParseCommandLine, EveryEditValueOfTheOptionTableHasItsOption) {
+  const std::vector<EditOption> editOptions = EditOptions();
+  size_t values = 0;
+  for (const OptionEntry& edit : LINE_OPTION_TABLE) {
+    if (std::string(edit.name) == "filter") continue;  // -f and --filter-file
+    for (size_t k = 0; k < edit.fieldCount; ++k) {
+      const OptionField& field = edit.fields[k];
+      if (field.kind == FieldKind::Switch) continue;  // -i and --chars
+      SCOPED_TRACE(std::string(edit.name) + "." + field.name);
+      ++values;
+      const auto option = std::find_if(editOptions.begin(), editOptions.end(),
+                                       [&field](const EditOption& o) { return o.field == &field; });
+      ASSERT_NE(option, editOptions.end());
+      const bool count = field.kind == FieldKind::Count;
+      const ParseResult result =
+          ParseCommandLine({option->longName, count ? "-7" : "v=1", "in", "out"});
+      ASSERT_FALSE(result.error.has_value()) << result.error->subject;
+      LineOptions options = result.command.options;
+      for (const OptionEntry& entry : LINE_OPTION_TABLE) {
+        EXPECT_EQ(*entry.on(options), &entry == &edit) << entry.name;
+      }
+      if (count) {
+        EXPECT_EQ(*field.count(options), -7);
+      } else {
+        EXPECT_EQ(*field.text(options), "v=1");
+      }
+    }
+  }
+  EXPECT_EQ(editOptions.size(), values) << "an option for a value the table does not have";
+}
+
+// An edit the command has no words for gets an option from its table names,
+// and the help says what it sets.
+TEST(EditOptions, AnEditWithoutItsOwnSpellingIsNamedFromTheTable) {
+  const OptionEntry table[] = {
+      {"wrap",
+       [](LineOptions& o) { return &o.add.on; },
+       {{"width", FieldKind::Count, nullptr, [](LineOptions& o) { return &o.keep.headCount; },
+         nullptr},
+        {"mark", FieldKind::Text, [](LineOptions& o) { return &o.add.head; }, nullptr, nullptr},
+        {"chars", FieldKind::Switch, nullptr, nullptr,
+         [](LineOptions& o) { return &o.keep.countCharacters; }}},
+       3},
+      LINE_OPTION_TABLE[1],
+  };
+  const std::vector<EditOption> options = EditOptionsOf(table, std::size(table));
+  ASSERT_EQ(options.size(), 4u);
+  EXPECT_EQ(options[0].names, "--wrap-width");
+  EXPECT_EQ(options[0].typeName, "N");
+  EXPECT_FALSE(options[0].help.has_value());
+  EXPECT_EQ(options[1].longName, "--wrap-mark");
+  EXPECT_EQ(options[1].typeName, "TEXT");
+  EXPECT_EQ(options[2].names, "-r,--replace");
+  EXPECT_EQ(options[2].longName, "--replace");
+  EXPECT_EQ(options[3].longName, "--replace-to");
+  EXPECT_EQ(FormatMessage(TextOf(Message::HelpEditValue).english, {"wrap", "width"}),
+            "wrap on; its width");
 }
 
 TEST(ParseCommandLine, BadUsageNamesTheProblemAndTheArgument) {
@@ -195,8 +257,8 @@ TEST(ParseCommandLine, FileOptionsSayWhichFilesAndHow) {
   } cases[] = {
       {"streams", {"-", "-"},
        [](const CommandLine& c) {
-         EXPECT_EQ(c.settings.sourcePath, "-");
-         EXPECT_EQ(c.settings.savePath, "-");
+         EXPECT_EQ(c.sourcePath, "-");
+         EXPECT_EQ(c.savePath, "-");
          EXPECT_TRUE(c.sources.empty());
          EXPECT_EQ(c.lineEnd, LineEnd::CrLf);
          EXPECT_EQ(c.jobs, 0u);
@@ -207,7 +269,7 @@ TEST(ParseCommandLine, FileOptionsSayWhichFilesAndHow) {
          EXPECT_EQ(c.outDir, "out");
          EXPECT_TRUE(c.recursive);
          EXPECT_EQ(c.jobs, 3u);
-         EXPECT_TRUE(c.settings.sourcePath.empty());
+         EXPECT_TRUE(c.sourcePath.empty());
        }},
       {"in place takes no separate suffix", {"--in-place", "a.txt", "b.txt"},
        [](const CommandLine& c) {
