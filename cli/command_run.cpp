@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "cancel_signal.h"
@@ -60,6 +61,7 @@ struct FileOutcome {
   RunResult result;
   bool unchanged = false;
   std::string failedPath;  // the path a failure names
+  std::error_code folderError;  // why the save's folder could not be made
 };
 
 // Opens a source as a stream: standard input, or any file that is not a
@@ -120,7 +122,7 @@ FileOutcome RunOne(const Context& context, const FileJob& job, SniffingFileSyste
     if (error) {
       outcome.result.outcome = RunOutcome::SaveWriteError;
       outcome.result.failedFile = RunFile::Save;
-      outcome.result.systemError = error.value();
+      outcome.folderError = error;
       outcome.failedPath = folder.string();
       return outcome;
     }
@@ -143,7 +145,9 @@ std::string FailureText(const Context& context, const FileOutcome& outcome) {
   const std::string what = FormatMessage(context.terminal.Text(TextOf(result.outcome)),
                                          {std::to_string(result.linesWritten)});
   std::string text = std::string(PROGRAM_NAME) + ": " + outcome.failedPath + ": ";
-  if (result.systemError != 0) return text + context.terminal.SystemError(result.systemError) + " (" + what + ")";
+  const std::error_code error =
+      outcome.folderError ? outcome.folderError : SystemErrorCode(result.systemError);
+  if (error) return text + context.terminal.ErrorText(error) + " (" + what + ")";
   return text + what;
 }
 
@@ -213,7 +217,7 @@ bool DryRunAndReport(const Context& context, const FileJob& job) {
     source = OpenSource(job.source, files, failure);
   }
   if (source.file == nullptr) {
-    context.Report(FailureText(context, {failure, false, job.source}));
+    context.Report(FailureText(context, {failure, false, job.source, {}}));
     return false;
   }
   ChangeDiff diff([&context](std::string_view bytes) { return ShowLine(context, bytes); });
@@ -231,7 +235,7 @@ bool DryRunAndReport(const Context& context, const FileJob& job) {
   if (trace.readFailed) {
     failure.outcome = RunOutcome::SourceReadError;
     failure.systemError = trace.error;
-    context.Report(FailureText(context, {failure, false, job.source}));
+    context.Report(FailureText(context, {failure, false, job.source, {}}));
     return false;
   }
   if (!context.command.quiet) {
@@ -294,11 +298,11 @@ int RunCommand(const Terminal& terminal, const CommandLine& command, const LineO
 
   size_t failed = 0;
   for (const SkippedFile& skipped : plan.skipped) {
-    if (skipped.error == 0) {
+    if (!skipped.error) {
       context.Report(context.Say(Message::SkippedBinary, {skipped.path}));
     } else {
       context.Report(std::string(PROGRAM_NAME) + ": " + skipped.path + ": " +
-                     terminal.SystemError(skipped.error));
+                     terminal.ErrorText(skipped.error));
       ++failed;
     }
   }
@@ -319,8 +323,10 @@ int RunCommand(const Terminal& terminal, const CommandLine& command, const LineO
   failed += failures.load();
 
   if (const int signal = CancelSignal(); signal != 0) return EXIT_SIGNAL_BASE + signal;
-  const size_t files = plan.jobs.size() + static_cast<size_t>(std::count_if(
-      plan.skipped.begin(), plan.skipped.end(), [](const SkippedFile& s) { return s.error != 0; }));
+  const size_t files =
+      plan.jobs.size() + static_cast<size_t>(std::count_if(
+                             plan.skipped.begin(), plan.skipped.end(),
+                             [](const SkippedFile& s) { return static_cast<bool>(s.error); }));
   if (manyFiles && (!command.quiet || failed > 0)) {
     context.Report(context.Say(Message::Summary, {std::to_string(files), std::to_string(failed)}));
   }

@@ -31,13 +31,13 @@ void Walk(const std::string& folder, const std::optional<std::string>& outDir, J
   std::error_code error;
   fs::recursive_directory_iterator walk(folder, error);
   if (error) {
-    plan.skipped.push_back({folder, error.value()});
+    plan.skipped.push_back({folder, error});
     return;
   }
   std::vector<fs::path> files;
   for (const fs::recursive_directory_iterator end; walk != end; walk.increment(error)) {
     if (error) {
-      plan.skipped.push_back({walk->path().string(), error.value()});
+      plan.skipped.push_back({walk->path().string(), error});
       break;
     }
     std::error_code typeError;
@@ -49,7 +49,7 @@ void Walk(const std::string& folder, const std::optional<std::string>& outDir, J
   for (const fs::path& file : files) {
     if (IsTemporarySave(file)) continue;
     if (LooksBinary(file.string())) {
-      plan.skipped.push_back({file.string(), 0});
+      plan.skipped.push_back({file.string(), {}});
       continue;
     }
     std::string save;

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace quillet::cli {
@@ -14,7 +15,7 @@ struct FileJob {
 
 struct SkippedFile {
   std::string path;
-  int error = 0;  // the system's error; 0 for a file skipped as binary
+  std::error_code error;  // none for a file skipped as binary
 };
 
 struct JobPlan {

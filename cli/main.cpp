@@ -87,7 +87,8 @@ std::string ComposeFilter(const Terminal& terminal, CommandLine& command,
     quillet::cli::FilterFileReading reading = quillet::cli::ReadFilterFile(*path);
     if (reading.errorNumber != 0) {
       return Say(terminal, Message::FilterFileUnreadable,
-                 {*command.filterFile, terminal.SystemError(reading.errorNumber)});
+                 {*command.filterFile,
+                  terminal.ErrorText({reading.errorNumber, std::generic_category()})});
     }
     fileWords = std::move(reading.words);
   }

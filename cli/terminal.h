@@ -8,14 +8,21 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "code_page.h"
+#include "file_system.h"
 #include "messages.h"
 
 namespace quillet::cli {
 
 enum class Stream { Out, Err };
+
+// An error of the engine's file layer (file_system.h) in its category.
+inline std::error_code SystemErrorCode(SystemError error) {
+  return {error, std::system_category()};
+}
 
 class Terminal {
  public:
@@ -48,8 +55,11 @@ class Terminal {
   // cannot show the user's language, in the typed encoding.
   std::string Text(const MessageText& message) const;
 
-  // The system's description of an errno value, in the typed encoding.
-  std::string SystemError(int errorNumber) const;
+  // The description of an error, in the typed encoding: the C library's
+  // (strerror) for an errno value of std::generic_category, the system's for
+  // a code of std::system_category (errno on POSIX, GetLastError on Windows,
+  // as the engine's file layer gives them: see SystemErrorCode).
+  std::string ErrorText(const std::error_code& error) const;
 
   // Bytes in the files' encoding as text to show (in the typed encoding);
   // nullopt when one of them is no character there.

@@ -116,7 +116,9 @@ bool Terminal::IsTerminal(Stream stream) const {
   return isatty(stream == Stream::Out ? STDOUT_FILENO : STDERR_FILENO) == 1;
 }
 
-std::string Terminal::SystemError(int errorNumber) const {
+// errno values in either category.
+std::string Terminal::ErrorText(const std::error_code& error) const {
+  const int errorNumber = error.value();
   if (!state_->english) return std::strerror(errorNumber);
   // English messages take the system's reason in English too.
   const locale_t english = newlocale(LC_ALL_MASK, "C", nullptr);

@@ -38,8 +38,24 @@ std::optional<std::string> Narrow(std::wstring_view wide, UINT codePage, bool lo
 }
 
 struct LocalFreer {
-  void operator()(LPWSTR* memory) const { LocalFree(memory); }
+  void operator()(void* memory) const { LocalFree(memory); }
 };
+
+// The system's text for a GetLastError code in `language` (0 for the
+// user's), without its line end; empty when the system has none.
+std::wstring SystemText(DWORD code, DWORD language) {
+  wchar_t* buffer = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, language, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  const std::unique_ptr<wchar_t, LocalFreer> owned(buffer);
+  if (length == 0 || buffer == nullptr) return {};
+  std::wstring text(buffer, length);
+  while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) {
+    text.pop_back();
+  }
+  return text;
+}
 
 HANDLE HandleOf(Stream stream) {
   return GetStdHandle(stream == Stream::Out ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
@@ -70,6 +86,7 @@ std::optional<UINT> CodePageNumber(const std::optional<std::string>& encoding) {
 struct Terminal::State {
   std::vector<std::string> arguments;  // UTF-8
   bool chinese = false;
+  DWORD systemTextLanguage = 0;  // the user's, or English where the messages fell back to it
 };
 
 Terminal::Terminal(int, char**) : state_(std::make_unique<State>()) {
@@ -85,6 +102,7 @@ Terminal::Terminal(int, char**) : state_(std::make_unique<State>()) {
     for (const MessageText& text : AllMessageTexts()) {
       if (!Narrow(Widen(text.chinese), OutputCodePage())) {
         state_->chinese = false;
+        state_->systemTextLanguage = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
         break;
       }
     }
@@ -136,7 +154,15 @@ std::optional<std::string> Terminal::FromFileText(std::string_view bytes,
 
 bool Terminal::IsTerminal(Stream stream) const { return IsConsole(HandleOf(stream)); }
 
-std::string Terminal::SystemError(int errorNumber) const { return std::strerror(errorNumber); }
+std::string Terminal::ErrorText(const std::error_code& error) const {
+  if (error.category() != std::system_category()) return std::strerror(error.value());
+  const DWORD code = static_cast<DWORD>(error.value());
+  std::wstring text = SystemText(code, state_->systemTextLanguage);
+  if (text.empty() && state_->systemTextLanguage != 0) text = SystemText(code, 0);
+  const std::string number = "error " + std::to_string(error.value());
+  if (text.empty()) return number;
+  return Narrow(text, CP_UTF8).value_or(number);
+}
 
 void Terminal::Write(Stream stream, std::string_view text) const {
   const HANDLE handle = HandleOf(stream);

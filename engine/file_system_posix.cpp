@@ -291,6 +291,37 @@ bool ClearNonBlocking(int fd) {
   return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
 }
 
+// What an open for reading takes: a regular file only, or any file but a
+// folder (a pipe, FIFO, device or terminal too).
+enum class Readable { RegularFile, Stream };
+
+OpenedInput OpenInput(const std::string& path, Readable readable) {
+  OpenedInput opened;
+  const bool streams = readable == Readable::Stream;
+  // A regular file is opened non-blocking, so that opening a FIFO without a
+  // writer cannot hang; a stream's open waits for a writer.
+  const int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | (streams ? 0 : O_NONBLOCK);
+  UniqueFd fd(::open(path.c_str(), flags));
+  struct stat info;
+  if (!fd.valid() || ::fstat(fd.get(), &info) != 0) {
+    opened.error = errno;
+    return opened;
+  }
+  const bool regular = S_ISREG(info.st_mode);
+  if (S_ISDIR(info.st_mode) || (!regular && !streams)) {
+    opened.error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    return opened;
+  }
+  if (!streams && !ClearNonBlocking(fd.get())) {
+    opened.error = errno;
+    return opened;
+  }
+  opened.identity = IdentityOfStat(info);
+  const int64_t size = regular ? static_cast<int64_t>(info.st_size) : -1;
+  opened.file = std::make_unique<PosixInputFile>(std::move(fd), size);
+  return opened;
+}
+
 // Skips one character of a UTF-8 name: a lead byte and its continuation bytes.
 size_t CharacterLength(std::string_view text, size_t pos) {
   size_t end = pos + 1;
@@ -351,43 +382,11 @@ class PosixFileSystem : public FileSystem {
   }
 
   OpenedInput OpenForReading(const std::string& path) override {
-    OpenedInput opened;
-    // Non-blocking, so that opening a FIFO without a writer cannot hang.
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    struct stat info;
-    if (!fd.valid() || ::fstat(fd.get(), &info) != 0) {
-      opened.error = errno;
-      return opened;
-    }
-    if (!S_ISREG(info.st_mode)) {
-      opened.error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-      return opened;
-    }
-    if (!ClearNonBlocking(fd.get())) {
-      opened.error = errno;
-      return opened;
-    }
-    opened.identity = IdentityOfStat(info);
-    opened.file = std::make_unique<PosixInputFile>(std::move(fd), static_cast<int64_t>(info.st_size));
-    return opened;
+    return OpenInput(path, Readable::RegularFile);
   }
 
   OpenedInput OpenStreamForReading(const std::string& path) override {
-    OpenedInput opened;
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-    struct stat info;
-    if (!fd.valid() || ::fstat(fd.get(), &info) != 0) {
-      opened.error = errno;
-      return opened;
-    }
-    if (S_ISDIR(info.st_mode)) {
-      opened.error = EISDIR;
-      return opened;
-    }
-    opened.identity = IdentityOfStat(info);
-    const int64_t size = S_ISREG(info.st_mode) ? static_cast<int64_t>(info.st_size) : -1;
-    opened.file = std::make_unique<PosixInputFile>(std::move(fd), size);
-    return opened;
+    return OpenInput(path, Readable::Stream);
   }
 
   OpenedSave OpenForReplacing(const std::string& path) override {

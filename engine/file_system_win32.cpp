@@ -324,6 +324,40 @@ class StandardOutputFile : public OutputFile {
   SystemError error_ = 0;
 };
 
+// What an open for reading takes: a file on disk only, or any file but a
+// folder (a pipe, device or console too).
+enum class Readable { DiskFile, Stream };
+
+OpenedInput OpenInput(const std::string& path, Readable readable) {
+  OpenedInput opened;
+  UniqueHandle handle(CreateFileW(WidePath(path).c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!handle.valid()) {
+    opened.error = LastSystemError();
+    return opened;
+  }
+  int64_t size = -1;
+  if (GetFileType(handle.get()) == FILE_TYPE_DISK) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(handle.get(), &info)) {
+      opened.error = LastSystemError();
+      return opened;
+    }
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      opened.error = ERROR_ACCESS_DENIED;
+      return opened;
+    }
+    opened.identity = IdentityOfHandle(info);
+    size = static_cast<int64_t>((uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow);
+  } else if (readable == Readable::DiskFile) {
+    opened.error = ERROR_INVALID_FUNCTION;
+    return opened;
+  }
+  opened.file = std::make_unique<Win32InputFile>(std::move(handle), size);
+  return opened;
+}
+
 class Win32FileSystem : public FileSystem {
  public:
   bool AnyEntryMatches(const std::string& path) override {
@@ -337,58 +371,11 @@ class Win32FileSystem : public FileSystem {
   }
 
   OpenedInput OpenForReading(const std::string& path) override {
-    OpenedInput opened;
-    UniqueHandle handle(CreateFileW(WidePath(path).c_str(), GENERIC_READ,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!handle.valid()) {
-      opened.error = LastSystemError();
-      return opened;
-    }
-    if (GetFileType(handle.get()) != FILE_TYPE_DISK) {
-      opened.error = ERROR_INVALID_FUNCTION;
-      return opened;
-    }
-    if (!GetFileInformationByHandle(handle.get(), &info)) {
-      opened.error = LastSystemError();
-      return opened;
-    }
-    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      opened.error = ERROR_ACCESS_DENIED;
-      return opened;
-    }
-    opened.identity = IdentityOfHandle(info);
-    const int64_t size = static_cast<int64_t>((uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow);
-    opened.file = std::make_unique<Win32InputFile>(std::move(handle), size);
-    return opened;
+    return OpenInput(path, Readable::DiskFile);
   }
 
   OpenedInput OpenStreamForReading(const std::string& path) override {
-    OpenedInput opened;
-    UniqueHandle handle(CreateFileW(WidePath(path).c_str(), GENERIC_READ,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!handle.valid()) {
-      opened.error = LastSystemError();
-      return opened;
-    }
-    int64_t size = -1;
-    if (GetFileType(handle.get()) == FILE_TYPE_DISK) {
-      BY_HANDLE_FILE_INFORMATION info;
-      if (!GetFileInformationByHandle(handle.get(), &info)) {
-        opened.error = LastSystemError();
-        return opened;
-      }
-      if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        opened.error = ERROR_ACCESS_DENIED;
-        return opened;
-      }
-      opened.identity = IdentityOfHandle(info);
-      size = static_cast<int64_t>((uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow);
-    }
-    opened.file = std::make_unique<Win32InputFile>(std::move(handle), size);
-    return opened;
+    return OpenInput(path, Readable::Stream);
   }
 
   SystemError KeepBackup(const std::string& path, const std::string& backupPath) override {

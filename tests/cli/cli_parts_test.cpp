@@ -121,7 +121,7 @@ TEST(PlanJobs, OutputPathsAndTheWalk) {
   EXPECT_EQ(plan.jobs[1].save, "out/logs/sub/a.txt");
   EXPECT_EQ(plan.jobs[2].save, "out/one.txt");
   ASSERT_EQ(plan.skipped.size(), 1u);
-  EXPECT_EQ(plan.skipped[0].error, 0);
+  EXPECT_FALSE(plan.skipped[0].error);
   const JobPlan inPlace = PlanJobs({dir.File("logs")}, std::nullopt, false);
   ASSERT_EQ(inPlace.jobs.size(), 1u) << "without -R a folder is a source like any other";
   EXPECT_EQ(inPlace.jobs[0].save, "");

@@ -133,20 +133,20 @@ std::unique_ptr<ScratchFile> FaultyFileSystem::CreateScratch(SystemError& error)
     error = EACCES;
     return nullptr;
   }
-  std::unique_ptr<ScratchFile> file = base_.CreateScratch(error);
+  std::unique_ptr<ScratchFile> file = base().CreateScratch(error);
   if (!file) return file;
   ++log_.scratchFilesMade;
   return std::make_unique<FaultyScratchFile>(std::move(file), faults_);
 }
 
 OpenedInput FaultyFileSystem::OpenForReading(const std::string& path) {
-  OpenedInput opened = base_.OpenForReading(path);
+  OpenedInput opened = base().OpenForReading(path);
   if (opened.file) opened.file = std::make_unique<FaultyInputFile>(std::move(opened.file), faults_, log_);
   return opened;
 }
 
 OpenedSave FaultyFileSystem::OpenForSaving(const std::string& path) {
-  OpenedSave opened = base_.OpenForSaving(path);
+  OpenedSave opened = base().OpenForSaving(path);
   if (!opened.file) return opened;
   log_.saveCreated = true;
   opened.file = std::make_unique<FaultySaveFile>(std::move(opened.file), faults_, log_);

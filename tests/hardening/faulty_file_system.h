@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "file_system.h"
+#include "forwarding_file_system.h"
 
 namespace quillet::testing {
 
@@ -34,27 +34,19 @@ struct FileLayerLog {
   bool saveCreated = false;  // the save file was opened (and may have been created)
 };
 
-class FaultyFileSystem : public FileSystem {
+class FaultyFileSystem : public ForwardingFileSystem {
  public:
   explicit FaultyFileSystem(Faults faults, FileSystem& base = NativeFileSystem())
-      : faults_(std::move(faults)), base_(base) {}
+      : ForwardingFileSystem(base), faults_(std::move(faults)) {}
 
   const FileLayerLog& log() const { return log_; }
 
-  bool AnyEntryMatches(const std::string& path) override { return base_.AnyEntryMatches(path); }
-  SystemError KeepBackup(const std::string& path, const std::string& backupPath) override {
-    return base_.KeepBackup(path, backupPath);
-  }
-  bool IdentityOf(const std::string& path, FileIdentity& identity) override {
-    return base_.IdentityOf(path, identity);
-  }
   OpenedInput OpenForReading(const std::string& path) override;
   OpenedSave OpenForSaving(const std::string& path) override;
   std::unique_ptr<ScratchFile> CreateScratch(SystemError& error) override;
 
  private:
   Faults faults_;
-  FileSystem& base_;
   FileLayerLog log_;
 };
 

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "file_run.h"
+#include "forwarding_file_system.h"
 #include "temp_dir.h"
 
 namespace quillet::testing {
@@ -14,28 +15,13 @@ namespace {
 
 // The real file layer, with a hook that runs right after the save path's
 // identity has been asked for.
-class SwappingFileSystem : public FileSystem {
+class SwappingFileSystem : public ForwardingFileSystem {
  public:
   explicit SwappingFileSystem(std::function<void()> swap) : swap_(std::move(swap)) {}
-  bool AnyEntryMatches(const std::string& path) override {
-    return NativeFileSystem().AnyEntryMatches(path);
-  }
-  OpenedInput OpenForReading(const std::string& path) override {
-    return NativeFileSystem().OpenForReading(path);
-  }
-  SystemError KeepBackup(const std::string& path, const std::string& backupPath) override {
-    return NativeFileSystem().KeepBackup(path, backupPath);
-  }
   bool IdentityOf(const std::string& path, FileIdentity& identity) override {
-    const bool known = NativeFileSystem().IdentityOf(path, identity);
+    const bool known = ForwardingFileSystem::IdentityOf(path, identity);
     swap_();
     return known;
-  }
-  std::unique_ptr<ScratchFile> CreateScratch(SystemError& error) override {
-    return NativeFileSystem().CreateScratch(error);
-  }
-  OpenedSave OpenForSaving(const std::string& path) override {
-    return NativeFileSystem().OpenForSaving(path);
   }
 
  private:

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "faulty_file_system.h"
+#include "forwarding_file_system.h"
 #include "temp_dir.h"
 
 namespace quillet::testing {
@@ -24,23 +25,8 @@ namespace {
 
 // Save files written in place, so that what a failed write left is there to
 // compare; everything else as the native file layer does it.
-class InPlaceFiles : public FileSystem {
+class InPlaceFiles : public ForwardingFileSystem {
  public:
-  bool AnyEntryMatches(const std::string& path) override {
-    return NativeFileSystem().AnyEntryMatches(path);
-  }
-  OpenedInput OpenForReading(const std::string& path) override {
-    return NativeFileSystem().OpenForReading(path);
-  }
-  SystemError KeepBackup(const std::string& path, const std::string& backupPath) override {
-    return NativeFileSystem().KeepBackup(path, backupPath);
-  }
-  bool IdentityOf(const std::string& path, FileIdentity& identity) override {
-    return NativeFileSystem().IdentityOf(path, identity);
-  }
-  std::unique_ptr<ScratchFile> CreateScratch(SystemError& error) override {
-    return NativeFileSystem().CreateScratch(error);
-  }
   OpenedSave OpenForSaving(const std::string& path) override {
     OpenedSave opened;
     opened.file = std::make_unique<InPlaceFile>(std::fopen(path.c_str(), "wb"));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dialog_run.h"
+#include "file_system.h"
 #include "path_text.h"
 
 namespace quillet {
@@ -322,6 +323,43 @@ TEST_F(Win32RunTest, PathsLongerThanMaxPathRunEndToEnd) {
   EXPECT_EQ(ReadWide(settings.savePath), "old save");
   std::vector<std::string> names = NamesIn(folder);
   EXPECT_EQ(names.size(), 2u) << "a temporary file was left";
+}
+
+// A file on disk opens either way, with its size and identity; a device opens
+// only as a stream, of unknown size; a folder opens neither way.
+TEST_F(Win32RunTest, OpensForReadingTakeFilesAndDevicesAsTheyPromise) {
+  const struct {
+    std::string path;
+    bool asStream;
+    DWORD error;  // 0: opened
+    int64_t size;
+  } cases[] = {
+      {settings.sourcePath, false, 0, static_cast<int64_t>(SOURCE_BYTES.size())},
+      {settings.sourcePath, true, 0, static_cast<int64_t>(SOURCE_BYTES.size())},
+      {"NUL", false, ERROR_INVALID_FUNCTION, 0},
+      {"NUL", true, 0, -1},
+      {dir + "\\sub", false, ERROR_ACCESS_DENIED, 0},
+      {dir + "\\sub", true, ERROR_ACCESS_DENIED, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path + (c.asStream ? " as a stream" : " as a file"));
+    FileSystem& files = NativeFileSystem();
+    const OpenedInput opened =
+        c.asStream ? files.OpenStreamForReading(c.path) : files.OpenForReading(c.path);
+    EXPECT_EQ(static_cast<DWORD>(opened.error), c.error);
+    if (c.error != 0) {
+      EXPECT_EQ(opened.file, nullptr);
+      continue;
+    }
+    ASSERT_NE(opened.file, nullptr);
+    EXPECT_EQ(opened.file->Size(), c.size);
+    EXPECT_EQ(opened.identity.known, c.size >= 0);
+    if (c.size >= 0) {
+      FileIdentity identity;
+      ASSERT_TRUE(files.IdentityOf(c.path, identity));
+      EXPECT_EQ(opened.identity, identity);
+    }
+  }
 }
 
 TEST(Win32CodePage, TheSystemCodePageGivesItsLeadBytes) {

@@ -114,7 +114,40 @@ expect_equal("${rc}" 2 "text outside the code page: exit code")
 string(FIND "${err_hex}" "${unconvertible_prefix_hex}" at)
 expect_equal("${at}" 0 "text outside the code page: place of the message in ${err_hex}")
 
-foreach(never IN ITEMS out2.txt out3.txt out4.txt)
+# A failed run gives the reason in the words of where the error number comes
+# from: the system's text (FormatMessage, here Wine's Chinese) for the file
+# layer's GetLastError codes, the C library's for the errno values of fopen and
+# std::filesystem. Read the other way, ERROR_ACCESS_DENIED (5) would be errno
+# 5's "Input/output error", ERROR_PATH_NOT_FOUND (3) errno 3's "No such
+# process", and ENOTDIR (20) the system's text for its error 20.
+# Checks the exit code and that standard error starts with `expected`.
+function(expect_reason what code expected)
+  run_program(${ARGN})
+  expect_equal("${rc}" ${code} "${what}: exit code")
+  gbk_hex("${expected}" expected_hex)
+  string(FIND "${err_hex}" "${expected_hex}" at)
+  expect_equal("${at}" 0 "${what}: place of \"${expected}\" in ${err_hex}")
+  set(failures ${failures} PARENT_SCOPE)
+endfunction()
+file(WRITE ${WORK}/read-only.txt "old\n")
+file(CHMOD ${WORK}/read-only.txt FILE_PERMISSIONS OWNER_READ GROUP_READ WORLD_READ)
+file(WRITE ${WORK}/blocker "")
+file(MAKE_DIRECTORY ${WORK}/tree)
+file(WRITE ${WORK}/tree/a.txt "line\n")
+expect_reason("read-only save" 1 "quillet-cli: read-only.txt: 访问被拒绝。 (保存文件写文件错误)\r\n"
+  in.txt read-only.txt)
+expect_reason("save folder missing" 1 "quillet-cli: no-folder/out5.txt: 找不到路径。 (保存文件写文件错误)\r\n"
+  in.txt no-folder/out5.txt)
+expect_reason("filter file missing" 2
+  "quillet-cli: 无法读取筛选词文件 \"no-words.txt\": No such file or directory\r\n"
+  --filter-file no-words.txt in.txt out6.txt)
+expect_reason("output folder under a file" 1
+  "quillet-cli: blocker\\tree: Not a directory (保存文件写文件错误)\r\n"
+  -R tree --out-dir blocker)
+file(READ ${WORK}/read-only.txt read_only_after)
+expect_equal("${read_only_after}" "old\n" "read-only save: its content")
+
+foreach(never IN ITEMS out2.txt out3.txt out4.txt out6.txt)
   if(EXISTS ${WORK}/${never})
     fail("${never} was created")
   endif()
