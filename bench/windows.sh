@@ -20,6 +20,7 @@
 # time under Wine is its whole process too, so the table also gives it less the
 # median start of a Wine console program (quillet-cli.exe --version).
 #
+# QUILLET_BENCH_WINEPREFIX names the Wine prefix (default build/wineprefix-bench).
 # The dialog runs in the ANSI code page 936 (scripts/wine-env.sh sets
 # LC_ALL=zh_CN.UTF-8), so its jobs are the command line's `-e GBK` jobs.
 # Needs: cmake, ninja, hyperfine, python3, MinGW-w64, wine, Xvfb.
@@ -39,8 +40,15 @@ TIMES="$BENCH/windows-times"
 mkdir -p "$DATA" "$OUT" "$TIMES"
 rm -f "$TIMES"/*.json "$TIMES"/*.txt
 
+# A prefix of its own, where Wine's X11 driver manages the windows itself
+# (Managed=N): the display (a private Xvfb) has no window manager, so a managed
+# window that closes, such as the progress window at the end of every run over
+# 0.3 s, would wait 2 s for one to answer ("wait_for_withdrawn_state ... wait
+# timed out"), which no desktop does.
+export WINEPREFIX=${QUILLET_BENCH_WINEPREFIX:-$ROOT/build/wineprefix-bench}
 # shellcheck source=scripts/wine-env.sh
 . "$ROOT/scripts/wine-env.sh"
+"$QUILLET_WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 ARCH=$QUILLET_WINE_ARCH
 case $ARCH in i686) WINBUILD="$ROOT/build/win32" ;; *) WINBUILD="$ROOT/build/win64" ;; esac
 

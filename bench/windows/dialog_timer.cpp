@@ -30,8 +30,11 @@ namespace {
 
 // A run longer than this counts as hung.
 constexpr DWORD kRunTimeoutMs = 30 * 60 * 1000;
-// How often the report box is looked for: the error of a run's time.
-constexpr DWORD kReportPollMs = 2;
+// How often the report box is looked for (the error of a run's time): the active window of
+// the program is asked every kActivePollMs, which costs Wine's server one request; every
+// kScanPollMs all windows are searched, in case the box shows without becoming active.
+constexpr DWORD kActivePollMs = 2;
+constexpr DWORD kScanPollMs = 100;
 
 const std::wstring kSuccessCaption = L"成功";
 const std::wstring kSuccessPrefix = L"查找结束\r\n共发现";
@@ -123,13 +126,33 @@ struct TimedRun {
   SeenMessageBox report;
 };
 
+// The report box of the main dialog once it shows, or null after kRunTimeoutMs.
+HWND WaitForReport(const RunningProgram& app) {
+  HWND notBox = app.main();  // the last active window found to be no report box
+  const DWORD begin = GetTickCount();
+  DWORD lastScan = begin;
+  while (GetTickCount() - begin < kRunTimeoutMs) {
+    const HWND active = app.ActiveWindow();
+    if (active != notBox) {
+      if (RunningProgram::IsMessageBoxOf(active, app.main())) return active;
+      if (active != nullptr) notBox = active;
+    }
+    if (GetTickCount() - lastScan >= kScanPollMs) {
+      if (HWND box = app.WaitForMessageBox(app.main(), 0)) return box;
+      lastScan = GetTickCount();
+    }
+    Sleep(kActivePollMs);
+  }
+  return nullptr;
+}
+
 TimedRun RunOnce(const RunningProgram& app) {
   LARGE_INTEGER frequency, start, end;
   QueryPerformanceFrequency(&frequency);
   HWND modify = app.Item(kModify);
   QueryPerformanceCounter(&start);
   PostMessageW(modify, BM_CLICK, 0, 0);
-  HWND box = app.WaitForMessageBox(app.main(), kRunTimeoutMs, kReportPollMs);
+  HWND box = WaitForReport(app);
   QueryPerformanceCounter(&end);
   Check(box != nullptr, "no report box within " + std::to_string(kRunTimeoutMs / 1000) + " s");
   TimedRun run;

@@ -161,6 +161,18 @@ HWND RunningProgram::FocusedWindow() const {
   return info.hwndFocus;
 }
 
+HWND RunningProgram::ActiveWindow() const {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(threadId_, &info)) return nullptr;
+  return info.hwndActive;
+}
+
+bool RunningProgram::IsMessageBoxOf(HWND window, HWND owner) {
+  return window != nullptr && window != owner && GetWindow(window, GW_OWNER) == owner &&
+         ClassName(window) == L"#32770" && GetDlgItem(window, kMessageBoxTextId) != nullptr;
+}
+
 SeenMessageBox RunningProgram::CloseMessageBox(HWND owner) const {
   HWND box = WaitForMessageBox(owner);
   Check(box != nullptr, "no message box appeared over " + Quoted(WindowText(owner)));
@@ -172,9 +184,7 @@ HWND RunningProgram::WaitForMessageBox(HWND owner, DWORD timeoutMs, DWORD pollMs
   WaitUntil(
       [&] {
         for (HWND dialog : DialogsOf(processId_)) {
-          if (dialog != owner && GetWindow(dialog, GW_OWNER) == owner && GetDlgItem(dialog, kMessageBoxTextId)) {
-            box = dialog;
-          }
+          if (IsMessageBoxOf(dialog, owner)) box = dialog;
         }
         return box != nullptr;
       },

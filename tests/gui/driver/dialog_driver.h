@@ -70,10 +70,15 @@ class RunningProgram {
   void DropFile(const std::wstring& path, POINT clientPoint) const;
 
   HWND FocusedWindow() const;
+  // The active window of the main dialog's thread: one question to the system, so it can be
+  // asked often.
+  HWND ActiveWindow() const;
 
   // Waits for a message box owned by `owner`, reads it, presses its OK button and waits
   // until it has gone.
   SeenMessageBox CloseMessageBox(HWND owner) const;
+  // True when `window` is a message box owned by `owner`.
+  static bool IsMessageBoxOf(HWND window, HWND owner);
   // A message box owned by `owner` once one shows, looking every `pollMs`; null when none
   // came within `timeoutMs`.
   HWND WaitForMessageBox(HWND owner, DWORD timeoutMs = kWaitMs, DWORD pollMs = kPollMs) const;
