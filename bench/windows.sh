@@ -24,8 +24,9 @@
 # The dialog runs in the ANSI code page 936 (scripts/wine-env.sh sets
 # LC_ALL=zh_CN.UTF-8), so its jobs are the command line's `-e GBK` jobs.
 # Needs: cmake, ninja, hyperfine, python3, MinGW-w64, wine, Xvfb.
-# Writes below build/bench (corpus in data/, outputs in out/win-*, the table
-# in windows.md).
+# Writes below build/bench (corpus in data/, the table in windows.md); the
+# outputs of a job (out/win-JOB-*) are removed once it is checked or timed, so
+# the disk holds three at most.
 set -euo pipefail
 
 SIZE=${1:-256M}
@@ -121,6 +122,7 @@ for job in "${JOB_NAMES[@]}"; do
     printf '%s\t%s\t%s\n' "$job" "$program" "$verdict" >>"$CHECKS"
     echo "  $job: quillet vs $program: $verdict" >&2
   done
+  rm -f "$OUT/win-$job-"*.txt
 done
 
 echo "== timing ($ROUNDS rounds x $RUNS runs, 1 warm-up)" >&2
@@ -137,6 +139,7 @@ for ((round = 1; round <= ROUNDS; round++)); do
     hyperfine --style none --warmup 1 --runs "$RUNS" \
       --export-json "$TIMES/$job-$round.json" "${args[@]}" >/dev/null
     time_dialog "$job" 1 "$RUNS" >"$TIMES/$job-$round.dialog.txt"
+    rm -f "$OUT/win-$job-"*.txt
   done
   echo "  round $round done" >&2
 done
