@@ -171,12 +171,13 @@ start = median("wine_start", "wine start")
 print(f"Corpus: {size_bytes} bytes ({size_name}); medians of {len(runs[(jobs[0], 'quillet')])} runs "
       f"per program and job; start of a Wine console program: {start:.3f} s.\n")
 print("| job | quillet s | Quillet.exe s | Quillet.exe / quillet | quillet-cli.exe s "
-      "| less Wine start s | quillet-cli.exe / quillet | same bytes |")
-print("|---|---:|---:|---:|---:|---:|---:|---|")
+      "| less Wine start s | quillet-cli.exe / quillet | Quillet.exe / quillet-cli.exe | same bytes |")
+print("|---|---:|---:|---:|---:|---:|---:|---:|---|")
 for job in jobs:
     native, dialog, console = median(job, "quillet"), median(job, "Quillet.exe"), median(job, "quillet-cli.exe")
     same = "same" if checks[(job, "dialog")] == checks[(job, "console")] == "same" else \
         f"dialog {checks[(job, 'dialog')]}, console {checks[(job, 'console')]}"
+    console_run = console - start
     print(f"| {job} | {native:.3f} | {dialog:.3f} | {dialog / native:.2f}x | {console:.3f} | "
-          f"{console - start:.3f} | {(console - start) / native:.2f}x | {same} |")
+          f"{console_run:.3f} | {console_run / native:.2f}x | {dialog / console_run:.2f}x | {same} |")
 PY
