@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the benchmark scripts:  . bench/lib.sh
 # The steps they share: building quillet and the bench tools, the corpus, the
 # job table's fields and the interleaved hyperfine rounds.
@@ -7,6 +8,7 @@
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BENCH="$ROOT/build/bench"
+# shellcheck disable=SC2034  # for the scripts that source this
 QUILLET="$ROOT/build/perf/cli/quillet"
 
 # bench_build_quillet [TARGET...]: the Release build of quillet in build/perf
