@@ -23,28 +23,21 @@ SIZE=${1:-1G}
 ROUNDS=${2:-3}
 RUNS=${3:-3}
 
-ROOT=$(cd "$(dirname "$0")/.." && pwd)
-BENCH="$ROOT/build/bench"
+# shellcheck source=bench/lib.sh
+. "$(dirname "$0")/lib.sh"
 DATA="$BENCH/data"
 CASES="$DATA/filter"
 OUT="$BENCH/out"
 TIMES="$BENCH/filter-times"
-QUILLET="$ROOT/build/perf/cli/quillet"
 mkdir -p "$DATA" "$CASES" "$OUT" "$TIMES"
 rm -f "$TIMES"/*.json
 
 echo "== build" >&2
-cmake -S "$ROOT" -B "$ROOT/build/perf" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DQUILLET_BUILD_TESTS=OFF >/dev/null
-ninja -C "$ROOT/build/perf" -j2 quillet >/dev/null
-cmake -S "$ROOT/bench" -B "$BENCH" -G Ninja >/dev/null
-ninja -C "$BENCH" -j2 gen_corpus >/dev/null
+bench_build_quillet quillet
+bench_build_tools gen_corpus
 
 CORPUS="$DATA/corpus-$SIZE.txt"
-if [[ ! -f "$CORPUS" ]]; then
-  echo "== corpus $CORPUS" >&2
-  "$BENCH/gen_corpus" "$CORPUS" "$SIZE"
-fi
+bench_corpus "$CORPUS" "$SIZE"
 python3 "$ROOT/bench/gen_filter_cases.py" "$CASES" 10000
 LEAD_RUN="$CASES/lead_run.txt"
 BYTES=$(stat -c %s "$CORPUS")
@@ -67,14 +60,6 @@ JOBS=(
 )
 JOB_NAMES=("lead run" "10k words")
 
-field() {  # field ENTRY N: the Nth |-separated field
-  local entry=$1 n=$2
-  local job=${entry%%|*} rest=${entry#*|}
-  local tool=${rest%%|*}; rest=${rest#*|}
-  local file=${rest##*|} command=${rest%|*}
-  case $n in 1) echo "$job" ;; 2) echo "$tool" ;; 3) echo "$command" ;; 4) echo "$file" ;; esac
-}
-
 echo "== check outputs" >&2
 for entry in "${JOBS[@]}"; do sh -c "$(field "$entry" 3)"; done
 CHECKS="$TIMES/checks.txt"
@@ -95,21 +80,7 @@ CHECKS="$TIMES/checks.txt"
   fi
 } | tee "$CHECKS" >&2
 
-echo "== timing ($ROUNDS rounds x $RUNS runs, 1 warm-up)" >&2
-uptime >&2
-for ((round = 1; round <= ROUNDS; round++)); do
-  for job in "${JOB_NAMES[@]}"; do
-    args=()
-    for entry in "${JOBS[@]}"; do
-      [[ $(field "$entry" 1) == "$job" ]] || continue
-      args+=(--command-name "$(field "$entry" 2)" "$(field "$entry" 3)")
-    done
-    hyperfine --style none --warmup 1 --runs "$RUNS" \
-      --export-json "$TIMES/${job// /_}-$round.json" "${args[@]}" >/dev/null
-  done
-  echo "  round $round done" >&2
-done
-uptime >&2
+bench_time_rounds "$TIMES" "$ROUNDS" "$RUNS" "${JOB_NAMES[@]}"
 
 python3 - "$TIMES" "$BYTES" "$SIZE" <<'PY' | tee "$BENCH/filter_scaling.md"
 import glob, json, os, statistics, sys

@@ -19,19 +19,15 @@ SIZE=${2:-128M}
 JOBS=${3:-2}
 RUNS=${4:-5}
 
-ROOT=$(cd "$(dirname "$0")/.." && pwd)
-BENCH="$ROOT/build/bench"
+# shellcheck source=bench/lib.sh
+. "$(dirname "$0")/lib.sh"
 DATA="$BENCH/data/many-$SIZE"
 OUT="$BENCH/out"
-QUILLET="$ROOT/build/perf/cli/quillet"
 mkdir -p "$DATA" "$OUT"
 
 echo "== build" >&2
-cmake -S "$ROOT" -B "$ROOT/build/perf" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DQUILLET_BUILD_TESTS=OFF >/dev/null
-ninja -C "$ROOT/build/perf" -j2 >/dev/null
-cmake -S "$ROOT/bench" -B "$BENCH" -G Ninja >/dev/null
-ninja -C "$BENCH" -j2 gen_corpus >/dev/null
+bench_build_quillet
+bench_build_tools gen_corpus
 
 SOURCES=()
 for ((k = 1; k <= FILES; ++k)); do

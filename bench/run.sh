@@ -28,30 +28,23 @@ ROUNDS=${2:-${DEFAULTS[1]}}
 RUNS=${3:-${DEFAULTS[2]}}
 BEFORE=${QUILLET_BEFORE:-}
 
-ROOT=$(cd "$(dirname "$0")/.." && pwd)
-BENCH="$ROOT/build/bench"
+# shellcheck source=bench/lib.sh
+. "$(dirname "$0")/lib.sh"
 DATA="$BENCH/data"
 OUT="$BENCH/out"
 TIMES="$BENCH/times"
-QUILLET="$ROOT/build/perf/cli/quillet"
 mkdir -p "$DATA" "$OUT" "$TIMES"
 rm -f "$TIMES"/*.json
 
 echo "== build" >&2
-cmake -S "$ROOT" -B "$ROOT/build/perf" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DQUILLET_BUILD_TESTS=OFF >/dev/null
-ninja -C "$ROOT/build/perf" -j2 >/dev/null
-cmake -S "$ROOT/bench" -B "$BENCH" -G Ninja >/dev/null
-ninja -C "$BENCH" -j2 >/dev/null
+bench_build_quillet
+bench_build_tools
 
 echo "== line loop check" >&2
 "$BENCH/line_loop_check" 3000 >&2
 
 CORPUS="$DATA/corpus-$SIZE.txt"
-if [[ ! -f "$CORPUS" ]]; then
-  echo "== corpus $CORPUS" >&2
-  "$BENCH/gen_corpus" "$CORPUS" "$SIZE"
-fi
+bench_corpus "$CORPUS" "$SIZE"
 BYTES=$(stat -c %s "$CORPUS")
 WORDS="$DATA/words.gbk"
 printf 'error\n\xbe\xaf\xb8\xe6\n' >"$WORDS"
@@ -108,15 +101,12 @@ for job in "${JOB_NAMES[@]}"; do
   fi
 done
 
-field() {  # field ENTRY N: the Nth |-separated field; the tool "grep|sed|mawk" holds two bars
-  local entry=$1 n=$2
+field() {  # field ENTRY N, where the tool "grep|sed|mawk" holds two bars
+  local entry=$1
   if [[ $entry == all\|grep\|sed\|mawk\|* ]]; then
     entry="all|pipeline|${entry#all|grep|sed|mawk|}"
   fi
-  local job=${entry%%|*} rest=${entry#*|}
-  local tool=${rest%%|*}; rest=${rest#*|}
-  local file=${rest##*|} command=${rest%|*}
-  case $n in 1) echo "$job" ;; 2) echo "$tool" ;; 3) echo "$command" ;; 4) echo "$file" ;; esac
+  bench_field "$entry" "$2"
 }
 
 echo "== check outputs and peak memory" >&2
@@ -141,21 +131,7 @@ for job in "${JOB_NAMES[@]}"; do
   done
 done
 
-echo "== timing ($ROUNDS rounds x $RUNS runs, 1 warm-up)" >&2
-uptime >&2
-for ((round = 1; round <= ROUNDS; round++)); do
-  for job in "${JOB_NAMES[@]}"; do
-    args=()
-    for entry in "${JOBS[@]}"; do
-      [[ $(field "$entry" 1) == "$job" ]] || continue
-      args+=(--command-name "$(field "$entry" 2)" "$(field "$entry" 3)")
-    done
-    hyperfine --style none --warmup 1 --runs "$RUNS" \
-      --export-json "$TIMES/$job-$round.json" "${args[@]}" >/dev/null
-  done
-  echo "  round $round done" >&2
-done
-uptime >&2
+bench_time_rounds "$TIMES" "$ROUNDS" "$RUNS" "${JOB_NAMES[@]}"
 
 python3 - "$TIMES" "$BYTES" "$SIZE" <<'PY' | tee "$BENCH/results.md"
 import glob, json, os, statistics, sys

@@ -28,6 +28,22 @@ size_t LastLineEnd(const char* data, size_t size) {
 #endif
 }
 
+const char* FindByteBlocks(const char* data, size_t size, char byte) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i wanted = _mm_set1_epi8(byte);
+  for (; i + 16 <= size; i += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(block, wanted));
+    if (hits != 0) return data + i + __builtin_ctz(static_cast<unsigned>(hits));
+  }
+#endif
+  for (; i < size; ++i) {
+    if (data[i] == byte) return data + i;
+  }
+  return nullptr;
+}
+
 namespace {
 
 constexpr size_t MAX_SIMD_WORDS = 8;

@@ -13,8 +13,23 @@
 
 namespace quillet {
 
-// Walks the LF bytes of [data, data + size) from left to right. Lines are
-// found one memchr at a time, which the C library does 32 bytes per step.
+// The first `byte` of [data, data + size), 16 bytes per step where the
+// processor has SSE2; null when there is none.
+const char* FindByteBlocks(const char* data, size_t size, char byte);
+
+// The first `byte` of [data, data + size), or null: memchr where the C library
+// scans many bytes per step (glibc), FindByteBlocks elsewhere (the msvcrt.dll
+// of the Windows build steps one byte at a time, at least under Wine).
+inline const char* FindByte(const char* data, size_t size, char byte) {
+#ifdef __GLIBC__
+  return static_cast<const char*>(std::memchr(data, byte, size));
+#else
+  return FindByteBlocks(data, size, byte);
+#endif
+}
+
+// Walks the LF bytes of [data, data + size) from left to right, one FindByte
+// at a time.
 class LineEndCursor {
  public:
   LineEndCursor(const char* data, size_t size) : data_(data), size_(size) {}
@@ -22,9 +37,9 @@ class LineEndCursor {
   // The position of the next LF, or size when there is none.
   size_t Next() {
     if (next_ >= size_) return size_;
-    const void* lf = std::memchr(data_ + next_, '\n', size_ - next_);
+    const char* lf = FindByte(data_ + next_, size_ - next_, '\n');
     if (lf == nullptr) return next_ = size_;
-    const size_t pos = static_cast<size_t>(static_cast<const char*>(lf) - data_);
+    const size_t pos = static_cast<size_t>(lf - data_);
     next_ = pos + 1;
     return pos;
   }

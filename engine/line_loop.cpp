@@ -175,8 +175,7 @@ class LineLoop : public EditedOutput {
          match = search.Find(data, size, pos)) {
       const size_t previousEnd = LastLineEnd(data, match);
       const size_t start = previousEnd == match ? 0 : previousEnd + 1;
-      const size_t lineEnd = static_cast<size_t>(
-          static_cast<const char*>(std::memchr(data + match, '\n', size - match)) - data);
+      const size_t lineEnd = static_cast<size_t>(FindByte(data + match, size - match, '\n') - data);
       TakeLineEndOf(data, start, lineEnd);
       if (!WriteEdited(LineTextOf(data, start, lineEnd))) return false;
       pos = lineEnd + 1;

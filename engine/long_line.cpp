@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "byte_scan.h"
+
 namespace quillet {
 
 std::unique_ptr<ScratchFile> LongLineWork::NewScratch() {
@@ -64,7 +66,7 @@ bool LineHoldsByte(LongLine& line, uint64_t size, char byte, LongLineWork& work,
   for (uint64_t done = 0; done < size && !found;) {
     const size_t n = static_cast<size_t>(std::min<uint64_t>(chunk.size(), size - done));
     if (!line.ReadAt(done, chunk.data(), n)) return false;
-    found = std::memchr(chunk.data(), byte, n) != nullptr;
+    found = FindByte(chunk.data(), n, byte) != nullptr;
     done += n;
   }
   return true;

@@ -34,9 +34,9 @@ bool TextLineReader::ReadLine(std::string_view& line) {
   for (;;) {
     char* const data = buffer_.data();
     const size_t from = begin_ + scanned_;
-    const void* lf = end_ > from ? std::memchr(data + from, '\n', end_ - from) : nullptr;
+    const char* lf = end_ > from ? FindByte(data + from, end_ - from, '\n') : nullptr;
     if (lf != nullptr) {
-      const size_t lfPos = static_cast<const char*>(lf) - data;
+      const size_t lfPos = lf - data;
       size_t length = lfPos + 1 - begin_;
       if (lfPos > begin_ && data[lfPos - 1] == '\r') {
         // CR LF becomes LF: move the LF onto the CR and drop the last byte.
@@ -95,8 +95,8 @@ LongLineTake TextLineReader::TakeLongLine(ScratchFile* copy, LongLineExtent& ext
   scanned_ = 0;
   while (!endOfData_ && Fill()) {
     const char* data = buffer_.data();
-    const void* lf = std::memchr(data + begin_, '\n', end_ - begin_);
-    const size_t n = lf != nullptr ? static_cast<size_t>(static_cast<const char*>(lf) - data) - begin_
+    const char* lf = FindByte(data + begin_, end_ - begin_, '\n');
+    const size_t n = lf != nullptr ? static_cast<size_t>(lf - data) - begin_
                                    : end_ - begin_;
     if (!take(n)) return LongLineTake::CopyFailed;
     if (lf != nullptr) {
@@ -150,10 +150,9 @@ bool TextLineReader::Fill() {
   }
   const uint64_t readFrom = bytesRead_;
   bytesRead_ += static_cast<uint64_t>(got);
-  const void* ctrlZ = std::memchr(buffer_.data() + end_, CTRL_Z, static_cast<size_t>(got));
+  const char* ctrlZ = FindByte(buffer_.data() + end_, static_cast<size_t>(got), CTRL_Z);
   if (ctrlZ != nullptr) {
-    ctrlZOffset_ = readFrom + static_cast<uint64_t>(static_cast<const char*>(ctrlZ) -
-                                                    (buffer_.data() + end_));
+    ctrlZOffset_ = readFrom + static_cast<uint64_t>(ctrlZ - (buffer_.data() + end_));
     end_ = static_cast<const char*>(ctrlZ) - buffer_.data();
     endOfData_ = true;  // nothing after the first Ctrl-Z is data
     stoppedAtCtrlZ_ = true;

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "byte_scan.h"
+
 
 namespace quillet {
 
@@ -21,8 +23,8 @@ bool TextLineWriter::Write(std::string_view text) {
   const char* data = text.data();
   size_t left = text.size();
   while (left > 0) {
-    const void* lf = std::memchr(data, '\n', left);
-    const size_t plain = lf != nullptr ? static_cast<const char*>(lf) - data : left;
+    const char* lf = FindByte(data, left, '\n');
+    const size_t plain = lf != nullptr ? static_cast<size_t>(lf - data) : left;
     // Copy the bytes before the LF, then "\r\n" in place of the LF.
     size_t copied = 0;
     while (copied < plain) {

@@ -15,6 +15,24 @@ std::string Records(int count) {
   return text;
 }
 
+// Every length up to three blocks and a tail, the byte at every position (and
+// later copies of it, which must not win), absent, and a byte with its high
+// bit set (a GBK lead byte, negative as a char).
+TEST(FindByteBlocks, FindsTheFirstOccurrenceInEveryLaneAndTail) {
+  for (char byte : {'\n', '\x1a', '\xbe'}) {
+    for (size_t size = 0; size <= 50; ++size) {
+      const std::string none(size, 'a');
+      EXPECT_EQ(FindByteBlocks(none.data(), size, byte), nullptr) << size;
+      for (size_t at = 0; at < size; ++at) {
+        std::string text = none;
+        for (size_t k = at; k < size; k += 7) text[k] = byte;
+        EXPECT_EQ(FindByteBlocks(text.data(), size, byte), text.data() + at) << size << " " << at;
+        EXPECT_EQ(FindByte(text.data(), size, byte), text.data() + at) << size << " " << at;
+      }
+    }
+  }
+}
+
 TEST(CountLineEnds, CountsEveryLineEndOfLongRunsInOneLane) {
   for (int records : {1, 255, 256, 257, 600, 2000}) {
     SCOPED_TRACE(records);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dialog_driver.h"
+#include "main_dialog_ids.h"
 #include "scratch_folder.h"
 
 struct Session {
@@ -20,32 +21,6 @@ struct Session {
 struct Step {
   std::string label;
   std::function<void(Session&)> run;
-};
-
-// Control ids of the main dialog.
-enum : int {
-  kModify = 1,
-  kExit = 2,
-  kSourcePath = 1000,
-  kSavePath = 1001,
-  kBrowseSource = 1002,
-  kBrowseSave = 1003,
-  kFilterBox = 1004,
-  kAddBox = 1005,
-  kDeleteBox = 1006,
-  kFilterWords = 1007,
-  kReplaceBox = 1008,
-  kReplaceFrom = 1009,
-  kKeepBox = 1010,
-  kReplaceTo = 1011,
-  kAddHead = 1012,
-  kAddTail = 1013,
-  kDeleteHead = 1014,
-  kDeleteTail = 1015,
-  kKeepHead = 1016,
-  kKeepTail = 1017,
-  kAboutButton = 57664,
-  kAboutLink = 1009,  // in the About box
 };
 
 extern const std::wstring kAboutCaption;

@@ -20,12 +20,12 @@ BOOL CALLBACK CollectWindow(HWND window, LPARAM param) {
 
 }  // namespace
 
-bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs) {
+bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs, DWORD pollMs) {
   DWORD start = GetTickCount();
   for (;;) {
     if (done()) return true;
     if (GetTickCount() - start >= timeoutMs) return done();
-    Sleep(15);
+    Sleep(pollMs);
   }
 }
 
@@ -161,17 +161,38 @@ HWND RunningProgram::FocusedWindow() const {
   return info.hwndFocus;
 }
 
+HWND RunningProgram::ActiveWindow() const {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(threadId_, &info)) return nullptr;
+  return info.hwndActive;
+}
+
+bool RunningProgram::IsMessageBoxOf(HWND window, HWND owner) {
+  return window != nullptr && window != owner && GetWindow(window, GW_OWNER) == owner &&
+         ClassName(window) == L"#32770" && GetDlgItem(window, kMessageBoxTextId) != nullptr;
+}
+
 SeenMessageBox RunningProgram::CloseMessageBox(HWND owner) const {
-  HWND box = nullptr;
-  WaitUntil([&] {
-    for (HWND dialog : DialogsOf(processId_)) {
-      if (dialog != owner && GetWindow(dialog, GW_OWNER) == owner && GetDlgItem(dialog, kMessageBoxTextId)) {
-        box = dialog;
-      }
-    }
-    return box != nullptr;
-  });
+  HWND box = WaitForMessageBox(owner);
   Check(box != nullptr, "no message box appeared over " + Quoted(WindowText(owner)));
+  return AnswerMessageBox(box, owner);
+}
+
+HWND RunningProgram::WaitForMessageBox(HWND owner, DWORD timeoutMs, DWORD pollMs) const {
+  HWND box = nullptr;
+  WaitUntil(
+      [&] {
+        for (HWND dialog : DialogsOf(processId_)) {
+          if (IsMessageBoxOf(dialog, owner)) box = dialog;
+        }
+        return box != nullptr;
+      },
+      timeoutMs, pollMs);
+  return box;
+}
+
+SeenMessageBox RunningProgram::AnswerMessageBox(HWND box, HWND owner) const {
   SeenMessageBox seen{WindowText(box), WindowText(GetDlgItem(box, kMessageBoxTextId)), owner};
   HWND ok = GetDlgItem(box, IDOK);
   Check(ok != nullptr, "the message box " + Quoted(seen.text) + " has no OK button");

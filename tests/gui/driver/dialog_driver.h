@@ -1,5 +1,6 @@
 // Drives the Quillet dialog program from another process, the way a user would: by control
 // id, with clicks and keys posted to its windows, and reads back what the user would see.
+// Shared by the end-to-end tests and the Windows benchmark (bench/windows).
 #pragma once
 
 #include <windows.h>
@@ -13,8 +14,11 @@
 // How long a wait for something the program should do may take before it counts as a failure.
 constexpr DWORD kWaitMs = 10000;
 
-// Polls `done` every few milliseconds; true when it held before `timeoutMs` passed.
-bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = kWaitMs);
+// How often a wait looks again.
+constexpr DWORD kPollMs = 15;
+
+// Polls `done` every `pollMs`; true when it held before `timeoutMs` passed.
+bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = kWaitMs, DWORD pollMs = kPollMs);
 
 std::wstring WindowText(HWND window);
 std::wstring ClassName(HWND window);
@@ -66,10 +70,20 @@ class RunningProgram {
   void DropFile(const std::wstring& path, POINT clientPoint) const;
 
   HWND FocusedWindow() const;
+  // The active window of the main dialog's thread: one question to the system, so it can be
+  // asked often.
+  HWND ActiveWindow() const;
 
   // Waits for a message box owned by `owner`, reads it, presses its OK button and waits
   // until it has gone.
   SeenMessageBox CloseMessageBox(HWND owner) const;
+  // True when `window` is a message box owned by `owner`.
+  static bool IsMessageBoxOf(HWND window, HWND owner);
+  // A message box owned by `owner` once one shows, looking every `pollMs`; null when none
+  // came within `timeoutMs`.
+  HWND WaitForMessageBox(HWND owner, DWORD timeoutMs = kWaitMs, DWORD pollMs = kPollMs) const;
+  // Reads the message box `box` of `owner`, presses its OK button and waits until it has gone.
+  SeenMessageBox AnswerMessageBox(HWND box, HWND owner) const;
   // A dialog of the program other than the main dialog and captioned `caption`, or null.
   HWND FindDialog(const std::wstring& caption) const;
   HWND WaitForDialog(const std::wstring& caption) const;
