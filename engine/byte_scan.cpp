@@ -115,7 +115,79 @@ QUILLET_AVX2_TARGET size_t CountLineEndsAvx2(const char* data, size_t size, int6
 }
 #endif
 
+// The positions of the set bits of `bits` (bit 0 for `base`) go to
+// `positions` from `count` on; returns the new count. Eight are written
+// whatever the number, so that a word with few LFs takes no branch per LF.
+template <typename Ones>
+inline size_t ListBits(uint64_t bits, uint16_t base, uint16_t* positions, size_t count, Ones ones) {
+  const size_t n = ones(bits);
+  uint16_t* out = positions + count;
+  for (int j = 0; j < 4; ++j) {
+    out[j] = static_cast<uint16_t>(base + __builtin_ctzll(bits | (uint64_t{1} << 63)));
+    bits &= bits - 1;
+  }
+  for (size_t j = 4; j < n; ++j) {
+    out[j] = static_cast<uint16_t>(base + __builtin_ctzll(bits));
+    bits &= bits - 1;
+  }
+  return count + n;
+}
+
+#ifdef QUILLET_AVX2
+QUILLET_AVX2_TARGET size_t FindLineEndsAvx2(const char* data, size_t size, uint16_t* positions,
+                                            size_t& count) {
+  const __m256i lf = _mm256_set1_epi8('\n');
+  const auto ones = [](uint64_t bits) QUILLET_AVX2_TARGET {
+    return static_cast<size_t>(_mm_popcnt_u64(bits));
+  };
+  size_t i = 0;
+  for (; i + 64 <= size; i += 64) {
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + 32));
+    const uint64_t bits =
+        static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, lf))) |
+        static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, lf))))
+            << 32;
+    count = ListBits(bits, static_cast<uint16_t>(i), positions, count, ones);
+  }
+  return i;
+}
+#endif
+
+size_t FindLineEndsSse2(const char* data, size_t size, uint16_t* positions, size_t& count) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  const auto ends16 = [&](size_t at) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+    return uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)))};
+  };
+  const auto ones = [](uint64_t bits) { return static_cast<size_t>(__builtin_popcountll(bits)); };
+  for (; i + 64 <= size; i += 64) {
+    const uint64_t bits = ends16(i) | ends16(i + 16) << 16 | ends16(i + 32) << 32 | ends16(i + 48) << 48;
+    count = ListBits(bits, static_cast<uint16_t>(i), positions, count, ones);
+  }
+#else
+  (void)data, (void)size, (void)positions, (void)count;
+#endif
+  return i;
+}
+
 }  // namespace
+
+size_t FindLineEnds(const char* data, size_t size, uint16_t* positions) {
+  size_t count = 0;
+#ifdef QUILLET_AVX2
+  size_t i = HasAvx2() ? FindLineEndsAvx2(data, size, positions, count)
+                       : FindLineEndsSse2(data, size, positions, count);
+#else
+  size_t i = FindLineEndsSse2(data, size, positions, count);
+#endif
+  for (; i < size; ++i) {
+    if (data[i] == '\n') positions[count++] = static_cast<uint16_t>(i);
+  }
+  return count;
+}
 
 size_t CountLineEnds(const char* data, size_t size, int64_t& lineEnds) {
   if (size == 0) {

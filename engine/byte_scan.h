@@ -14,26 +14,45 @@
 
 namespace quillet {
 
-// Walks the LF bytes of [data, data + size) from left to right. Lines are
-// found one memchr at a time, which the C library does 32 bytes per step.
+// Writes the positions of the LF bytes of [data, data + size) to
+// `positions` from left to right and returns how many there are. `size` is
+// at most LINE_END_CHUNK; `positions` has room for LINE_END_CHUNK + 8 (some
+// positions past the count may be written).
+constexpr size_t LINE_END_CHUNK = 2048;
+size_t FindLineEnds(const char* data, size_t size, uint16_t* positions);
+
+// Walks the LF bytes of [data, data + size) from left to right. The LFs of
+// a chunk of bytes are found at once, 32 or 16 bytes per step, and listed,
+// so that taking the next one is a load and no unforeseeable branch.
 class LineEndCursor {
  public:
   LineEndCursor(const char* data, size_t size) : data_(data), size_(size) {}
 
   // The position of the next LF, or size when there is none.
   size_t Next() {
-    if (next_ >= size_) return size_;
-    const void* lf = std::memchr(data_ + next_, '\n', size_ - next_);
-    if (lf == nullptr) return next_ = size_;
-    const size_t pos = static_cast<size_t>(static_cast<const char*>(lf) - data_);
-    next_ = pos + 1;
-    return pos;
+    while (taken_ == count_) {
+      if (chunkEnd_ >= size_) return size_;
+      NextChunk();
+    }
+    return chunkStart_ + positions_[taken_++];
   }
 
  private:
+  void NextChunk() {
+    const size_t n = std::min(LINE_END_CHUNK, size_ - chunkEnd_);
+    chunkStart_ = chunkEnd_;
+    chunkEnd_ += n;
+    count_ = FindLineEnds(data_ + chunkStart_, n, positions_);
+    taken_ = 0;
+  }
+
   const char* data_;
   size_t size_;
-  size_t next_ = 0;  // where the search for the next LF starts
+  size_t chunkStart_ = 0;
+  size_t chunkEnd_ = 0;  // the end of the bytes whose LFs are listed
+  size_t count_ = 0;     // the LFs listed
+  size_t taken_ = 0;     // of which taken
+  uint16_t positions_[LINE_END_CHUNK + 8];  // from chunkStart_
 };
 
 // The position of the last LF in [data, data + size), or size when none.

@@ -49,6 +49,51 @@ TEST(CountLineEnds, StopsAtTheFirstLineEndWithoutCr) {
   }
 }
 
+// The cursor lists the LFs of 2048-byte chunks, 64 bytes per word of bits:
+// LFs at and across the word and chunk edges, words with more LFs than the
+// listing writes without a loop, a chunk of nothing but LFs and blocks
+// shorter than a word must all come out in order, then the size for good.
+TEST(LineEndCursor, GivesEveryLineEndInOrder) {
+  const auto placed = [](size_t size, std::vector<size_t> lineEnds) {
+    std::string data(size, 'x');
+    for (size_t at : lineEnds) data[at] = '\n';
+    return data;
+  };
+  const auto crLfEvery = [](size_t size, size_t step) {
+    std::string data(size, 'x');
+    for (size_t at = step - 1; at < size; at += step) data.replace(at - 1, 2, "\r\n");
+    return data;
+  };
+  const struct {
+    const char* name;
+    std::string data;
+  } cases[] = {
+      {"empty", ""},
+      {"no line end", std::string(5000, 'x')},
+      {"shorter than a word", placed(10, {0, 4, 9})},
+      {"word edges", placed(200, {0, 31, 32, 63, 64, 127, 128, 199})},
+      {"chunk edges", placed(6000, {2046, 2047, 2048, 2049, 4095, 4096, 5999})},
+      {"last byte after a chunk", placed(2049, {2048})},
+      {"many in one word", placed(130, {1, 2, 3, 5, 8, 13, 21, 34, 40, 41, 42, 43, 60, 61, 62, 63, 64})},
+      {"nothing but line ends", std::string(4500, '\n')},
+      {"CR LF at word edges", crLfEvery(3000, 32)},
+      {"CR LF every 107 bytes", crLfEvery(9000, 107)},
+      {"CR LF every 3 bytes", crLfEvery(5000, 3)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<size_t> expected;
+    for (size_t at = 0; at < c.data.size(); ++at) {
+      if (c.data[at] == '\n') expected.push_back(at);
+    }
+    LineEndCursor cursor(c.data.data(), c.data.size());
+    std::vector<size_t> found;
+    for (size_t lf = cursor.Next(); lf < c.data.size(); lf = cursor.Next()) found.push_back(lf);
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(cursor.Next(), c.data.size());
+  }
+}
+
 // Every position from `from` on where a word starts, one byte at a time.
 std::vector<size_t> PlainMatches(const std::vector<std::string>& words, const std::string& data,
                                  size_t step, LetterCase letterCase) {
