@@ -167,6 +167,7 @@ class MatchWalker {
   // The first match at or after `from`, or size when none. `from` must lie
   // after the last match returned.
   size_t Next(size_t from) {
+    if (from >= size_) return size_;
     for (;;) {
       if (from < chunkEnd_) {
         const size_t match = TakeCandidate(from);

@@ -94,7 +94,8 @@ TEST(LineEndCursor, GivesEveryLineEndInOrder) {
   }
 }
 
-// Every position from `from` on where a word starts, one byte at a time.
+// The positions where a word starts, tried one byte at a time; after each
+// match the search goes on `step` bytes further.
 std::vector<size_t> PlainMatches(const std::vector<std::string>& words, const std::string& data,
                                  size_t step, LetterCase letterCase) {
   const auto fold = [&](char c) { return letterCase == LetterCase::Ignore ? ToAsciiLower(c) : c; };
