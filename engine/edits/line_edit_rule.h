@@ -39,43 +39,6 @@ inline char* PutPiece(char* out, std::string_view piece) {
   return out + n;
 }
 
-// Moves `n` bytes from `from` down to `out` (out <= from; the two may
-// overlap), as the in-place block forms do between their edits: most such
-// pieces are a line or less, copied without a call, 16 bytes per step, each
-// step's bytes loaded before any store that could reach them.
-inline void MoveBytesDown(char* out, const char* from, size_t n) {
-  struct Bytes16 {
-    char b[16];
-  };
-  if (n >= 16) {
-    Bytes16 last;
-    std::memcpy(&last, from + n - 16, 16);
-    for (size_t k = 0; k + 16 < n; k += 16) {
-      Bytes16 step;
-      std::memcpy(&step, from + k, 16);
-      std::memcpy(out + k, &step, 16);
-    }
-    std::memcpy(out + n - 16, &last, 16);
-  } else if (n >= 8) {
-    uint64_t head, tail;
-    std::memcpy(&head, from, 8);
-    std::memcpy(&tail, from + n - 8, 8);
-    std::memcpy(out, &head, 8);
-    std::memcpy(out + n - 8, &tail, 8);
-  } else if (n >= 4) {
-    uint32_t head, tail;
-    std::memcpy(&head, from, 4);
-    std::memcpy(&tail, from + n - 4, 4);
-    std::memcpy(out, &head, 4);
-    std::memcpy(out + n - 4, &tail, 4);
-  } else if (n > 0) {
-    const char first = from[0], middle = from[n / 2], last = from[n - 1];
-    out[0] = first;
-    out[n / 2] = middle;
-    out[n - 1] = last;
-  }
-}
-
 // Where a block form writes: the save file's writer, with the count of lines.
 // The writing calls are inline, as block forms make one for each line.
 class EditedOutput {

@@ -50,7 +50,7 @@ bool ReplaceEdit::ApplyToBlock(char* data, size_t size, EditedOutput& out) const
       continue;
     }
     if (inPlace) {
-      MoveBytesDown(data + written, data + copied, match - copied);
+      std::memmove(data + written, data + copied, match - copied);
       written += match - copied;
       PutPiece(data + written, to);
       written += to.size();

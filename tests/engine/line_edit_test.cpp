@@ -1,9 +1,7 @@
 #include "line_edit.h"
-#include "edits/line_edit_rule.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 #include <string>
 
@@ -239,25 +237,6 @@ TEST(LineEditor, ReusedEditorGivesTheSameResultsAsSingleEdits) {
     EXPECT_EQ(std::string(editor.Apply(line)), EditLine(s, GBK, line));
   }
   EXPECT_TRUE(LineEditor(LineOptions{}, GBK).IsIdentity());
-}
-
-// The in-place block forms move each piece down over bytes already used: for
-// every length around the sizes of its fixed moves (4, 8, 16 and steps of
-// 16) and every distance down, overlapping or not, the bytes must be those
-// of memmove, and no byte past the piece may change.
-TEST(MoveBytesDown, GivesTheBytesOfMemmoveForEveryLengthAndDistance) {
-  std::string source(120, '\0');
-  for (size_t k = 0; k < source.size(); ++k) source[k] = static_cast<char>('!' + k % 90);
-  for (size_t n = 0; n <= 70; ++n) {
-    for (size_t down = 0; down <= 40; ++down) {
-      SCOPED_TRACE("length " + std::to_string(n) + ", down " + std::to_string(down));
-      std::string moved = source;
-      std::string expected = source;
-      MoveBytesDown(moved.data() + 5, moved.data() + 5 + down, n);
-      std::memmove(expected.data() + 5, expected.data() + 5 + down, n);
-      ASSERT_EQ(moved, expected);
-    }
-  }
 }
 
 TEST(FindAtCharacterStart, MatchesOnlyWhereACharacterBegins) {
