@@ -131,7 +131,79 @@ QUILLET_AVX2_TARGET size_t CountLineEndsAvx2(const char* data, size_t size, int6
 }
 #endif
 
+// The positions of the set bits of `bits` (bit 0 for `base`) go to
+// `positions` from `count` on; returns the new count. Eight are written
+// whatever the number, so that a word with few LFs takes no branch per LF.
+template <typename Ones>
+inline size_t ListBits(uint64_t bits, uint16_t base, uint16_t* positions, size_t count, Ones ones) {
+  const size_t n = ones(bits);
+  uint16_t* out = positions + count;
+  for (int j = 0; j < 4; ++j) {
+    out[j] = static_cast<uint16_t>(base + __builtin_ctzll(bits | (uint64_t{1} << 63)));
+    bits &= bits - 1;
+  }
+  for (size_t j = 4; j < n; ++j) {
+    out[j] = static_cast<uint16_t>(base + __builtin_ctzll(bits));
+    bits &= bits - 1;
+  }
+  return count + n;
+}
+
+#ifdef QUILLET_AVX2
+QUILLET_AVX2_TARGET size_t FindLineEndsAvx2(const char* data, size_t size, uint16_t* positions,
+                                            size_t& count) {
+  const __m256i lf = _mm256_set1_epi8('\n');
+  const auto ones = [](uint64_t bits) QUILLET_AVX2_TARGET {
+    return static_cast<size_t>(_mm_popcnt_u64(bits));
+  };
+  size_t i = 0;
+  for (; i + 64 <= size; i += 64) {
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + 32));
+    const uint64_t bits =
+        static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, lf))) |
+        static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, lf))))
+            << 32;
+    count = ListBits(bits, static_cast<uint16_t>(i), positions, count, ones);
+  }
+  return i;
+}
+#endif
+
+size_t FindLineEndsSse2(const char* data, size_t size, uint16_t* positions, size_t& count) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  const auto ends16 = [&](size_t at) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+    return uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)))};
+  };
+  const auto ones = [](uint64_t bits) { return static_cast<size_t>(__builtin_popcountll(bits)); };
+  for (; i + 64 <= size; i += 64) {
+    const uint64_t bits = ends16(i) | ends16(i + 16) << 16 | ends16(i + 32) << 32 | ends16(i + 48) << 48;
+    count = ListBits(bits, static_cast<uint16_t>(i), positions, count, ones);
+  }
+#else
+  (void)data, (void)size, (void)positions, (void)count;
+#endif
+  return i;
+}
+
 }  // namespace
+
+size_t FindLineEnds(const char* data, size_t size, uint16_t* positions) {
+  size_t count = 0;
+#ifdef QUILLET_AVX2
+  size_t i = HasAvx2() ? FindLineEndsAvx2(data, size, positions, count)
+                       : FindLineEndsSse2(data, size, positions, count);
+#else
+  size_t i = FindLineEndsSse2(data, size, positions, count);
+#endif
+  for (; i < size; ++i) {
+    if (data[i] == '\n') positions[count++] = static_cast<uint16_t>(i);
+  }
+  return count;
+}
 
 size_t CountLineEnds(const char* data, size_t size, int64_t& lineEnds) {
   if (size == 0) {
@@ -217,11 +289,8 @@ size_t LeadRunCounter::RunBefore(const char* data, size_t end) const {
 CharacterStarts::CharacterStarts(const CodePage& codePage)
     : codePage_(codePage), leadRun_(codePage) {}
 
-size_t CharacterStarts::AtOrAfter(const char* data, size_t size, size_t boundary,
-                                  size_t pos) const {
-  if (!codePage_.HasFourByteCharacters()) {
-    return pos + leadRun_.Before(data + boundary, pos - boundary) % 2;
-  }
+size_t CharacterStarts::FourByteAtOrAfter(const char* data, size_t size, size_t boundary,
+                                          size_t pos) const {
   size_t start = pos;
   while (start > boundary && data[start - 1] != '\n') --start;
   while (start < pos) start += codePage_.CharacterLength(data + start, size - start);
@@ -245,6 +314,10 @@ WordScanner::WordScanner(std::vector<std::string> words, LetterCase letterCase,
       firstByte_[static_cast<unsigned char>(first) & ~0x20u] = true;
     }
   }
+#if defined(__SSE2__)
+  walks_ = words_.size() <= MAX_SIMD_WORDS;
+#endif
+  exactCandidates_ = !ignoreCase_ && longest_ <= 2;
 }
 
 bool WordScanner::MatchesAt(const char* data, size_t size, size_t pos) const {
@@ -265,15 +338,7 @@ bool WordScanner::MatchesAt(const char* data, size_t size, size_t pos) const {
 
 size_t WordScanner::Find(const char* data, size_t size, size_t from) const {
   if (from >= size) return size;
-  if (words_.size() <= MAX_SIMD_WORDS && size - from >= longest_ + 31) {
-#ifdef QUILLET_AVX2
-    if (avx2_) return FindAvx2(data, size, from);
-#endif
-#if defined(__SSE2__)
-    return ignoreCase_ ? FindSse2<true>(data, size, from) : FindSse2<false>(data, size, from);
-#endif
-  }
-  return FindBytewise(data, size, from);
+  return MatchWalker(*this, data, size).Next(from);
 }
 
 size_t WordScanner::FindBytewise(const char* data, size_t size, size_t from) const {
@@ -283,11 +348,18 @@ size_t WordScanner::FindBytewise(const char* data, size_t size, size_t from) con
   return size;
 }
 
-// Both SIMD searches compare the first and the last byte of every word at 16
-// or 32 positions at once; only where both agree is the word compared whole.
-// Ignoring case, the bytes loaded and the words' first and last bytes have
-// every capital letter made small, wherever it stands: a superset of the
-// matches, which the whole comparison then narrows.
+void WordScanner::Candidates(const char* data, size_t from, size_t words, uint64_t* bits) const {
+#ifdef QUILLET_AVX2
+  if (avx2_) return CandidatesAvx2(data, from, words, bits);
+#endif
+  return ignoreCase_ ? CandidatesSse2<true>(data, from, words, bits)
+                     : CandidatesSse2<false>(data, from, words, bits);
+}
+
+// Both SIMD forms compare the first and the last byte of every word at 16 or
+// 32 positions at once. Ignoring case, the bytes loaded and the words' first
+// and last bytes have every capital letter made small, wherever it stands: a
+// superset of the matches, which the whole comparison then narrows.
 
 #if defined(__SSE2__)
 namespace {
@@ -302,7 +374,8 @@ inline __m128i SmallLetters(__m128i bytes) {
 #endif
 
 template <bool Fold>
-size_t WordScanner::FindSse2(const char* data, size_t size, size_t from) const {
+void WordScanner::CandidatesSse2(const char* data, size_t from, size_t words,
+                                 uint64_t* bits) const {
 #if defined(__SSE2__)
   const auto load = [](const char* at) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
@@ -318,24 +391,23 @@ size_t WordScanner::FindSse2(const char* data, size_t size, size_t from) const {
     lasts[w] = _mm_set1_epi8(Fold ? ToAsciiLower(words_[w].back()) : words_[w].back());
     offsets[w] = words_[w].size() - 1;
   }
-  const size_t lastStart = size - longest_ - 15;
-  size_t i = from;
-  for (; i <= lastStart; i += 16) {
-    const __m128i head = load(data + i);
-    unsigned mask = 0;
+  const auto candidates16 = [&](const char* at) {
+    const __m128i head = load(at);
+    unsigned found = 0;
     for (size_t w = 0; w < count; ++w) {
-      const __m128i tail = load(data + i + offsets[w]);
-      mask |= static_cast<unsigned>(_mm_movemask_epi8(
+      const __m128i tail = load(at + offsets[w]);
+      found |= static_cast<unsigned>(_mm_movemask_epi8(
           _mm_and_si128(_mm_cmpeq_epi8(head, firsts[w]), _mm_cmpeq_epi8(tail, lasts[w]))));
     }
-    for (; mask != 0; mask &= mask - 1) {
-      const size_t pos = i + static_cast<size_t>(__builtin_ctz(mask));
-      if (MatchesAt(data, size, pos)) return pos;
-    }
+    return uint64_t{found};
+  };
+  for (size_t k = 0; k < words; ++k) {
+    const char* at = data + from + 64 * k;
+    bits[k] = candidates16(at) | candidates16(at + 16) << 16 | candidates16(at + 32) << 32 |
+              candidates16(at + 48) << 48;
   }
-  return FindBytewise(data, size, i);
 #else
-  return FindBytewise(data, size, from);
+  (void)data, (void)from, (void)words, (void)bits;
 #endif
 }
 
@@ -355,67 +427,54 @@ QUILLET_AVX2_TARGET inline __m256i Load32(const char* at, bool fold) {
 
 }  // namespace
 
-QUILLET_AVX2_TARGET size_t WordScanner::FindOneAvx2(const char* data, size_t size,
-                                                    size_t from) const {
-  const bool Fold = ignoreCase_;
-  const std::string& word = words_.front();
-  const __m256i first = _mm256_set1_epi8(Fold ? ToAsciiLower(word.front()) : word.front());
-  const __m256i last = _mm256_set1_epi8(Fold ? ToAsciiLower(word.back()) : word.back());
-  const size_t offset = word.size() - 1;
-  const size_t lastStart = size - longest_ - 31;
-  size_t i = from;
-  for (; i <= lastStart; i += 32) {
-    const __m256i head = Load32(data + i, Fold);
-    const __m256i tail = Load32(data + i + offset, Fold);
-    uint32_t mask = static_cast<uint32_t>(_mm256_movemask_epi8(
-        _mm256_and_si256(_mm256_cmpeq_epi8(head, first), _mm256_cmpeq_epi8(tail, last))));
-    for (; mask != 0; mask &= mask - 1) {
-      const size_t pos = i + _tzcnt_u32(mask);
-      if (Fold) {
-        if (folded_.front().MatchesAt(data + pos)) return pos;
-      } else if (offset < 2 || std::memcmp(data + pos + 1, word.data() + 1, offset - 1) == 0) {
-        return pos;
-      }
+QUILLET_AVX2_TARGET void WordScanner::CandidatesAvx2(const char* data, size_t from, size_t words,
+                                                     uint64_t* bits) const {
+  const bool fold = ignoreCase_;
+  const char* start = data + from;
+  if (words_.size() == 1) {
+    const std::string& word = words_.front();
+    const __m256i first = _mm256_set1_epi8(fold ? ToAsciiLower(word.front()) : word.front());
+    const __m256i last = _mm256_set1_epi8(fold ? ToAsciiLower(word.back()) : word.back());
+    const size_t offset = word.size() - 1;
+    const auto candidates32 = [&](const char* at) QUILLET_AVX2_TARGET {
+      const __m256i head = Load32(at, fold);
+      const __m256i tail = Load32(at + offset, fold);
+      return uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(
+          _mm256_and_si256(_mm256_cmpeq_epi8(head, first), _mm256_cmpeq_epi8(tail, last))))};
+    };
+    for (size_t k = 0; k < words; ++k) {
+      bits[k] = candidates32(start + 64 * k) | candidates32(start + 64 * k + 32) << 32;
     }
+    return;
   }
-  return FindBytewise(data, size, i);
-}
-
-QUILLET_AVX2_TARGET size_t WordScanner::FindAvx2(const char* data, size_t size, size_t from) const {
-  if (words_.size() == 1) return FindOneAvx2(data, size, from);
-  const bool Fold = ignoreCase_;
   __m256i firsts[MAX_SIMD_WORDS];
   __m256i lasts[MAX_SIMD_WORDS];
   size_t offsets[MAX_SIMD_WORDS];
   const size_t count = words_.size();
   for (size_t w = 0; w < count; ++w) {
-    firsts[w] = _mm256_set1_epi8(Fold ? ToAsciiLower(words_[w].front()) : words_[w].front());
-    lasts[w] = _mm256_set1_epi8(Fold ? ToAsciiLower(words_[w].back()) : words_[w].back());
+    firsts[w] = _mm256_set1_epi8(fold ? ToAsciiLower(words_[w].front()) : words_[w].front());
+    lasts[w] = _mm256_set1_epi8(fold ? ToAsciiLower(words_[w].back()) : words_[w].back());
     offsets[w] = words_[w].size() - 1;
   }
-  const size_t lastStart = size - longest_ - 31;
-  size_t i = from;
-  for (; i <= lastStart; i += 32) {
-    const __m256i head = Load32(data + i, Fold);
-    uint32_t mask = 0;
+  const auto candidates32 = [&](const char* at) QUILLET_AVX2_TARGET {
+    const __m256i head = Load32(at, fold);
+    uint32_t found = 0;
     for (size_t w = 0; w < count; ++w) {
-      const __m256i tail = Load32(data + i + offsets[w], Fold);
-      mask |= static_cast<uint32_t>(_mm256_movemask_epi8(
+      const __m256i tail = Load32(at + offsets[w], fold);
+      found |= static_cast<uint32_t>(_mm256_movemask_epi8(
           _mm256_and_si256(_mm256_cmpeq_epi8(head, firsts[w]), _mm256_cmpeq_epi8(tail, lasts[w]))));
     }
-    for (; mask != 0; mask &= mask - 1) {
-      const size_t pos = i + _tzcnt_u32(mask);
-      if (MatchesAt(data, size, pos)) return pos;
-    }
+    return uint64_t{found};
+  };
+  for (size_t k = 0; k < words; ++k) {
+    bits[k] = candidates32(start + 64 * k) | candidates32(start + 64 * k + 32) << 32;
   }
-  return FindBytewise(data, size, i);
 }
 #else
-size_t WordScanner::FindAvx2(const char* data, size_t size, size_t from) const {
-  return ignoreCase_ ? FindSse2<true>(data, size, from) : FindSse2<false>(data, size, from);
-}
-size_t WordScanner::FindOneAvx2(const char* data, size_t size, size_t from) const {
-  return FindAvx2(data, size, from);
+void WordScanner::CandidatesAvx2(const char* data, size_t from, size_t words,
+                                 uint64_t* bits) const {
+  ignoreCase_ ? CandidatesSse2<true>(data, from, words, bits)
+              : CandidatesSse2<false>(data, from, words, bits);
 }
 #endif
 

@@ -63,7 +63,7 @@ bool TextLineWriter::WriteRaw(const char* data, size_t size) {
   return !failed_;
 }
 
-char* TextLineWriter::Reserve(size_t size) {
+char* TextLineWriter::ReserveAfterFlush(size_t size) {
   if (failed_ || closed_) return nullptr;
   if (size > buffer_.size() - used_) {
     if (!Flush() || size > buffer_.size()) return nullptr;

@@ -40,7 +40,10 @@ class TextLineWriter {
   bool WriteRaw(const char* data, size_t size);
   // Room for `size` bytes in the buffer, to be filled and then committed;
   // null when the writer has failed or the bytes do not fit the buffer at all.
-  char* Reserve(size_t size);
+  char* Reserve(size_t size) {
+    if (size <= buffer_.size() - used_ && !failed_ && !closed_) return buffer_.data() + used_;
+    return ReserveAfterFlush(size);
+  }
   void Commit(size_t size) { used_ += size; }
 
   // Flushes and closes; false when a write or the close failed.
@@ -52,6 +55,7 @@ class TextLineWriter {
 
  private:
   bool Flush();
+  char* ReserveAfterFlush(size_t size);
 
   std::unique_ptr<OutputFile> owned_;
   OutputFile* output_;

@@ -42,8 +42,8 @@ bool ReplaceEdit::ApplyToBlock(char* data, size_t size, EditedOutput& out) const
   size_t written = 0;
   size_t copied = 0;
   size_t boundary = 0;  // a character start: the end of the last match
-  for (size_t match = scanner_->Find(data, size, boundary); match < size;
-       match = scanner_->Find(data, size, boundary)) {
+  MatchWalker matches(*scanner_, data, size);
+  for (size_t match = matches.Next(boundary); match < size; match = matches.Next(boundary)) {
     const size_t start = starts_.AtOrAfter(data, size, boundary, match);
     if (start != match) {  // `match` lies inside a character
       boundary = start;
@@ -52,7 +52,7 @@ bool ReplaceEdit::ApplyToBlock(char* data, size_t size, EditedOutput& out) const
     if (inPlace) {
       std::memmove(data + written, data + copied, match - copied);
       written += match - copied;
-      if (!to.empty()) std::memcpy(data + written, to.data(), to.size());
+      PutPiece(data + written, to);
       written += to.size();
     } else if (!out.WriteRaw(data + copied, match - copied) || !out.WriteRaw(to.data(), to.size())) {
       return false;

@@ -108,6 +108,36 @@ TEST(RunLineLoop, GB18030MatchesStartOnlyWhereAFourByteCharacterDoes) {
   });
 }
 
+// The block form of replace walks the candidates of 32-byte windows: a
+// match whose first byte is a trail byte is passed over wherever it falls,
+// and matches at and across the window edges are all replaced.
+TEST(RunLineLoop, ReplaceTakesMatchesAtCharacterStartsAcrossWindows) {
+  std::string source;
+  std::string saved;
+  for (size_t at : {0, 29, 30, 31, 32, 62, 63, 64, 94}) {
+    std::string line(100, '.');
+    line.replace(at, 2, "ab");
+    std::string replaced = line;
+    replaced.replace(at, 2, "X");
+    source += line + "\r\n";
+    saved += replaced + "\r\n";
+    if (at == 0) continue;
+    line.replace(at - 1, 1, "\x81");  // the 'a' becomes a trail byte
+    source += line + "\r\n";
+    saved += line + "\r\n";
+  }
+  source += "ab\r\n\x81" "ab\r\nab";
+  saved += "X\r\n\x81" "ab\r\nX";
+  ExpectRuns({{"in place", Replace("ab", "X"), GBK, source, saved, 20},
+              {"longer replacement", Replace("ab", "<ab>"), GBK, source,
+               [&] {
+                 std::string longer;
+                 for (char c : saved) longer += c == 'X' ? std::string("<ab>") : std::string(1, c);
+                 return longer;
+               }(),
+               20}});
+}
+
 // A block long enough for the line-end count to add up its lanes over many
 // steps, with every LF in the same lane.
 TEST(RunLineLoop, CopiesAndCountsManyLinesOfOneLength) {
