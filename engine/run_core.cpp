@@ -6,20 +6,33 @@
 #include <new>
 
 #include "line_loop.h"
+#include "threaded_output.h"
 #include "text_line_reader.h"
 #include "text_line_writer.h"
 
 namespace quillet {
 namespace {
 
+// The caller's output, for a wrapper that owns what it wraps.
+class BorrowedOutput : public OutputFile {
+ public:
+  explicit BorrowedOutput(OutputFile& output) : output_(output) {}
+  bool Write(const char* data, size_t size) override { return output_.Write(data, size); }
+  bool Close() override { return output_.Close(); }
+  SystemError LastError() const override { return output_.LastError(); }
+
+ private:
+  OutputFile& output_;
+};
+
 RunResult RunWithinMemory(InputFile& input, OutputFile& output, const LineOptions& edits,
                           const CodePage& codePage, RunObserver* observer,
                           const LongLineSettings& longLines) {
   TextLineReader reader(input, TextLineReader::DEFAULT_BLOCK_BYTES, longLines.inMemoryBytes);
-  // The output is written on this thread: a writer thread (ThreadedOutputFile)
-  // measured slower on two busy cores, as its copy of every byte costs more
-  // than the overlap gains.
-  TextLineWriter writer(output);
+  // The system takes the output on a thread of its own while this one reads
+  // and edits.
+  ThreadedOutputFile threaded(std::make_unique<BorrowedOutput>(output));
+  TextLineWriter writer(threaded);
   const LineLoopResult loop =
       RunLineLoop(reader, writer, edits, codePage, observer, input.Size(), longLines);
   const bool saved = writer.Close();

@@ -13,8 +13,7 @@ ThreadedOutputFile::ThreadedOutputFile(std::unique_ptr<OutputFile> file, size_t 
       sizes_(std::max<size_t>(blockCount, 2)),
       worker_() {
   blocks_.reserve(sizes_.size());
-  for (size_t k = 0; k < sizes_.size(); ++k) blocks_.emplace_back(blockBytes_);
-  worker_ = std::thread(&ThreadedOutputFile::Work, this);
+  blocks_.emplace_back(blockBytes_);
 }
 
 ThreadedOutputFile::~ThreadedOutputFile() { Finish(); }
@@ -32,8 +31,14 @@ bool ThreadedOutputFile::Write(const char* data, size_t size) {
   return true;
 }
 
-// Queues the block being filled and waits until the next one is free.
+// Queues the block being filled and waits until the next one is free. The
+// first full block brings the other blocks and the worker into being: an
+// output that fits in one block is written by Close on the caller's thread.
 bool ThreadedOutputFile::Submit() {
+  if (!worker_.joinable()) {
+    while (blocks_.size() < sizes_.size()) blocks_.emplace_back(blockBytes_);
+    worker_ = std::thread(&ThreadedOutputFile::Work, this);
+  }
   std::unique_lock<std::mutex> lock(mutex_);
   sizes_[filling_] = filled_;
   ++queued_;
@@ -48,6 +53,10 @@ bool ThreadedOutputFile::Submit() {
 void ThreadedOutputFile::Finish() {
   if (finished_) return;
   finished_ = true;
+  if (!worker_.joinable()) {
+    if (filled_ > 0 && !file_->Write(blocks_[filling_].data(), filled_)) failed_ = true;
+    return;
+  }
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (filled_ > 0) {

@@ -7,6 +7,9 @@
 // `blockBytes` long, so each write to the wrapped file starts at an offset
 // that is a multiple of the block size.
 //
+// The worker and all but the first block come with the first full block, so
+// a short output costs no thread.
+//
 // A write that fails on the worker is reported as the wrapped file would
 // report it, only later: the next Write or the Close returns false. Nothing
 // after a failed write reaches the file.
@@ -27,8 +30,8 @@ namespace quillet {
 
 class ThreadedOutputFile : public OutputFile {
  public:
-  static constexpr size_t DEFAULT_BLOCK_BYTES = 1024 * 1024;
-  static constexpr size_t DEFAULT_BLOCK_COUNT = 4;
+  static constexpr size_t DEFAULT_BLOCK_BYTES = 256 * 1024;
+  static constexpr size_t DEFAULT_BLOCK_COUNT = 3;
 
   explicit ThreadedOutputFile(std::unique_ptr<OutputFile> file,
                               size_t blockBytes = DEFAULT_BLOCK_BYTES,
@@ -70,7 +73,7 @@ class ThreadedOutputFile : public OutputFile {
   bool finishing_ = false;
   std::atomic<bool> failed_{false};
 
-  std::thread worker_;  // last: starts once everything above exists
+  std::thread worker_;  // started by the first Submit
 };
 
 }  // namespace quillet

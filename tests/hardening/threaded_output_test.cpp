@@ -103,13 +103,14 @@ Outcome WriteAll(std::unique_ptr<OutputFile> file, const std::vector<std::string
 
 class ThreadedOutput : public ::testing::Test {
  protected:
-  Outcome Run(const Faults& faults, bool threaded) {
+  Outcome Run(const Faults& faults, bool threaded) { return Run(faults, threaded, pieces); }
+  Outcome Run(const Faults& faults, bool threaded, const std::vector<std::string>& written) {
     InPlaceFiles inPlace;
     FaultyFileSystem files(faults, inPlace);
     std::unique_ptr<OutputFile> file = files.OpenForSaving(path).file;
     EXPECT_NE(file, nullptr);
     if (threaded) file = std::make_unique<ThreadedOutputFile>(std::move(file), BLOCK, BLOCK_COUNT);
-    return WriteAll(std::move(file), pieces, path);
+    return WriteAll(std::move(file), written, path);
   }
 
   TempDir dir;
@@ -134,6 +135,34 @@ TEST_F(ThreadedOutput, AWriteFaultAtAnyByteEndsAsWithoutTheThread) {
     EXPECT_EQ(threaded.failed, plain.failed);
     EXPECT_EQ(threaded.failed, after.has_value() && *after < all.size());
     EXPECT_TRUE(threaded.stayedFailed);
+  }
+}
+
+// Less than a block never starts the worker: Close writes it, with the same
+// outcome for every fault.
+TEST_F(ThreadedOutput, AnOutputShorterThanABlockEndsAsWithoutTheThread) {
+  const std::vector<std::string> shortPieces = {"ab", std::string(BLOCK - 10, 'x'), "cd"};
+  const std::string shortAll = Joined(shortPieces);
+  ASSERT_LT(shortAll.size(), BLOCK);
+  const struct {
+    const char* name;
+    std::optional<uint64_t> writeErrorAfter;
+    bool closeFails;
+  } cases[] = {{"no fault", std::nullopt, false},
+               {"write fault at once", 0, false},
+               {"write fault inside", 100, false},
+               {"close fails", std::nullopt, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Faults faults;
+    faults.writeErrorAfter = c.writeErrorAfter;
+    faults.closeFails = c.closeFails;
+    const Outcome plain = Run(faults, false, shortPieces);
+    const Outcome threaded = Run(faults, true, shortPieces);
+    EXPECT_EQ(threaded.bytes, plain.bytes);
+    EXPECT_EQ(threaded.bytes, shortAll.substr(0, c.writeErrorAfter.value_or(shortAll.size())));
+    EXPECT_EQ(threaded.failed, plain.failed);
+    EXPECT_EQ(threaded.failed, c.writeErrorAfter.has_value() || c.closeFails);
   }
 }
 
