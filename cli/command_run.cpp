@@ -35,6 +35,7 @@ struct Context {
   ProgressMeter& meter;
   bool manyFiles;
   bool localeIsUtf8;  // no --encoding, and the locale's character set is UTF-8
+  RunParts parts;     // the threads each file may be run on
 
   std::string Say(Message message, std::initializer_list<std::string_view> args = {}) const {
     return FormatMessage(terminal.Text(TextOf(message)), args);
@@ -102,7 +103,8 @@ FileOutcome RunOne(const Context& context, const FileJob& job, SniffingFileSyste
   if (job.save.empty()) {
     const std::string backup =
         context.command.backupSuffix.empty() ? "" : job.source + context.command.backupSuffix;
-    const InPlaceRun run = RunFileInPlace(job.source, backup, options, codePage, files, &watch);
+    const InPlaceRun run = RunFileInPlace(job.source, backup, options, codePage, files, &watch,
+                                        context.parts);
     outcome.result = run.result;
     outcome.unchanged = run.unchanged;
     return outcome;
@@ -111,7 +113,7 @@ FileOutcome RunOne(const Context& context, const FileJob& job, SniffingFileSyste
     OpenedInput source = OpenSource(job.source, files, outcome.result);
     if (source.file == nullptr) return outcome;
     const std::unique_ptr<OutputFile> output = StandardOutput();
-    outcome.result = RunStreams(*source.file, *output, options, codePage, &watch);
+    outcome.result = RunStreams(*source.file, *output, options, codePage, &watch, {}, context.parts);
     if (outcome.result.failedFile == RunFile::Save) outcome.failedPath = "-";
     return outcome;
   }
@@ -131,10 +133,12 @@ FileOutcome RunOne(const Context& context, const FileJob& job, SniffingFileSyste
     OpenedInput source = OpenSource(job.source, files, outcome.result);
     if (source.file != nullptr) {
       outcome.result =
-          RunInputToFile(std::move(source), job.save, options, codePage, files, &watch);
+          RunInputToFile(std::move(source), job.save, options, codePage, files, &watch,
+                         context.parts);
     }
   } else {
-    outcome.result = RunFileToFile(job.source, job.save, options, codePage, files, &watch);
+    outcome.result =
+        RunFileToFile(job.source, job.save, options, codePage, files, &watch, context.parts);
   }
   if (outcome.result.failedFile == RunFile::Save) outcome.failedPath = job.save;
   return outcome;
@@ -293,8 +297,12 @@ int RunCommand(const Terminal& terminal, const CommandLine& command, const LineO
   ProgressMeter meter([&terminal](std::string_view text) { terminal.Write(Stream::Err, text); },
                       !command.dryRun && !dataOnScreen && terminal.IsTerminal(Stream::Err),
                       TotalBytes(plan.jobs), plan.jobs.size());
+  // Files run at once, each in parts over the threads left to it.
+  const unsigned threads = command.dryRun ? 1 : command.jobs > 0 ? command.jobs : HardwareThreads();
+  RunParts parts;
+  parts.threads = threads / static_cast<unsigned>(std::min<size_t>(threads, std::max<size_t>(plan.jobs.size(), 1)));
   const Context context{terminal, command, options, codePage, meter, manyFiles,
-                        !command.encoding && codePage.number() == 65001};
+                        !command.encoding && codePage.number() == 65001, parts};
 
   size_t failed = 0;
   for (const SkippedFile& skipped : plan.skipped) {
@@ -318,7 +326,6 @@ int RunCommand(const Terminal& terminal, const CommandLine& command, const LineO
                                    : RunAndReport(context, plan.jobs[k]);
     if (!ok) ++failures;
   };
-  const unsigned threads = command.dryRun ? 1 : command.jobs > 0 ? command.jobs : HardwareThreads();
   RunTasks(plan.jobs.size(), threads, task);
   failed += failures.load();
 

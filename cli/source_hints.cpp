@@ -43,11 +43,21 @@ bool LooksLikeUtf8(std::string_view prefix, bool complete) {
 
 std::ptrdiff_t SniffedInput::Read(char* buffer, size_t size) {
   const std::ptrdiff_t got = input_->Read(buffer, size);
+  Note(buffer, got);
+  return got;
+}
+
+std::ptrdiff_t SniffedInput::ReadAt(uint64_t offset, char* buffer, size_t size) {
+  const std::ptrdiff_t got = input_->ReadAt(offset, buffer, size);
+  if (offset < SNIFFED_BYTES && offset == prefix_.size()) Note(buffer, got);
+  return got;
+}
+
+void SniffedInput::Note(const char* buffer, std::ptrdiff_t got) {
   if (got > 0 && prefix_.size() < SNIFFED_BYTES) {
     prefix_.append(buffer, std::min(static_cast<size_t>(got), SNIFFED_BYTES - prefix_.size()));
   }
   if (got == 0) complete_ = prefix_.size() < SNIFFED_BYTES;
-  return got;
 }
 
 std::unique_ptr<InputFile> SniffingFileSystem::Sniff(std::unique_ptr<InputFile> input) {

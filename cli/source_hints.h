@@ -25,8 +25,14 @@ class SniffedInput : public InputFile {
   std::ptrdiff_t Read(char* buffer, size_t size) override;
   int64_t Size() const override { return input_->Size(); }
   SystemError LastError() const override { return input_->LastError(); }
+  bool CanReadAt() const override { return input_->CanReadAt(); }
+  // Reads from the start on are sniffed as Read's are; no other read touches
+  // the copy, so reads of later parts may come from other threads.
+  std::ptrdiff_t ReadAt(uint64_t offset, char* buffer, size_t size) override;
 
  private:
+  void Note(const char* buffer, std::ptrdiff_t got);
+
   std::unique_ptr<InputFile> input_;
   std::string& prefix_;
   bool& complete_;

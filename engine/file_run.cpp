@@ -61,7 +61,8 @@ class ComparingOutput : public OutputFile {
 
 RunResult RunFileToFile(const std::string& sourcePath, const std::string& savePath,
                         const LineOptions& edits, const CodePage& codePage,
-                        FileSystem& fileSystem, RunObserver* observer) {
+                        FileSystem& fileSystem, RunObserver* observer,
+                        const RunParts& parts) {
   if (savePath == sourcePath) return Failure(RunOutcome::SameFile, RunFile::Save);
   if (!fileSystem.AnyEntryMatches(sourcePath)) {
     return Failure(RunOutcome::SourceMissing, RunFile::Source);
@@ -70,12 +71,13 @@ RunResult RunFileToFile(const std::string& sourcePath, const std::string& savePa
   if (source.file == nullptr) {
     return Failure(RunOutcome::SourceReadError, RunFile::Source, source.error);
   }
-  return RunInputToFile(std::move(source), savePath, edits, codePage, fileSystem, observer);
+  return RunInputToFile(std::move(source), savePath, edits, codePage, fileSystem, observer, parts);
 }
 
 RunResult RunInputToFile(OpenedInput source, const std::string& savePath,
                          const LineOptions& edits, const CodePage& codePage,
-                         FileSystem& fileSystem, RunObserver* observer) {
+                         FileSystem& fileSystem, RunObserver* observer,
+                        const RunParts& parts) {
   // Another spelling of the source (a link, another letter case, a relative
   // path) is refused before the save file is opened, and again on the open
   // file, so that a link swapped in between cannot have the source emptied.
@@ -91,7 +93,8 @@ RunResult RunInputToFile(OpenedInput source, const std::string& savePath,
   }
   LongLineSettings longLines;
   longLines.scratchFiles = &fileSystem;
-  RunResult result = RunStreams(*source.file, *save.file, edits, codePage, observer, longLines);
+  RunResult result =
+      RunStreams(*source.file, *save.file, edits, codePage, observer, longLines, parts);
   if (result.succeeded() && !save.file->Commit()) {
     result.outcome = RunOutcome::SaveWriteError;
     result.failedFile = RunFile::Save;
@@ -102,7 +105,8 @@ RunResult RunInputToFile(OpenedInput source, const std::string& savePath,
 
 InPlaceRun RunFileInPlace(const std::string& path, const std::string& backupPath,
                           const LineOptions& edits, const CodePage& codePage,
-                          FileSystem& fileSystem, RunObserver* observer) {
+                          FileSystem& fileSystem, RunObserver* observer,
+                        const RunParts& parts) {
   InPlaceRun run;
   if (!fileSystem.AnyEntryMatches(path)) {
     run.result = Failure(RunOutcome::SourceMissing, RunFile::Source);
@@ -119,7 +123,7 @@ InPlaceRun RunFileInPlace(const std::string& path, const std::string& backupPath
     return run;
   }
   ComparingOutput output(*save.file, fileSystem.OpenForReading(path).file);
-  run.result = RunStreams(*source.file, output, edits, codePage, observer);
+  run.result = RunStreams(*source.file, output, edits, codePage, observer, {}, parts);
   if (!run.result.succeeded()) return run;
   if (output.SameAsOriginal()) {
     run.unchanged = true;  // the temporary file goes with `save`

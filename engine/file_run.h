@@ -7,6 +7,7 @@
 #include "file_system.h"
 #include "line_options.h"
 #include "run_observer.h"
+#include "run_parts.h"
 #include "run_result.h"
 
 namespace quillet {
@@ -22,14 +23,14 @@ namespace quillet {
 RunResult RunFileToFile(const std::string& sourcePath, const std::string& savePath,
                         const LineOptions& edits, const CodePage& codePage,
                         FileSystem& fileSystem = NativeFileSystem(),
-                        RunObserver* observer = nullptr);
+                        RunObserver* observer = nullptr, const RunParts& parts = {});
 
 // The same run from a source the caller has opened (a stream, or standard
 // input): the checks from the save path's on. `source.file` must be set.
 RunResult RunInputToFile(OpenedInput source, const std::string& savePath,
                          const LineOptions& edits, const CodePage& codePage,
                          FileSystem& fileSystem = NativeFileSystem(),
-                         RunObserver* observer = nullptr);
+                         RunObserver* observer = nullptr, const RunParts& parts = {});
 
 struct InPlaceRun {
   RunResult result;
@@ -45,6 +46,6 @@ struct InPlaceRun {
 InPlaceRun RunFileInPlace(const std::string& path, const std::string& backupPath,
                           const LineOptions& edits, const CodePage& codePage,
                           FileSystem& fileSystem = NativeFileSystem(),
-                          RunObserver* observer = nullptr);
+                          RunObserver* observer = nullptr, const RunParts& parts = {});
 
 }  // namespace quillet

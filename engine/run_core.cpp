@@ -74,17 +74,33 @@ RunResult RunWithinMemory(InputFile& input, OutputFile& output, const LineOption
 
 RunResult RunStreams(InputFile& input, OutputFile& output, const LineOptions& edits,
                      const CodePage& codePage, RunObserver* observer,
-                     const LongLineSettings& longLines) {
+                     const LongLineSettings& longLines, const RunParts& parts) {
   LongLineSettings lines = longLines;
   if (!StreamsLongLines(edits)) lines.inMemoryBytes = SIZE_MAX;
-  try {
-    return RunWithinMemory(input, output, edits, codePage, observer, lines);
-  } catch (const std::bad_alloc&) {
-    // Everything the run held is gone by now; the save was not completed.
-    RunResult result;
-    result.outcome = RunOutcome::OutOfMemory;
-    return result;
+  const WholeRun whole = [&](InputFile& in, OutputFile& out, RunObserver* partObserver) {
+    try {
+      return RunWithinMemory(in, out, edits, codePage, partObserver, lines);
+    } catch (const std::bad_alloc&) {
+      // Everything the run held is gone by now; the save was not completed.
+      RunResult result;
+      result.outcome = RunOutcome::OutOfMemory;
+      return result;
+    }
+  };
+  // Parts pay when the output is much smaller than the input, as a filtered
+  // run's is; otherwise every later part soon waits for the ones before it.
+  const std::vector<uint64_t> starts =
+      edits.filter.on ? PartStarts(input, parts) : std::vector<uint64_t>();
+  if (!starts.empty()) {
+    try {
+      return RunInParts(input, output, starts, observer, parts.heldBytes, whole);
+    } catch (const std::bad_alloc&) {
+      RunResult result;
+      result.outcome = RunOutcome::OutOfMemory;
+      return result;
+    }
   }
+  return whole(input, output, observer);
 }
 
 }  // namespace quillet

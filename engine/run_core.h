@@ -13,14 +13,17 @@
 #include "line_loop.h"
 #include "line_options.h"
 #include "run_observer.h"
+#include "run_parts.h"
 #include "run_result.h"
 
 namespace quillet {
 
 // The observer (optional) hears of each
 // block and may cancel; a cancel is honoured before the next block.
+// With `parts` allowing more than one thread, a regular file large enough is
+// run in parts at once (run_parts.h), with the same result.
 RunResult RunStreams(InputFile& input, OutputFile& output, const LineOptions& edits,
                      const CodePage& codePage, RunObserver* observer = nullptr,
-                     const LongLineSettings& longLines = {});
+                     const LongLineSettings& longLines = {}, const RunParts& parts = {});
 
 }  // namespace quillet

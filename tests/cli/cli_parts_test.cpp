@@ -4,11 +4,13 @@
 
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "change_diff.h"
 #include "job_plan.h"
+#include "memory_files.h"
 #include "progress_meter.h"
 #include "source_hints.h"
 #include "temp_dir.h"
@@ -61,6 +63,33 @@ TEST(LooksLikeUtf8, ACharacterCutAtTheEndCountsOnlyWhenTheTextIsComplete) {
       {"\xF4\x90\x80\x80", true, false},       // beyond U+10FFFF
   };
   for (const auto& c : cases) EXPECT_EQ(LooksLikeUtf8(c.text, c.complete), c.utf8) << c.text;
+}
+
+// The look at a source's start is the same whether the run reads it as a
+// stream or, run in parts, by position from the start; reads of later parts
+// leave it alone.
+TEST(SniffedInput, SeesTheStartReadByPositionAndNothingElse) {
+  const std::string gbk = "\xB0\xA1\xB0\xA1 not UTF-8\n";
+  const std::string later(SNIFFED_BYTES, 'a');
+  std::string prefix;
+  bool complete = false;
+  SniffedInput input(std::make_unique<testing::MemoryInputFile>(later + gbk, SIZE_MAX, true),
+                     prefix, complete);
+  ASSERT_TRUE(input.CanReadAt());
+  std::string buffer(64, '\0');
+  EXPECT_EQ(input.ReadAt(SNIFFED_BYTES, &buffer[0], buffer.size()), static_cast<std::ptrdiff_t>(gbk.size()));
+  EXPECT_TRUE(prefix.empty()) << "a read of a later part was taken for the start";
+  EXPECT_EQ(input.ReadAt(0, &buffer[0], 10), 10);
+  EXPECT_EQ(input.ReadAt(10, &buffer[0], 5), 5);
+  EXPECT_EQ(prefix, std::string(15, 'a'));
+
+  std::string gbkPrefix;
+  SniffedInput gbkInput(std::make_unique<testing::MemoryInputFile>(gbk, SIZE_MAX, true), gbkPrefix,
+                        complete);
+  while (gbkInput.ReadAt(gbkPrefix.size(), &buffer[0], 4) > 0) {
+  }
+  EXPECT_TRUE(complete);
+  EXPECT_FALSE(LooksLikeUtf8(gbkPrefix, complete));
 }
 
 // One traced line: the source line and what the run writes (null: dropped).

@@ -1,6 +1,7 @@
 #include "dialog_run.h"
 
 #include <string_view>
+#include <thread>
 
 #include "file_run.h"
 
@@ -57,8 +58,10 @@ RunResult RunDialogModification(const ModifySettings& settings, const CodePage& 
     refused.outcome = RunOutcome::SavePathInvalid;
     return refused;
   }
+  RunParts parts;
+  parts.threads = std::thread::hardware_concurrency();
   return RunFileToFile(settings.sourcePath, settings.savePath, LineOptionsOf(settings), codePage,
-                       fileSystem, observer);
+                       fileSystem, observer, parts);
 }
 
 RunReport RunModification(const ModifySettings& settings, const CodePage& codePage,
