@@ -39,14 +39,16 @@ done
 OPTIONS="-q -e GBK -f '警告;;error' --add-head '> '"
 ONE="LC_ALL=C.UTF-8 $QUILLET $OPTIONS"
 MANY="$ONE --jobs $JOBS ${SOURCES[*]} --out-dir $OUT/many-parallel"
-LOOP="for f in ${SOURCES[*]}; do $ONE \$f $OUT/many-loop/\$(basename \$f) || exit 1; done"
+# --jobs 1 keeps each single run on one thread (a filtered run of a large
+# file would otherwise be split over the cores).
+LOOP="for f in ${SOURCES[*]}; do $ONE --jobs 1 \$f $OUT/many-loop/\$(basename \$f) || exit 1; done"
 mkdir -p "$OUT/many-loop" "$OUT/many-parallel"
 
 echo "== $FILES files of $SIZE, --jobs $JOBS against one after the other" >&2
 hyperfine --warmup 1 --runs "$RUNS" --export-markdown "$BENCH/many_files.md" \
   --export-json "$BENCH/many_files.json" \
   -n "quillet --jobs $JOBS, $FILES files" "$MANY" \
-  -n "$FILES quillet runs one after the other" "$LOOP"
+  -n "$FILES quillet --jobs 1 runs one after the other" "$LOOP"
 
 for file in "${SOURCES[@]}"; do
   cmp "$OUT/many-parallel/$(basename "$file")" "$OUT/many-loop/$(basename "$file")"

@@ -70,6 +70,7 @@ JOBS=(
   "identity|cat|cat '$CORPUS' > '$OUT/identity-cat.txt'|identity-cat.txt"
   "identity|dd bs=256K|dd if='$CORPUS' of='$OUT/identity-dd.txt' bs=256K status=none|identity-dd.txt"
   "filter|quillet|$Q -f 'error;;警告' '$CORPUS' '$OUT/filter-quillet.txt'|filter-quillet.txt"
+  "filter|quillet --jobs 1|$Q --jobs 1 -f 'error;;警告' '$CORPUS' '$OUT/filter-one.txt'|filter-one.txt"
   "filter|grep -F|LC_ALL=C grep -F -f '$WORDS' '$CORPUS' > '$OUT/filter-grep.txt'|filter-grep.txt"
   "filter|rg|rg --no-unicode -e 'error|\\xBE\\xAF\\xB8\\xE6' '$CORPUS' > '$OUT/filter-rg.txt'|filter-rg.txt"
   "replace|quillet|$Q -r ab -t X '$CORPUS' '$OUT/replace-quillet.txt'|replace-quillet.txt"
@@ -81,6 +82,7 @@ JOBS=(
   "keep|quillet|$Q --keep-head 4 --keep-tail 4 '$CORPUS' '$OUT/keep-quillet.txt'|keep-quillet.txt"
   "keep|mawk|LC_ALL=C mawk '$KEEP_AWK; print s \"\\r\" }' '$CORPUS' > '$OUT/keep-mawk.txt'|keep-mawk.txt"
   "all|quillet|$Q -f 'error;;警告' --delete-head 2 -r ab -t X --keep-head 4 --keep-tail 4 --add-head '[' --add-tail ']' '$CORPUS' '$OUT/all-quillet.txt'|all-quillet.txt"
+  "all|quillet --jobs 1|$Q --jobs 1 -f 'error;;警告' --delete-head 2 -r ab -t X --keep-head 4 --keep-tail 4 --add-head '[' --add-tail ']' '$CORPUS' '$OUT/all-one.txt'|all-one.txt"
   "all|grep|sed|mawk|LC_ALL=C grep -F -f '$WORDS' '$CORPUS' | LC_ALL=C sed 's/^..//; s/ab/X/g' | LC_ALL=C mawk '$KEEP_AWK; print \"[\" s \"]\\r\" }' > '$OUT/all-pipeline.txt'|all-pipeline.txt"
 )
 JOB_NAMES=(identity filter replace add delete keep all)
@@ -155,10 +157,10 @@ for line in open(os.path.join(times_dir, "checks.txt")):
 print(f"Corpus: {size_bytes} bytes ({size_name}); medians of {len(runs[('identity', 'quillet')])} runs per tool.\n")
 print("| job | tool | median s | MB/s | peak MiB | time / floor | quillet speed-up | same bytes |")
 print("|---|---|---:|---:|---:|---:|---:|---|")
-rank = {"quillet": 0, "quillet before": 1, "floor": 2, "floor rename": 3}
+rank = {"quillet": 0, "quillet --jobs 1": 1, "quillet before": 2, "floor": 3, "floor rename": 4}
 for job in order:
     tools = [tool for (j, tool) in runs if j == job]
-    tools.sort(key=lambda t: (rank.get(t, 4), t))
+    tools.sort(key=lambda t: (rank.get(t, 5), t))
     mine = statistics.median(runs[(job, "quillet")])
     floor = statistics.median(runs[(job, "floor")])
     for tool in tools:
