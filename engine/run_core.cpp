@@ -93,7 +93,9 @@ RunResult RunStreams(InputFile& input, OutputFile& output, const LineOptions& ed
       edits.filter.on ? PartStarts(input, parts) : std::vector<uint64_t>();
   if (!starts.empty()) {
     try {
-      return RunInParts(input, output, starts, observer, parts.heldBytes, whole);
+      FileSystem& scratchFiles =
+          lines.scratchFiles != nullptr ? *lines.scratchFiles : NativeFileSystem();
+      return RunInParts(input, output, starts, observer, parts, scratchFiles, whole);
     } catch (const std::bad_alloc&) {
       RunResult result;
       result.outcome = RunOutcome::OutOfMemory;

@@ -57,19 +57,23 @@ class UnclosedOutput : public OutputFile {
   OutputFile& target_;
 };
 
-// A later part's output: held in memory, up to a limit, until the parts
-// before it are written; then what it holds and all that follows go to the
+// A later part's output: held until the parts before it are written, in
+// memory up to one limit, then in a scratch file up to another, then its
+// thread waits; once released, what it holds and all that follows go to the
 // file. Abandoned (an earlier part failed or ended the data), it takes nothing.
 class HeldOutput : public OutputFile {
  public:
-  HeldOutput(OutputFile& target, size_t limit) : target_(target), limit_(limit) {}
+  HeldOutput(OutputFile& target, const RunParts& parts, FileSystem& scratchFiles)
+      : target_(target), limit_(parts.heldBytes), spillLimit_(parts.spilledBytes),
+        scratchFiles_(scratchFiles) {}
 
   bool Write(const char* data, size_t size) override {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (state_ == State::Held && held_.size() + size <= limit_) {
+    if (state_ == State::Held && !spilling_ && held_.size() + size <= limit_) {
       held_.append(data, size);
       return true;
     }
+    if (state_ == State::Held && Spill(data, size)) return true;
     changed_.wait(lock, [this] { return state_ != State::Held; });
     if (state_ == State::Abandoned) return false;
     lock.unlock();
@@ -97,12 +101,45 @@ class HeldOutput : public OutputFile {
     }
     changed_.notify_all();
   }
+  // Keeps what no longer fits in memory in the scratch file while there is
+  // room; once bytes went there, all later held bytes do, to keep the order.
+  bool Spill(const char* data, size_t size) {
+    if (spillFailed_ || spillLimit_ - spilled_ < size) return false;
+    if (scratch_ == nullptr) {
+      SystemError error = 0;
+      scratch_ = scratchFiles_.CreateScratch(error);
+      if (scratch_ == nullptr) {
+        spillFailed_ = true;
+        return false;
+      }
+    }
+    if (!scratch_->Append(data, size)) {
+      spillFailed_ = true;  // what was spilled before is still there to pass on
+      return false;
+    }
+    spilling_ = true;
+    spilled_ += size;
+    return true;
+  }
   // Once released, only the part's own thread comes here.
   bool Pass() {
-    if (held_.empty()) return true;
-    const bool written = WriteTarget(held_.data(), held_.size());
+    const bool written = held_.empty() || WriteTarget(held_.data(), held_.size());
     std::string().swap(held_);
-    return written;
+    if (!written || spilled_ == 0) return written;
+    std::string chunk(1024 * 1024, '\0');
+    for (uint64_t at = 0; at < spilled_;) {
+      const std::ptrdiff_t got =
+          scratch_->ReadAt(at, &chunk[0], std::min<uint64_t>(chunk.size(), spilled_ - at));
+      if (got <= 0) {
+        error_ = got < 0 ? scratch_->LastError() : 0;
+        return false;
+      }
+      if (!WriteTarget(chunk.data(), static_cast<size_t>(got))) return false;
+      at += static_cast<uint64_t>(got);
+    }
+    spilled_ = 0;
+    scratch_.reset();
+    return true;
   }
   bool WriteTarget(const char* data, size_t size) {
     if (target_.Write(data, size)) return true;
@@ -112,6 +149,12 @@ class HeldOutput : public OutputFile {
 
   OutputFile& target_;
   const size_t limit_;
+  const uint64_t spillLimit_;
+  FileSystem& scratchFiles_;
+  std::unique_ptr<ScratchFile> scratch_;
+  uint64_t spilled_ = 0;
+  bool spilling_ = false;
+  bool spillFailed_ = false;
   std::string held_;
   SystemError error_ = 0;
   std::mutex mutex_;
@@ -228,7 +271,8 @@ std::vector<uint64_t> PartStarts(InputFile& input, const RunParts& parts) {
 }
 
 RunResult RunInParts(InputFile& input, OutputFile& output, const std::vector<uint64_t>& starts,
-                     RunObserver* observer, size_t heldBytes, const WholeRun& run) {
+                     RunObserver* observer, const RunParts& parts, FileSystem& scratchFiles,
+                     const WholeRun& run) {
   if (starts.size() < 2) return run(input, output, observer);
   const uint64_t size = static_cast<uint64_t>(input.Size());
   const size_t count = starts.size();
@@ -236,7 +280,7 @@ RunResult RunInParts(InputFile& input, OutputFile& output, const std::vector<uin
   std::vector<std::unique_ptr<HeldOutput>> held;
   for (size_t k = 0; k < count; ++k) {
     inputs.push_back(std::make_unique<InputPart>(input, starts[k], k + 1 < count ? starts[k + 1] : size));
-    held.push_back(k == 0 ? nullptr : std::make_unique<HeldOutput>(output, heldBytes));
+    held.push_back(k == 0 ? nullptr : std::make_unique<HeldOutput>(output, parts, scratchFiles));
   }
   PartProgress progress(observer, count, static_cast<int64_t>(size));
   std::vector<RunResult> results(count);

@@ -1,6 +1,7 @@
 // A run of a large regular file in parts at once, one thread each, split at
 // line ends. Each part is run as a whole run is; the output of every part but
-// the first is held in memory (up to a limit, then its thread waits) until
+// the first is held (in memory up to a limit, then in a scratch file up to
+// another, then its thread waits) until
 // the parts before it are written, so the output, the counts and the outcome
 // are those of one run over the whole file.
 #pragma once
@@ -19,9 +20,11 @@ namespace quillet {
 struct RunParts {
   static constexpr uint64_t DEFAULT_MIN_PART_BYTES = 32 * 1024 * 1024;
   static constexpr size_t DEFAULT_HELD_BYTES = 4 * 1024 * 1024;
+  static constexpr uint64_t DEFAULT_SPILLED_BYTES = 256 * 1024 * 1024;
   unsigned threads = 1;                            // parts run at once, at most
   uint64_t minPartBytes = DEFAULT_MIN_PART_BYTES;  // no part is smaller
-  size_t heldBytes = DEFAULT_HELD_BYTES;           // output a waiting part holds
+  size_t heldBytes = DEFAULT_HELD_BYTES;           // output a later part holds in memory,
+  uint64_t spilledBytes = DEFAULT_SPILLED_BYTES;   // then in a scratch file, then it waits
 };
 
 // Runs one input into one output, closing the output, as RunStreams does.
@@ -34,8 +37,10 @@ using WholeRun = std::function<RunResult(InputFile&, OutputFile&, RunObserver*)>
 std::vector<uint64_t> PartStarts(InputFile& input, const RunParts& parts);
 
 // Runs `input` from each of `starts` (as PartStarts gives them) with `run`,
-// the first part on this thread, and closes `output`.
+// the first part on this thread, and closes `output`. The later parts' scratch
+// files come from `scratchFiles`.
 RunResult RunInParts(InputFile& input, OutputFile& output, const std::vector<uint64_t>& starts,
-                     RunObserver* observer, size_t heldBytes, const WholeRun& run);
+                     RunObserver* observer, const RunParts& parts, FileSystem& scratchFiles,
+                     const WholeRun& run);
 
 }  // namespace quillet

@@ -131,7 +131,7 @@ Outcome InParts(const std::string& text, const LineOptions& options, const RunPa
   const WholeRun whole = [&options](InputFile& in, OutputFile& out, RunObserver* partObserver) {
     return RunStreams(in, out, options, GBK, partObserver);
   };
-  run.result = RunInParts(input, output, starts, observer, parts.heldBytes, whole);
+  run.result = RunInParts(input, output, starts, observer, parts, NativeFileSystem(), whole);
   EXPECT_EQ(output.closes, 1) << "the output is closed once, after every part";
   return run;
 }
@@ -158,11 +158,14 @@ void ExpectSameRun(const Outcome& parts, const Outcome& whole,
   EXPECT_TRUE(parts.bytes == whole.bytes) << parts.bytes.size() << " bytes against " << whole.bytes.size();
 }
 
-RunParts Parts(unsigned threads, size_t heldBytes) {
+// A later part holds `heldBytes` in memory and `spilledBytes` in a scratch
+// file, then waits.
+RunParts Parts(unsigned threads, size_t heldBytes, uint64_t spilledBytes = 0) {
   RunParts parts;
   parts.threads = threads;
   parts.minPartBytes = 10000;
   parts.heldBytes = heldBytes;
+  parts.spilledBytes = spilledBytes;
   return parts;
 }
 
@@ -184,11 +187,15 @@ TEST(RunInParts, GivesTheWholeRunsResultForEveryEditAndPartCount) {
   for (const auto& job : jobs) {
     const Outcome whole = Whole(text, job.options);
     ASSERT_TRUE(whole.result.succeeded());
+    const struct {
+      size_t held;
+      uint64_t spilled;
+    } holds[] = {{100, 0}, {100, 3000}, {100, 1 << 20}, {1 << 20, 0}};
     for (const unsigned threads : {2u, 3u, 4u}) {
-      for (const size_t held : {size_t{100}, size_t{1} << 20}) {
+      for (const auto& hold : holds) {
         SCOPED_TRACE(std::string(job.name) + ", " + std::to_string(threads) + " parts holding " +
-                     std::to_string(held));
-        ExpectSameRun(InParts(text, job.options, Parts(threads, held)), whole);
+                     std::to_string(hold.held) + " + " + std::to_string(hold.spilled));
+        ExpectSameRun(InParts(text, job.options, Parts(threads, hold.held, hold.spilled)), whole);
       }
     }
   }
@@ -227,9 +234,12 @@ TEST(RunInParts, AReadOrWriteFaultInAnyPartEndsTheRunAsItWouldWhole) {
     EXPECT_EQ(full.bytes.compare(0, run.bytes.size(), run.bytes), 0) << "not a prefix of the output";
   }
   for (const size_t room : {size_t{0}, size_t{700}, full.bytes.size() / 2, full.bytes.size() - 1}) {
-    SCOPED_TRACE("room for " + std::to_string(room) + " bytes");
-    ExpectSameRun(InParts(text, Filtered(), parts, UINT64_MAX, room),
-                  Whole(text, Filtered(), UINT64_MAX, room), Agreement::WriteFailed);
+    for (const uint64_t spilled : {uint64_t{0}, uint64_t{1} << 20}) {
+      SCOPED_TRACE("room for " + std::to_string(room) + " bytes, spilling " +
+                   std::to_string(spilled));
+      ExpectSameRun(InParts(text, Filtered(), Parts(3, 100, spilled), UINT64_MAX, room),
+                    Whole(text, Filtered(), UINT64_MAX, room), Agreement::WriteFailed);
+    }
   }
 }
 
