@@ -39,21 +39,24 @@ done
 OPTIONS="-q -e GBK -f '警告;;error' --add-head '> '"
 ONE="LC_ALL=C.UTF-8 $QUILLET $OPTIONS"
 MANY="$ONE --jobs $JOBS ${SOURCES[*]} --out-dir $OUT/many-parallel"
+SERIAL="$ONE --jobs 1 ${SOURCES[*]} --out-dir $OUT/many-serial"
 # --jobs 1 keeps each single run on one thread (a filtered run of a large
 # file would otherwise be split over the cores).
 LOOP="for f in ${SOURCES[*]}; do $ONE --jobs 1 \$f $OUT/many-loop/\$(basename \$f) || exit 1; done"
-mkdir -p "$OUT/many-loop" "$OUT/many-parallel"
+mkdir -p "$OUT/many-loop" "$OUT/many-parallel" "$OUT/many-serial"
 
 echo "== $FILES files of $SIZE, --jobs $JOBS against one after the other" >&2
 hyperfine --warmup 1 --runs "$RUNS" --export-markdown "$BENCH/many_files.md" \
   --export-json "$BENCH/many_files.json" \
   -n "quillet --jobs $JOBS, $FILES files" "$MANY" \
+  -n "quillet --jobs 1, $FILES files" "$SERIAL" \
   -n "$FILES quillet --jobs 1 runs one after the other" "$LOOP"
 
 for file in "${SOURCES[@]}"; do
   cmp "$OUT/many-parallel/$(basename "$file")" "$OUT/many-loop/$(basename "$file")"
+  cmp "$OUT/many-parallel/$(basename "$file")" "$OUT/many-serial/$(basename "$file")"
 done
-echo "== both write the same bytes" >&2
+echo "== all write the same bytes" >&2
 python3 - "$BENCH/many_files.json" <<'PY'
 import json, statistics, sys
 results = json.load(open(sys.argv[1]))["results"]
