@@ -4,8 +4,8 @@
 # Any sanitizer report aborts the test that hit it, so the script fails.
 # The large-input tests (label "large") are left out: under the sanitizers they
 # take many times longer and their memory ceiling does not hold.
-# Then builds the hardening tests with ThreadSanitizer in build/tsan and runs
-# those that write through the writer thread.
+# Then builds the hardening and engine tests with ThreadSanitizer in build/tsan
+# and runs those that write through the writer thread or run in parts.
 # Usage: scripts/sanitize.sh [extra ctest arguments]
 set -euo pipefail
 
@@ -19,8 +19,7 @@ cmake --preset sanitize
 cmake --build --preset sanitize -j "$jobs"
 ctest --preset sanitize -j "$jobs" "$@"
 
-# The writer thread under ThreadSanitizer: the engine and the hardening tests
-# that write through it.
+# The threads under ThreadSanitizer: the writer thread and the runs in parts.
 tsan="$root/build/tsan"
 generator=()
 if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
@@ -29,6 +28,8 @@ cmake -S "$root" -B "$tsan" "${generator[@]}" \
   -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread"
-cmake --build "$tsan" -j "$jobs" --target hardening_tests
-TSAN_OPTIONS="halt_on_error=1${TSAN_OPTIONS:+:$TSAN_OPTIONS}" \
-  "$tsan/tests/hardening/hardening_tests" --gtest_filter='ThreadedOutput.*:FaultInjection.*'
+cmake --build "$tsan" -j "$jobs" --target hardening_tests engine_tests
+export TSAN_OPTIONS="halt_on_error=1${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
+"$tsan/tests/hardening/hardening_tests" --gtest_filter='ThreadedOutput.*:FaultInjection.*'
+# The runs in parts, a thread each, and the run core they go through.
+"$tsan/tests/engine/engine_tests" --gtest_filter='RunInParts.*:PartStarts.*:RunStreams.*'

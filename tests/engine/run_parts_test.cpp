@@ -201,12 +201,19 @@ TEST(RunInParts, GivesTheWholeRunsResultForEveryEditAndPartCount) {
   }
 }
 
+// Where three parts of `text` start.
+std::vector<uint64_t> ThreePartStarts(const std::string& text) {
+  FileInMemory probe(text);
+  std::vector<uint64_t> starts = PartStarts(probe, Parts(3, 100));
+  EXPECT_EQ(starts.size(), 3u);
+  starts.resize(3);
+  return starts;
+}
+
 TEST(RunInParts, ACtrlZInAnyPartEndsTheDataThere) {
   const std::string text = MixedText(3000);
   const RunParts parts = Parts(3, 100);
-  FileInMemory probe(text);
-  const std::vector<uint64_t> starts = PartStarts(probe, parts);
-  ASSERT_EQ(starts.size(), 3u);
+  const std::vector<uint64_t> starts = ThreePartStarts(text);
   for (const uint64_t at : {uint64_t{5}, starts[1] - 1, starts[1], starts[1] + 7, starts[2] + 100,
                             uint64_t{text.size() - 1}}) {
     SCOPED_TRACE("Ctrl-Z at " + std::to_string(at));
@@ -221,9 +228,7 @@ TEST(RunInParts, ACtrlZInAnyPartEndsTheDataThere) {
 TEST(RunInParts, AReadOrWriteFaultInAnyPartEndsTheRunAsItWouldWhole) {
   const std::string text = MixedText(3000);
   const RunParts parts = Parts(3, 100);
-  FileInMemory probe(text);
-  const std::vector<uint64_t> starts = PartStarts(probe, parts);
-  ASSERT_EQ(starts.size(), 3u);
+  const std::vector<uint64_t> starts = ThreePartStarts(text);
   const Outcome full = Whole(text, Filtered());
   for (const uint64_t at : {uint64_t{10}, starts[1] + 3, starts[2] + 3}) {
     SCOPED_TRACE("read fault at " + std::to_string(at));
