@@ -81,8 +81,8 @@ JOB_OPTIONS=(
 )
 JOB_NAMES=()
 JOBS=()
-for spec in "${JOB_OPTIONS[@]}"; do
-  job=${spec%%|*} options=${spec#*|}
+for entry in "${JOB_OPTIONS[@]}"; do
+  job=${entry%%|*} options=${entry#*|}
   JOB_NAMES+=("$job")
   JOBS+=(
     "$job|quillet|LC_ALL=C.UTF-8 '$QUILLET' -q -e GBK $options '$CORPUS' '$OUT/win-$job-native.txt'|win-$job-native.txt"
@@ -92,10 +92,10 @@ done
 WINE_START="'$QUILLET_WINE' '$CONSOLE' --version"
 
 options_of() {  # options_of JOB: the job's options as words, each ended by a NUL
-  local job=$1 spec
-  for spec in "${JOB_OPTIONS[@]}"; do
-    [[ ${spec%%|*} == "$job" ]] || continue
-    eval "set -- ${spec#*|}"
+  local job=$1 entry
+  for entry in "${JOB_OPTIONS[@]}"; do
+    [[ ${entry%%|*} == "$job" ]] || continue
+    eval "set -- ${entry#*|}"
     if (($#)); then printf '%s\0' "$@"; fi
     return 0
   done

@@ -87,7 +87,7 @@ RunResult RunStreams(InputFile& input, OutputFile& output, const LineOptions& ed
       return result;
     }
   };
-  // Parts pay when the output is much smaller than the input, as a filtered
+  // Splitting pays when the output is much smaller than the input, as a filtered
   // run's is; otherwise every later part soon waits for the ones before it.
   const std::vector<uint64_t> starts =
       edits.filter.on ? PartStarts(input, parts) : std::vector<uint64_t>();

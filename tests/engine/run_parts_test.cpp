@@ -160,7 +160,7 @@ void ExpectSameRun(const Outcome& parts, const Outcome& whole,
 
 // A later part holds `heldBytes` in memory and `spilledBytes` in a scratch
 // file, then waits.
-RunParts Parts(unsigned threads, size_t heldBytes, uint64_t spilledBytes = 0) {
+RunParts Split(unsigned threads, size_t heldBytes, uint64_t spilledBytes = 0) {
   RunParts parts;
   parts.threads = threads;
   parts.minPartBytes = 10000;
@@ -195,7 +195,7 @@ TEST(RunInParts, GivesTheWholeRunsResultForEveryEditAndPartCount) {
       for (const auto& hold : holds) {
         SCOPED_TRACE(std::string(job.name) + ", " + std::to_string(threads) + " parts holding " +
                      std::to_string(hold.held) + " + " + std::to_string(hold.spilled));
-        ExpectSameRun(InParts(text, job.options, Parts(threads, hold.held, hold.spilled)), whole);
+        ExpectSameRun(InParts(text, job.options, Split(threads, hold.held, hold.spilled)), whole);
       }
     }
   }
@@ -204,7 +204,7 @@ TEST(RunInParts, GivesTheWholeRunsResultForEveryEditAndPartCount) {
 // Where three parts of `text` start.
 std::vector<uint64_t> ThreePartStarts(const std::string& text) {
   FileInMemory probe(text);
-  std::vector<uint64_t> starts = PartStarts(probe, Parts(3, 100));
+  std::vector<uint64_t> starts = PartStarts(probe, Split(3, 100));
   EXPECT_EQ(starts.size(), 3u);
   starts.resize(3);
   return starts;
@@ -212,7 +212,7 @@ std::vector<uint64_t> ThreePartStarts(const std::string& text) {
 
 TEST(RunInParts, ACtrlZInAnyPartEndsTheDataThere) {
   const std::string text = MixedText(3000);
-  const RunParts parts = Parts(3, 100);
+  const RunParts parts = Split(3, 100);
   const std::vector<uint64_t> starts = ThreePartStarts(text);
   for (const uint64_t at : {uint64_t{5}, starts[1] - 1, starts[1], starts[1] + 7, starts[2] + 100,
                             uint64_t{text.size() - 1}}) {
@@ -227,7 +227,7 @@ TEST(RunInParts, ACtrlZInAnyPartEndsTheDataThere) {
 
 TEST(RunInParts, AReadOrWriteFaultInAnyPartEndsTheRunAsItWouldWhole) {
   const std::string text = MixedText(3000);
-  const RunParts parts = Parts(3, 100);
+  const RunParts parts = Split(3, 100);
   const std::vector<uint64_t> starts = ThreePartStarts(text);
   const Outcome full = Whole(text, Filtered());
   for (const uint64_t at : {uint64_t{10}, starts[1] + 3, starts[2] + 3}) {
@@ -242,7 +242,7 @@ TEST(RunInParts, AReadOrWriteFaultInAnyPartEndsTheRunAsItWouldWhole) {
     for (const uint64_t spilled : {uint64_t{0}, uint64_t{1} << 20}) {
       SCOPED_TRACE("room for " + std::to_string(room) + " bytes, spilling " +
                    std::to_string(spilled));
-      ExpectSameRun(InParts(text, Filtered(), Parts(3, 100, spilled), UINT64_MAX, room),
+      ExpectSameRun(InParts(text, Filtered(), Split(3, 100, spilled), UINT64_MAX, room),
                     Whole(text, Filtered(), UINT64_MAX, room), Agreement::WriteFailed);
     }
   }
@@ -273,7 +273,7 @@ TEST(RunInParts, ProgressIsToldOnTheCallingThreadAndACancelStopsEveryPart) {
   for (const size_t cancelAt : {size_t{1}, size_t{3}, SIZE_MAX}) {
     SCOPED_TRACE("cancel at call " + std::to_string(cancelAt));
     CancellingObserver observer(cancelAt);
-    const Outcome run = InParts(text, Filtered(), Parts(2, 100), UINT64_MAX, SIZE_MAX, &observer);
+    const Outcome run = InParts(text, Filtered(), Split(2, 100), UINT64_MAX, SIZE_MAX, &observer);
     ASSERT_FALSE(observer.threads.empty());
     for (const std::thread::id id : observer.threads) EXPECT_EQ(id, std::this_thread::get_id());
     for (const int64_t total : observer.totals) EXPECT_EQ(total, static_cast<int64_t>(text.size()));
@@ -317,7 +317,7 @@ TEST(PartStarts, SplitsJustAfterTheFirstLineEndOfEachShare) {
     EXPECT_EQ(PartStarts(input, parts), c.starts);
   }
   MemoryInputFile stream(lines);  // a stream cannot be read by position
-  EXPECT_TRUE(PartStarts(stream, Parts(2, 100)).empty());
+  EXPECT_TRUE(PartStarts(stream, Split(2, 100)).empty());
 }
 
 }  // namespace
