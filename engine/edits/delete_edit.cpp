@@ -1,5 +1,9 @@
 #include "delete_edit.h"
 
+#include <cstring>
+#include <optional>
+#include <string_view>
+
 #include "character_count.h"
 
 namespace quillet {
@@ -29,35 +33,46 @@ void DeleteEdit::Apply(std::string& line, std::string&) const {
   }
 }
 
-// Every line ends in LF, so its length is its bytes before the line end plus
-// one. No line gets longer than it was in the source (the CR LF written back
-// replaces at least one deleted byte or the line's own line end), so the
-// block is rewritten in place and written at once.
-bool DeleteEdit::ApplyToBlock(char* data, size_t size, EditedOutput& out) const {
-  if (CountsCharacters()) return CharactersToBlock(data, size, out);
-  const int64_t head = option_.headCount > 0 ? option_.headCount : 0;
-  const int64_t tail = option_.tailCount > 0 ? option_.tailCount : 0;
+namespace {
+
+// Rewrites a block of complete lines in place and writes it: `kept(content)`
+// gives the part of a line's bytes before its line end that stays, followed
+// by CR LF, or nothing to drop the line with its line end. No line gets longer
+// than it was in the source (the CR LF written back replaces at least one
+// deleted byte or the line's own line end).
+template <typename Kept>
+bool RewriteLines(char* data, size_t size, EditedOutput& out, Kept kept) {
   LineEndCursor cursor(data, size);
   size_t start = 0;
   size_t written = 0;
   int64_t lines = 0;
   for (size_t lf = cursor.Next(); lf < size; lf = cursor.Next()) {
     const size_t end = lf > start && data[lf - 1] == '\r' ? lf - 1 : lf;
-    int64_t kept = static_cast<int64_t>(end - start) - head;
-    const size_t from = start + static_cast<size_t>(head);
+    const std::optional<std::string_view> part = kept(std::string_view(data + start, end - start));
     start = lf + 1;
     ++lines;
-    // Deleting more than the line holds empties it, line end included.
-    if (kept < 0) continue;
-    kept -= tail;
-    if (kept < 0) continue;
-    if (kept > 0) std::memmove(data + written, data + from, static_cast<size_t>(kept));
-    written += static_cast<size_t>(kept);
+    if (!part) continue;
+    if (!part->empty()) std::memmove(data + written, part->data(), part->size());
+    written += part->size();
     data[written++] = '\r';
     data[written++] = '\n';
   }
   out.CountLines(lines);
   return out.WriteRaw(data, written);
+}
+
+}  // namespace
+
+// Deleting more than the line holds empties it, line end included.
+bool DeleteEdit::ApplyToBlock(char* data, size_t size, EditedOutput& out) const {
+  if (CountsCharacters()) return CharactersToBlock(data, size, out);
+  const size_t head = option_.headCount > 0 ? static_cast<size_t>(option_.headCount) : 0;
+  const size_t tail = option_.tailCount > 0 ? static_cast<size_t>(option_.tailCount) : 0;
+  return RewriteLines(data, size, out,
+                      [head, tail](std::string_view content) -> std::optional<std::string_view> {
+                        if (content.size() < head + tail) return std::nullopt;
+                        return content.substr(head, content.size() - head - tail);
+                      });
 }
 
 // The same rule with the length in characters: the terminator is one, and
@@ -90,28 +105,15 @@ void DeleteEdit::ApplyToCharacters(std::string& line) const {
 // As the byte form: every line has its terminator, so a count reaching no
 // further than the characters before it leaves the line end.
 bool DeleteEdit::CharactersToBlock(char* data, size_t size, EditedOutput& out) const {
-  LineEndCursor cursor(data, size);
-  size_t start = 0;
-  size_t written = 0;
-  int64_t lines = 0;
-  for (size_t lf = cursor.Next(); lf < size; lf = cursor.Next()) {
-    const size_t end = lf > start && data[lf - 1] == '\r' ? lf - 1 : lf;
-    std::string_view content(data + start, end - start);
-    start = lf + 1;
-    ++lines;
-    const CharacterSpan head = counter_.First(content, option_.headCount);
-    if (!head.whole) continue;
-    content.remove_prefix(head.bytes);
-    const CharacterSpan tail = counter_.Last(content, option_.tailCount);
-    if (!tail.whole) continue;
-    const size_t kept = content.size() - tail.bytes;
-    if (kept > 0) std::memmove(data + written, content.data(), kept);
-    written += kept;
-    data[written++] = '\r';
-    data[written++] = '\n';
-  }
-  out.CountLines(lines);
-  return out.WriteRaw(data, written);
+  return RewriteLines(data, size, out,
+                      [this](std::string_view content) -> std::optional<std::string_view> {
+                        const CharacterSpan head = counter_.First(content, option_.headCount);
+                        if (!head.whole) return std::nullopt;
+                        content.remove_prefix(head.bytes);
+                        const CharacterSpan tail = counter_.Last(content, option_.tailCount);
+                        if (!tail.whole) return std::nullopt;
+                        return content.substr(0, content.size() - tail.bytes);
+                      });
 }
 
 // The head and tail counts cut the line's ends by position; the line is
