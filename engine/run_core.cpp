@@ -25,6 +25,14 @@ class BorrowedOutput : public OutputFile {
   OutputFile& output_;
 };
 
+// Everything the run held is gone by the time this is returned; the save was
+// not completed.
+RunResult OutOfMemory() {
+  RunResult result;
+  result.outcome = RunOutcome::OutOfMemory;
+  return result;
+}
+
 RunResult RunWithinMemory(InputFile& input, OutputFile& output, const LineOptions& edits,
                           const CodePage& codePage, RunObserver* observer,
                           const LongLineSettings& longLines) {
@@ -81,26 +89,22 @@ RunResult RunStreams(InputFile& input, OutputFile& output, const LineOptions& ed
     try {
       return RunWithinMemory(in, out, edits, codePage, partObserver, lines);
     } catch (const std::bad_alloc&) {
-      // Everything the run held is gone by now; the save was not completed.
-      RunResult result;
-      result.outcome = RunOutcome::OutOfMemory;
-      return result;
+      return OutOfMemory();
     }
   };
-  // Splitting pays when the output is much smaller than the input, as a filtered
-  // run's is; otherwise every later part soon waits for the ones before it.
-  const std::vector<uint64_t> starts =
-      edits.filter.on ? PartStarts(input, parts) : std::vector<uint64_t>();
-  if (!starts.empty()) {
-    try {
+  try {
+    // Splitting pays when the output is much smaller than the input, as a
+    // filtered run's is; otherwise every later part soon waits for the ones
+    // before it.
+    const std::vector<uint64_t> starts =
+        edits.filter.on ? PartStarts(input, parts) : std::vector<uint64_t>();
+    if (!starts.empty()) {
       FileSystem& scratchFiles =
           lines.scratchFiles != nullptr ? *lines.scratchFiles : NativeFileSystem();
       return RunInParts(input, output, starts, observer, parts, scratchFiles, whole);
-    } catch (const std::bad_alloc&) {
-      RunResult result;
-      result.outcome = RunOutcome::OutOfMemory;
-      return result;
     }
+  } catch (const std::bad_alloc&) {
+    return OutOfMemory();
   }
   return whole(input, output, observer);
 }

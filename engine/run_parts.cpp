@@ -227,7 +227,7 @@ class PartProgress {
 bool EndsCleanly(const RunResult& result) { return result.succeeded() && result.ctrlZOffset < 0; }
 
 // Adds a later part's result, from `start` on, to the run's so far.
-void AddPart(RunResult& total, const RunResult& part, uint64_t start, uint64_t size) {
+void AddPart(RunResult& total, const RunResult& part, uint64_t start) {
   total.linesWritten += part.linesWritten;
   total.bytesRead += part.bytesRead;
   total.bytesWritten += part.bytesWritten;
@@ -236,10 +236,7 @@ void AddPart(RunResult& total, const RunResult& part, uint64_t start, uint64_t s
     total.systemError = part.systemError;
     total.failedFile = part.failedFile;
   }
-  if (part.ctrlZOffset >= 0) {
-    total.ctrlZOffset = static_cast<int64_t>(start) + part.ctrlZOffset;
-    total.bytesAfterCtrlZ = size - static_cast<uint64_t>(total.ctrlZOffset) - 1;
-  }
+  if (part.ctrlZOffset >= 0) total.ctrlZOffset = static_cast<int64_t>(start) + part.ctrlZOffset;
 }
 
 }  // namespace
@@ -313,7 +310,7 @@ RunResult RunInParts(InputFile& input, OutputFile& output, const std::vector<uin
     progress.WaitFor(k);
     threads[k - 1].join();
     if (!going) continue;
-    AddPart(total, results[k], starts[k], size);
+    AddPart(total, results[k], starts[k]);
     going = EndsCleanly(results[k]);
   }
   if (total.ctrlZOffset >= 0) {
