@@ -15,7 +15,7 @@ constexpr size_t FIRST_BYTE_WORDS = 8;
 }  // namespace
 
 WordSearch::WordSearch(std::vector<std::string> words, const CodePage& codePage,
-                       WordSearchMethod method, LetterCase letterCase)
+                       WordSearchMethod method, LetterCase letterCase, SimdLevel level)
     : codePage_(codePage), ignoreCase_(letterCase == LetterCase::Ignore) {
   words.erase(std::remove_if(words.begin(), words.end(),
                              [](const std::string& word) { return word.empty(); }),
@@ -27,7 +27,7 @@ WordSearch::WordSearch(std::vector<std::string> words, const CodePage& codePage,
                                               : WordSearchMethod::Automaton;
   }
   if (method == WordSearchMethod::FirstBytes) {
-    scanner_.emplace(std::move(words), letterCase, codePage);
+    scanner_.emplace(std::move(words), letterCase, codePage, level);
     return;
   }
   automaton_.emplace(words, letterCase);

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "byte_scan.h"
 #include "code_page.h"
 #include "word_automaton.h"
+#include "word_scanner.h"
 
 namespace quillet {
 
@@ -23,10 +23,11 @@ class WordSearch {
  public:
   // Empty words are left out: the caller decides what an empty word means.
   // Ignoring case, the ASCII letters that start a character of a word match
-  // either case, at letters that start a character of the text.
+  // either case, at letters that start a character of the text. `level`
+  // bounds the vector forms of the first-bytes scan.
   WordSearch(std::vector<std::string> words, const CodePage& codePage,
              WordSearchMethod method = WordSearchMethod::Automatic,
-             LetterCase letterCase = LetterCase::Exact);
+             LetterCase letterCase = LetterCase::Exact, SimdLevel level = ProcessorSimdLevel());
 
   // Looks in [data + from, data + size), whose character starts are walked
   // from `from` (itself a character start). Returns the start of a match of

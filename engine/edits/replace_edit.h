@@ -4,10 +4,10 @@
 
 #include <optional>
 
-#include "byte_scan.h"
 #include "code_page.h"
 #include "line_edit_rule.h"
 #include "line_options.h"
+#include "word_scanner.h"
 
 namespace quillet {
 

@@ -7,7 +7,8 @@
 // list and looks for each word by walking the line from its start one
 // character at a time (CodePage::CharacterLength), comparing at each stop,
 // whichever way the candidates are found; and the word search returns a match
-// at a character start such that no other one ends before it.
+// at a character start such that no other one ends before it, with the
+// first-bytes scan at every vector level the processor runs.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 
 #include "fuzz_input.h"
 #include "reference_filter.h"
+#include "simd_level.h"
 #include "word_filter.h"
 
 namespace {
@@ -71,6 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const quillet::WordFilter filter(filterWords, codePage, method, letterCase);
     FUZZ_CHECK(filter.Matches(line) == expected);
     CheckFound(filter.search().Find(line.data(), line.size(), 0), line, words, codePage, ignoreCase);
+  }
+  for (const quillet::SimdLevel level : quillet::RunnableSimdLevels()) {
+    const quillet::WordSearch search(words, codePage, WordSearchMethod::FirstBytes, letterCase, level);
+    CheckFound(search.Find(line.data(), line.size(), 0), line, words, codePage, ignoreCase);
   }
   return 0;
 }
