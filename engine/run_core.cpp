@@ -78,6 +78,15 @@ RunResult RunWithinMemory(InputFile& input, OutputFile& output, const LineOption
   return result;
 }
 
+// Splitting pays when the output is much smaller than the input, as a
+// filtered run's is, or one that keeps a few bytes or characters of each
+// line; otherwise every later part soon waits for the ones before it.
+bool OutputIsMuchSmaller(const LineOptions& edits) {
+  constexpr int64_t FEW_KEPT = 64;
+  return edits.filter.on ||
+         (edits.keep.on && int64_t{edits.keep.headCount} + edits.keep.tailCount <= FEW_KEPT);
+}
+
 }  // namespace
 
 RunResult RunStreams(InputFile& input, OutputFile& output, const LineOptions& edits,
@@ -93,11 +102,8 @@ RunResult RunStreams(InputFile& input, OutputFile& output, const LineOptions& ed
     }
   };
   try {
-    // Splitting pays when the output is much smaller than the input, as a
-    // filtered run's is; otherwise every later part soon waits for the ones
-    // before it.
     const std::vector<uint64_t> starts =
-        edits.filter.on ? PartStarts(input, parts) : std::vector<uint64_t>();
+        OutputIsMuchSmaller(edits) ? PartStarts(input, parts) : std::vector<uint64_t>();
     if (!starts.empty()) {
       FileSystem& scratchFiles =
           lines.scratchFiles != nullptr ? *lines.scratchFiles : NativeFileSystem();

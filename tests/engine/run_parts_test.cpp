@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -283,6 +284,69 @@ TEST(RunInParts, ProgressIsToldOnTheCallingThreadAndACancelStopsEveryPart) {
     } else {
       EXPECT_EQ(run.result.outcome, RunOutcome::Cancelled);
     }
+  }
+}
+
+// Counts the reads by position, which only a run in parts makes: a whole run
+// reads in order.
+class PositionReadCount : public FileInMemory {
+ public:
+  using FileInMemory::FileInMemory;
+  std::ptrdiff_t ReadAt(uint64_t offset, char* buffer, size_t size) override {
+    ++positionReads;
+    return FileInMemory::ReadAt(offset, buffer, size);
+  }
+  std::ptrdiff_t Read(char* buffer, size_t size) override {
+    const std::ptrdiff_t got = FileInMemory::ReadAt(position_, buffer, size);
+    if (got > 0) position_ += static_cast<uint64_t>(got);
+    return got;
+  }
+  std::atomic<int> positionReads{0};
+
+ private:
+  uint64_t position_ = 0;
+};
+
+// Later parts wait when their output is as large as their input, so only the
+// runs that write much less than they read are split: a filtered run, and a
+// run that keeps up to 64 bytes or characters of each line.
+TEST(RunStreams, SplitsTheRunsThatWriteMuchLessThanTheyRead) {
+  const auto keeping = [](int32_t head, int32_t tail) {
+    LineOptions options;
+    options.keep = {true, head, tail, false};
+    return options;
+  };
+  LineOptions replace;
+  replace.replace = {true, "ab", "XYZ", false};
+  LineOptions add;
+  add.add = {true, "[", "]"};
+  LineOptions deletion;
+  deletion.deletion = {true, 2, 0, false};
+  const struct {
+    const char* name;
+    LineOptions options;
+    bool split;
+  } cases[] = {
+      {"filter", Filtered(), true},
+      {"all edits", AllEdits(), true},
+      {"keep 4 + 4", keeping(4, 4), true},
+      {"keep 40 + 24", keeping(40, 24), true},
+      {"keep 40 + 25", keeping(40, 25), false},
+      {"keep the most", keeping(INT32_MAX, INT32_MAX), false},
+      {"copy", LineOptions(), false},
+      {"replace", replace, false},
+      {"add", add, false},
+      {"delete", deletion, false},
+  };
+  const std::string text = MixedText(3000);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PositionReadCount input(text);
+    Outcome run;
+    FillingOutput output(run.bytes, SIZE_MAX);
+    run.result = RunStreams(input, output, c.options, GBK, nullptr, LongLineSettings(), Split(2, 1 << 20));
+    EXPECT_EQ(input.positionReads > 0, c.split);
+    ExpectSameRun(run, Whole(text, c.options));
   }
 }
 
