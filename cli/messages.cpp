@@ -134,9 +134,9 @@ constexpr MessageEntry MESSAGES[] = {
       "处理 TXT源文件 文件夹下的文件, 保持相对路径\n(跳过二进制文件)"}},
     {Message::HelpJobs,
      {"use N threads: N files at once, or a large file's\n"
-      "filtered run in N parts (default: one per processor)",
+      "filter or keep run in N parts (default: one per processor)",
       "使用 N 个线程: 同时处理 N 个文件, 或把一个大文件的\n"
-      "筛选分成 N 段同时进行 (默认每个处理器一个)"}},
+      "筛选或保留字符分成 N 段同时进行 (默认每个处理器一个)"}},
     {Message::HelpDryRun,
      {"write nothing; show the changes as a diff and\ncount the lines",
       "不写任何文件; 以 diff 显示改动并统计行数"}},

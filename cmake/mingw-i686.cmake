@@ -9,8 +9,10 @@ set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-posix)
 set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
 # Every Windows since 8 requires SSE2, so the 32-bit program may use it: the SSE2 block scans of
 # the engine are built in, and floating point uses SSE registers instead of the x87 stack.
-set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
-set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
+# The AVX2 and AVX-512 scans are chosen at run time; as the stack of a Windows thread is not
+# aligned for them, the assembler makes every aligned vector move an unaligned one.
+set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse -Wa,-muse-unaligned-vector-move")
+set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse -Wa,-muse-unaligned-vector-move")
 # The resource script is UTF-8.
 set(CMAKE_RC_FLAGS_INIT "-c 65001")
 

@@ -7,6 +7,11 @@ set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
 set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
 set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
+# GCC does not align the stack to 32 or 64 bytes on Windows, so the AVX2 and AVX-512 scans
+# chosen at run time must never move a vector to or from the stack with an aligned move:
+# the assembler makes every such move unaligned.
+set(CMAKE_C_FLAGS_INIT "-Wa,-muse-unaligned-vector-move")
+set(CMAKE_CXX_FLAGS_INIT "-Wa,-muse-unaligned-vector-move")
 # The resource script is UTF-8.
 set(CMAKE_RC_FLAGS_INIT "-c 65001")
 
