@@ -52,7 +52,7 @@ bool RewriteLines(char* data, size_t size, EditedOutput& out, Kept kept) {
     start = lf + 1;
     ++lines;
     if (!part) continue;
-    if (!part->empty()) std::memmove(data + written, part->data(), part->size());
+    if (!part->empty()) CopyForward(data + written, part->data(), part->size());
     written += part->size();
     data[written++] = '\r';
     data[written++] = '\n';

@@ -7,36 +7,20 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 
+#include "byte_copy.h"
 #include "byte_scan.h"
 #include "text_line_writer.h"
 #include "long_line.h"
 
 namespace quillet {
 
-// Copies `piece` to `out` and returns the end of the copy. Added and kept
-// texts are often a few bytes, too short to be worth a call: those are
-// copied with two fixed-size moves that may overlap.
+// Copies `piece` to `out` and returns the end of the copy.
 inline char* PutPiece(char* out, std::string_view piece) {
-  const char* from = piece.data();
-  const size_t n = piece.size();
-  if (n >= 8 && n <= 16) {
-    std::memcpy(out, from, 8);
-    std::memcpy(out + n - 8, from + n - 8, 8);
-  } else if (n >= 4 && n < 8) {
-    std::memcpy(out, from, 4);
-    std::memcpy(out + n - 4, from + n - 4, 4);
-  } else if (n > 0 && n < 4) {
-    out[0] = from[0];
-    out[n / 2] = from[n / 2];
-    out[n - 1] = from[n - 1];
-  } else if (n > 16) {
-    std::memcpy(out, from, n);
-  }
-  return out + n;
+  CopyForward(out, piece.data(), piece.size());
+  return out + piece.size();
 }
 
 // Where a block form writes: the save file's writer, with the count of lines.

@@ -50,7 +50,7 @@ bool ReplaceEdit::ApplyToBlock(char* data, size_t size, EditedOutput& out) const
       continue;
     }
     if (inPlace) {
-      std::memmove(data + written, data + copied, match - copied);
+      CopyForward(data + written, data + copied, match - copied);
       written += match - copied;
       PutPiece(data + written, to);
       written += to.size();
