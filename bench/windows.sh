@@ -40,6 +40,10 @@ OUT="$BENCH/out"
 TIMES="$BENCH/windows-times"
 mkdir -p "$DATA" "$OUT" "$TIMES"
 rm -f "$TIMES"/*.json "$TIMES"/*.txt
+# What the timed programs say on standard error (with -q, only failures),
+# shown when the benchmark stops on one.
+ERRORS="$TIMES/errors.txt"
+trap '[[ -s $ERRORS ]] && { echo "== standard error of the timed runs" >&2; cat "$ERRORS" >&2; }' EXIT
 
 # A prefix of its own, where Wine's X11 driver manages the windows itself
 # (Managed=N): the display (a private Xvfb) has no window manager, so a managed
@@ -85,8 +89,8 @@ for entry in "${JOB_OPTIONS[@]}"; do
   job=${entry%%|*} options=${entry#*|}
   JOB_NAMES+=("$job")
   JOBS+=(
-    "$job|quillet|LC_ALL=C.UTF-8 '$QUILLET' -q -e GBK $options '$CORPUS' '$OUT/win-$job-native.txt'|win-$job-native.txt"
-    "$job|quillet-cli.exe|'$QUILLET_WINE' '$CONSOLE' -q -e GBK $options '$(windows_path "$CORPUS")' '$(windows_path "$OUT/win-$job-console.txt")'|win-$job-console.txt"
+    "$job|quillet|LC_ALL=C.UTF-8 '$QUILLET' -q -e GBK $options '$CORPUS' '$OUT/win-$job-native.txt' 2>>'$ERRORS'|win-$job-native.txt"
+    "$job|quillet-cli.exe|'$QUILLET_WINE' '$CONSOLE' -q -e GBK $options '$(windows_path "$CORPUS")' '$(windows_path "$OUT/win-$job-console.txt")' 2>>'$ERRORS'|win-$job-console.txt"
   )
 done
 WINE_START="'$QUILLET_WINE' '$CONSOLE' --version"
