@@ -159,6 +159,25 @@ class Avx512Candidates {
 // The two loops over the candidates, shared by every form: each form's
 // functions below are compiled for its instructions and take these in whole.
 struct WordScannerForms {
+  // The whole comparison of a candidate, inline in the loops: a call for
+  // each cost the filter a fifth of its time on one thread.
+  QUILLET_ALWAYS_INLINE static bool MatchesAt(const WordScanner& scanner, const char* data,
+                                              size_t size, size_t pos) {
+    if (scanner.ignoreCase_) {
+      for (const FoldedWord& word : scanner.folded_) {
+        if (word.bytes.size() <= size - pos && word.MatchesAt(data + pos)) return true;
+      }
+      return false;
+    }
+    for (const std::string& word : scanner.words_) {
+      if (word.size() > size - pos) continue;
+      size_t k = 0;
+      while (k < word.size() && data[pos + k] == word[k]) ++k;
+      if (k == word.size()) return true;
+    }
+    return false;
+  }
+
   template <typename Candidates>
   QUILLET_ALWAYS_INLINE static size_t Find(const WordScanner& scanner, const Candidates& candidates,
                                            const char* data, size_t size, size_t from) {
@@ -167,7 +186,7 @@ struct WordScannerForms {
     for (size_t k = 0; k < fit; ++k, at += 64) {
       for (uint64_t bits = candidates.At(data + at); bits != 0; bits &= bits - 1) {
         const size_t pos = at + static_cast<size_t>(__builtin_ctzll(bits));
-        if (scanner.exactCandidates_ || scanner.MatchesAt(data, size, pos)) return pos;
+        if (scanner.exactCandidates_ || MatchesAt(scanner, data, size, pos)) return pos;
       }
     }
     return scanner.FindBytewise(data, size, at);
@@ -279,19 +298,7 @@ WordScanner::WordScanner(std::vector<std::string> words, LetterCase letterCase,
 }
 
 bool WordScanner::MatchesAt(const char* data, size_t size, size_t pos) const {
-  if (ignoreCase_) {
-    for (const FoldedWord& word : folded_) {
-      if (word.bytes.size() <= size - pos && word.MatchesAt(data + pos)) return true;
-    }
-    return false;
-  }
-  for (const std::string& word : words_) {
-    if (word.size() > size - pos) continue;
-    size_t k = 0;
-    while (k < word.size() && data[pos + k] == word[k]) ++k;
-    if (k == word.size()) return true;
-  }
-  return false;
+  return WordScannerForms::MatchesAt(*this, data, size, pos);
 }
 
 size_t WordScanner::FindBytewise(const char* data, size_t size, size_t from) const {
