@@ -2,28 +2,14 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <new>
 
 #include "line_loop.h"
-#include "threaded_output.h"
 #include "text_line_reader.h"
 #include "text_line_writer.h"
 
 namespace quillet {
 namespace {
-
-// The caller's output, for a wrapper that owns what it wraps.
-class BorrowedOutput : public OutputFile {
- public:
-  explicit BorrowedOutput(OutputFile& output) : output_(output) {}
-  bool Write(const char* data, size_t size) override { return output_.Write(data, size); }
-  bool Close() override { return output_.Close(); }
-  SystemError LastError() const override { return output_.LastError(); }
-
- private:
-  OutputFile& output_;
-};
 
 // Everything the run held is gone by the time this is returned; the save was
 // not completed.
@@ -37,10 +23,7 @@ RunResult RunWithinMemory(InputFile& input, OutputFile& output, const LineOption
                           const CodePage& codePage, RunObserver* observer,
                           const LongLineSettings& longLines) {
   TextLineReader reader(input, TextLineReader::DEFAULT_BLOCK_BYTES, longLines.inMemoryBytes);
-  // The system takes the output on a thread of its own while this one reads
-  // and edits.
-  ThreadedOutputFile threaded(std::make_unique<BorrowedOutput>(output));
-  TextLineWriter writer(threaded);
+  TextLineWriter writer(output);
   const LineLoopResult loop =
       RunLineLoop(reader, writer, edits, codePage, observer, input.Size(), longLines);
   const bool saved = writer.Close();

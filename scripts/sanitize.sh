@@ -5,7 +5,7 @@
 # The large-input tests (label "large") are left out: under the sanitizers they
 # take many times longer and their memory ceiling does not hold.
 # Then builds the hardening and engine tests with ThreadSanitizer in build/tsan
-# and runs those that write through the writer thread or run in parts.
+# and runs those that run in parts.
 # Usage: scripts/sanitize.sh [extra ctest arguments]
 set -euo pipefail
 
@@ -19,7 +19,7 @@ cmake --preset sanitize
 cmake --build --preset sanitize -j "$jobs"
 ctest --preset sanitize -j "$jobs" "$@"
 
-# The threads under ThreadSanitizer: the writer thread and the runs in parts.
+# The threads under ThreadSanitizer: the runs in parts.
 tsan="$root/build/tsan"
 generator=()
 if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
@@ -30,6 +30,6 @@ cmake -S "$root" -B "$tsan" "${generator[@]}" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread"
 cmake --build "$tsan" -j "$jobs" --target hardening_tests engine_tests
 export TSAN_OPTIONS="halt_on_error=1${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
-"$tsan/tests/hardening/hardening_tests" --gtest_filter='ThreadedOutput.*:FaultInjection.*'
+"$tsan/tests/hardening/hardening_tests" --gtest_filter='FaultInjection.*'
 # The runs in parts, a thread each, and the run core they go through.
 "$tsan/tests/engine/engine_tests" --gtest_filter='RunInParts.*:PartStarts.*:RunStreams.*'
