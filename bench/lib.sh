@@ -48,10 +48,14 @@ bench_field() {
 # hyperfine session per job with every entry of the array JOBS for that job
 # (fields read by the function `field`, bench_field unless the script has its
 # own), RUNS timed runs each after one warm-up; the results go to
-# DIR/JOB-ROUND.json (blanks of the job's name as _).
+# DIR/JOB-ROUND.json (blanks of the job's name as _). QUILLET_BENCH_PREPARE, when
+# set, is a command run before every run, outside its time: "sync" starts each
+# run with nothing of the run before still to be written back to the disk.
 bench_time_rounds() {
   local dir=$1 rounds=$2 runs=$3 round job entry
   shift 3
+  local prepare=()
+  if [[ -n ${QUILLET_BENCH_PREPARE:-} ]]; then prepare=(--prepare "$QUILLET_BENCH_PREPARE"); fi
   echo "== timing ($rounds rounds x $runs runs, 1 warm-up)" >&2
   uptime >&2
   for ((round = 1; round <= rounds; round++)); do
@@ -61,7 +65,7 @@ bench_time_rounds() {
         [[ $(field "$entry" 1) == "$job" ]] || continue
         args+=(--command-name "$(field "$entry" 2)" "$(field "$entry" 3)")
       done
-      hyperfine --style none --warmup 1 --runs "$runs" \
+      hyperfine --style none --warmup 1 --runs "$runs" "${prepare[@]}" \
         --export-json "$dir/${job// /_}-$round.json" "${args[@]}" >/dev/null
     done
     echo "  round $round done" >&2

@@ -2,7 +2,7 @@
 # Times every job of quillet against the job's I/O floor and the standard
 # tools for the same job on one generated GBK corpus, checks that all write
 # the same bytes, and prints a table of median times, throughput, peak memory,
-# each tool's time over the floor's and quillet's speed-up.
+# each tool's time over each floor's and quillet's speed-up.
 #
 # Usage: bench/run.sh [--quick] [SIZE] [ROUNDS] [RUNS]
 #   --quick sets the defaults to 64M 1 3, for trying a change
@@ -13,6 +13,7 @@
 #   RUNS    timed runs per tool and round, after one warm-up run (default 3)
 # QUILLET_BEFORE=path/to/quillet adds that build as the tool "quillet before"
 # to every job, to compare two builds in one interleaved session.
+# QUILLET_BENCH_PREPARE=sync runs sync before every run, outside its time.
 # Needs: cmake, ninja, hyperfine, ripgrep, mawk, GNU time, python3.
 # Writes below build/bench (corpus in data/, outputs in out/, the table in
 # results.md).
@@ -55,8 +56,8 @@ KEEP_AWK='{ sub(/\r$/, ""); s = $0; if (length(s) > 8) s = substr(s, 1, 4) subst
 
 # The floor of a job reads the corpus and writes the bytes of quillet's save
 # file, copied to $OUT/JOB-saved.txt before timing; "floor" empties an existing
-# save file as quillet does, "floor rename" writes a new file and renames it
-# over the old one.
+# save file and writes it in place, "floor rename" writes a new file and
+# renames it over the old one, as quillet saves over an existing file.
 FLOOR="$BENCH/floor"
 floor_entries() {  # floor_entries JOB
   printf '%s\n' \
@@ -155,18 +156,21 @@ for line in open(os.path.join(times_dir, "checks.txt")):
     checks[(job, tool)] = verdict
 
 print(f"Corpus: {size_bytes} bytes ({size_name}); medians of {len(runs[('identity', 'quillet')])} runs per tool.\n")
-print("| job | tool | median s | MB/s | peak MiB | time / floor | quillet speed-up | same bytes |")
-print("|---|---|---:|---:|---:|---:|---:|---|")
+print("| job | tool | median s | MB/s | peak MiB | time / floor | time / floor rename "
+      "| quillet speed-up | same bytes |")
+print("|---|---|---:|---:|---:|---:|---:|---:|---|")
 rank = {"quillet": 0, "quillet --jobs 1": 1, "quillet before": 2, "floor": 3, "floor rename": 4}
 for job in order:
     tools = [tool for (j, tool) in runs if j == job]
     tools.sort(key=lambda t: (rank.get(t, 5), t))
     mine = statistics.median(runs[(job, "quillet")])
     floor = statistics.median(runs[(job, "floor")])
+    floor_rename = statistics.median(runs[(job, "floor rename")])
     for tool in tools:
         median = statistics.median(runs[(job, tool)])
         speedup = "" if tool == "quillet" else f"{median / mine:.2f}x"
         verdict = "" if tool == "quillet" else checks.get((job, tool), "?")
         print(f"| {job} | {tool} | {median:.3f} | {size_bytes / median / 1e6:.0f} | "
-              f"{memory[(job, tool)]:.1f} | {median / floor:.2f} | {speedup} | {verdict} |")
+              f"{memory[(job, tool)]:.1f} | {median / floor:.2f} | {median / floor_rename:.2f} | "
+              f"{speedup} | {verdict} |")
 PY

@@ -54,6 +54,11 @@ export WINEPREFIX=${QUILLET_BENCH_WINEPREFIX:-$ROOT/build/wineprefix-bench}
 # shellcheck source=scripts/wine-env.sh
 . "$ROOT/scripts/wine-env.sh"
 "$QUILLET_WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+# The Wine server stays up for 60 s after its last program ends, not 3 s: a run
+# that started as the server was going away failed with "wine client error:0:
+# recvmsg: Connection reset by peer". The server of the command above ends first.
+"$WINESERVER" -w
+"$WINESERVER" -p60
 ARCH=$QUILLET_WINE_ARCH
 case $ARCH in i686) WINBUILD="$ROOT/build/win32" ;; *) WINBUILD="$ROOT/build/win64" ;; esac
 
