@@ -104,7 +104,7 @@ FileOutcome RunOne(const Context& context, const FileJob& job, SniffingFileSyste
     const std::string backup =
         context.command.backupSuffix.empty() ? "" : job.source + context.command.backupSuffix;
     const InPlaceRun run = RunFileInPlace(job.source, backup, options, codePage, files, &watch,
-                                        context.parts);
+                                          context.parts);
     outcome.result = run.result;
     outcome.unchanged = run.unchanged;
     return outcome;
@@ -113,7 +113,8 @@ FileOutcome RunOne(const Context& context, const FileJob& job, SniffingFileSyste
     OpenedInput source = OpenSource(job.source, files, outcome.result);
     if (source.file == nullptr) return outcome;
     const std::unique_ptr<OutputFile> output = StandardOutput();
-    outcome.result = RunStreams(*source.file, *output, options, codePage, &watch, {}, context.parts);
+    outcome.result =
+        RunStreams(*source.file, *output, options, codePage, &watch, {}, context.parts);
     if (outcome.result.failedFile == RunFile::Save) outcome.failedPath = "-";
     return outcome;
   }
@@ -300,7 +301,8 @@ int RunCommand(const Terminal& terminal, const CommandLine& command, const LineO
   // Files run at once, each in parts over the threads left to it.
   const unsigned threads = command.dryRun ? 1 : command.jobs > 0 ? command.jobs : HardwareThreads();
   RunParts parts;
-  parts.threads = threads / static_cast<unsigned>(std::min<size_t>(threads, std::max<size_t>(plan.jobs.size(), 1)));
+  const size_t filesAtOnce = std::min<size_t>(threads, std::max<size_t>(plan.jobs.size(), 1));
+  parts.threads = threads / static_cast<unsigned>(filesAtOnce);
   const Context context{terminal, command, options, codePage, meter, manyFiles,
                         !command.encoding && codePage.number() == 65001, parts};
 

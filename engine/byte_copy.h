@@ -8,6 +8,18 @@
 
 namespace quillet {
 
+// The first and the last sizeof(Word) bytes of `size` (from sizeof(Word) to
+// twice that), both read before either is written.
+template <typename Word>
+inline void CopyFirstAndLast(char* to, const char* from, size_t size) {
+  Word first;
+  Word last;
+  std::memcpy(&first, from, sizeof(Word));
+  std::memcpy(&last, from + size - sizeof(Word), sizeof(Word));
+  std::memcpy(to, &first, sizeof(Word));
+  std::memcpy(to + size - sizeof(Word), &last, sizeof(Word));
+}
+
 // Copies `size` bytes from `from` to `to`: as memmove when `to` is at or
 // before `from`, as memcpy when the two do not overlap. Inline, 16 bytes per
 // step up to a few hundred bytes: every step reads its bytes before it
@@ -26,19 +38,9 @@ inline void CopyForwardInSteps(char* to, const char* from, size_t size) {
     }
     std::memcpy(to + size - 16, last, 16);
   } else if (size >= 8) {
-    uint64_t first = 0;
-    uint64_t last = 0;
-    std::memcpy(&first, from, 8);
-    std::memcpy(&last, from + size - 8, 8);
-    std::memcpy(to, &first, 8);
-    std::memcpy(to + size - 8, &last, 8);
+    CopyFirstAndLast<uint64_t>(to, from, size);
   } else if (size >= 4) {
-    uint32_t first = 0;
-    uint32_t last = 0;
-    std::memcpy(&first, from, 4);
-    std::memcpy(&last, from + size - 4, 4);
-    std::memcpy(to, &first, 4);
-    std::memcpy(to + size - 4, &last, 4);
+    CopyFirstAndLast<uint32_t>(to, from, size);
   } else if (size > 0) {
     const char first = from[0];
     const char middle = from[size / 2];

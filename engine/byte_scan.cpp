@@ -51,27 +51,17 @@ size_t CountLineEndsBytewise(const char* data, size_t size, size_t i, int64_t co
   return i;
 }
 
-#ifdef QUILLET_AVX2
-// Exact, from `i` (at least 1) on, adding to `count`; see CountLineEnds.
-QUILLET_AVX2_TARGET size_t CountLineEndsExactAvx2(const char* data, size_t end, size_t i,
-                                                  int64_t count, int64_t& lineEnds) {
-  const __m256i lf = _mm256_set1_epi8('\n');
-  const __m256i cr = _mm256_set1_epi8('\r');
+// Exact, 64 bytes a step from `i` (at least 1) on, adding to `count`; see
+// CountLineEnds. `endsAt(at)` gives the LFs of [at, at + 64) as bits, and
+// `crsBefore(at)` the CRs of [at - 1, at + 63); both are taken at every step,
+// as a branch on whether a step has an LF is mispredicted on short lines.
+template <typename EndsAt, typename CrsBefore>
+QUILLET_ALWAYS_INLINE size_t CountLineEndsBy64(const char* data, size_t end, size_t i,
+                                               int64_t count, int64_t& lineEnds, EndsAt endsAt,
+                                               CrsBefore crsBefore) {
   for (; i + 64 <= end; i += 64) {
-    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
-    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + 32));
-    const uint64_t ends =
-        static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, lf))) |
-        static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, lf))))
-            << 32;
-    if (ends == 0) continue;
-    const __m256i lowBefore = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i - 1));
-    const __m256i highBefore = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + 31));
-    const uint64_t crs =
-        static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(lowBefore, cr))) |
-        static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(highBefore, cr))))
-            << 32;
-    const uint64_t bare = ends & ~crs;
+    const uint64_t ends = endsAt(i);
+    const uint64_t bare = ends & ~crsBefore(i);
     if (bare != 0) {
       const unsigned k = static_cast<unsigned>(__builtin_ctzll(bare));
       lineEnds = count + __builtin_popcountll(ends & ((uint64_t{1} << k) - 1));
@@ -80,6 +70,24 @@ QUILLET_AVX2_TARGET size_t CountLineEndsExactAvx2(const char* data, size_t end, 
     count += __builtin_popcountll(ends);
   }
   return CountLineEndsBytewise(data, end, i, count, lineEnds);
+}
+
+#ifdef QUILLET_AVX2
+QUILLET_AVX2_TARGET inline uint64_t ByteMaskAvx2(const char* at, char byte) {
+  const __m256i wanted = _mm256_set1_epi8(byte);
+  const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+  const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
+  return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, wanted))) |
+         uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, wanted)))}
+             << 32;
+}
+
+QUILLET_AVX2_TARGET size_t CountLineEndsExactAvx2(const char* data, size_t end, size_t i,
+                                                  int64_t count, int64_t& lineEnds) {
+  return CountLineEndsBy64(
+      data, end, i, count, lineEnds,
+      [data](size_t at) QUILLET_AVX2_TARGET { return ByteMaskAvx2(data + at, '\n'); },
+      [data](size_t at) QUILLET_AVX2_TARGET { return ByteMaskAvx2(data + at - 1, '\r'); });
 }
 
 // Counts the LFs of windows of up to 255 steps of 32 bytes without a branch
@@ -119,22 +127,15 @@ QUILLET_AVX2_TARGET size_t CountLineEndsAvx2(const char* data, size_t size, int6
 // The compares give bit masks, so 64 bytes take no branch but the rare one
 // for an LF without a CR.
 QUILLET_AVX512_TARGET size_t CountLineEndsAvx512(const char* data, size_t size, int64_t& lineEnds) {
-  const __m512i lf = _mm512_set1_epi8('\n');
-  const __m512i cr = _mm512_set1_epi8('\r');
-  int64_t count = 0;
-  size_t i = 1;
-  for (; i + 64 <= size; i += 64) {
-    const uint64_t ends = _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(data + i), lf);
-    const uint64_t crs = _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(data + i - 1), cr);
-    const uint64_t bare = ends & ~crs;
-    if (bare != 0) {
-      const unsigned k = static_cast<unsigned>(__builtin_ctzll(bare));
-      lineEnds = count + __builtin_popcountll(ends & ((uint64_t{1} << k) - 1));
-      return i + k;
-    }
-    count += __builtin_popcountll(ends);
-  }
-  return CountLineEndsBytewise(data, size, i, count, lineEnds);
+  return CountLineEndsBy64(
+      data, size, 1, 0, lineEnds,
+      [data](size_t at) QUILLET_AVX512_TARGET {
+        return uint64_t{_mm512_cmpeq_epi8_mask(_mm512_loadu_si512(data + at), _mm512_set1_epi8('\n'))};
+      },
+      [data](size_t at) QUILLET_AVX512_TARGET {
+        return uint64_t{
+            _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(data + at - 1), _mm512_set1_epi8('\r'))};
+      });
 }
 #endif
 
@@ -159,19 +160,12 @@ inline size_t ListBits(uint64_t bits, uint16_t base, uint16_t* positions, size_t
 #ifdef QUILLET_AVX2
 QUILLET_AVX2_TARGET size_t FindLineEndsAvx2(const char* data, size_t size, uint16_t* positions,
                                             size_t& count) {
-  const __m256i lf = _mm256_set1_epi8('\n');
   const auto ones = [](uint64_t bits) QUILLET_AVX2_TARGET {
     return static_cast<size_t>(__builtin_popcountll(bits));
   };
   size_t i = 0;
   for (; i + 64 <= size; i += 64) {
-    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
-    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + 32));
-    const uint64_t bits =
-        static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, lf))) |
-        static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, lf))))
-            << 32;
-    count = ListBits(bits, static_cast<uint16_t>(i), positions, count, ones);
+    count = ListBits(ByteMaskAvx2(data + i, '\n'), static_cast<uint16_t>(i), positions, count, ones);
   }
   return i;
 }

@@ -77,7 +77,7 @@ RunResult RunFileToFile(const std::string& sourcePath, const std::string& savePa
 RunResult RunInputToFile(OpenedInput source, const std::string& savePath,
                          const LineOptions& edits, const CodePage& codePage,
                          FileSystem& fileSystem, RunObserver* observer,
-                        const RunParts& parts) {
+                         const RunParts& parts) {
   // Another spelling of the source (a link, another letter case, a relative
   // path) is refused before the save file is opened, and again on the open
   // file, so that a link swapped in between cannot have the source emptied.
@@ -106,7 +106,7 @@ RunResult RunInputToFile(OpenedInput source, const std::string& savePath,
 InPlaceRun RunFileInPlace(const std::string& path, const std::string& backupPath,
                           const LineOptions& edits, const CodePage& codePage,
                           FileSystem& fileSystem, RunObserver* observer,
-                        const RunParts& parts) {
+                          const RunParts& parts) {
   InPlaceRun run;
   if (!fileSystem.AnyEntryMatches(path)) {
     run.result = Failure(RunOutcome::SourceMissing, RunFile::Source);

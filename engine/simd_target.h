@@ -3,6 +3,14 @@
 // scans choose among them at run time (simd_level.h).
 #pragma once
 
+// For the loops that each form's function takes in whole, compiled for its
+// instructions.
+#if defined(__GNUC__) || defined(__clang__)
+#define QUILLET_ALWAYS_INLINE __attribute__((always_inline)) inline
+#else
+#define QUILLET_ALWAYS_INLINE inline
+#endif
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif

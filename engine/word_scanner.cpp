@@ -4,12 +4,6 @@
 
 #include "simd_target.h"
 
-#if defined(__GNUC__) || defined(__clang__)
-#define QUILLET_ALWAYS_INLINE __attribute__((always_inline)) inline
-#else
-#define QUILLET_ALWAYS_INLINE inline
-#endif
-
 namespace quillet {
 namespace {
 

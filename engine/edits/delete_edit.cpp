@@ -1,6 +1,5 @@
 #include "delete_edit.h"
 
-#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -52,7 +51,7 @@ bool RewriteLines(char* data, size_t size, EditedOutput& out, Kept kept) {
     start = lf + 1;
     ++lines;
     if (!part) continue;
-    if (!part->empty()) CopyForward(data + written, part->data(), part->size());
+    CopyForward(data + written, part->data(), part->size());
     written += part->size();
     data[written++] = '\r';
     data[written++] = '\n';
