@@ -20,15 +20,15 @@
 #include <string>
 #include <vector>
 
-#include "code_page.h"
-#include "file_system.h"
-#include "line_edit.h"
-#include "line_trace.h"
+#include "quillet/code_page.h"
+#include "quillet/file_system.h"
+#include "edits/line_edit.h"
+#include "quillet/line_trace.h"
 #include "memory_files.h"
-#include "run_core.h"
-#include "text_line_reader.h"
-#include "text_line_writer.h"
-#include "word_filter.h"
+#include "quillet/run_core.h"
+#include "io/text_line_reader.h"
+#include "io/text_line_writer.h"
+#include "search/word_filter.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "line_trace.h"
+#include "quillet/line_trace.h"
 
 namespace quillet::cli {
 

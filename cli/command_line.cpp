@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "edit_options.h"
-#include "integer_text.h"
+#include "quillet/integer_text.h"
 
 namespace quillet::cli {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "line_options.h"
+#include "quillet/line_options.h"
 #include "messages.h"
 
 namespace quillet::cli {

@@ -11,11 +11,11 @@
 
 #include "cancel_signal.h"
 #include "change_diff.h"
-#include "file_run.h"
+#include "quillet/file_run.h"
 #include "job_plan.h"
-#include "line_trace.h"
+#include "quillet/line_trace.h"
 #include "progress_meter.h"
-#include "run_core.h"
+#include "quillet/run_core.h"
 #include "source_hints.h"
 #include "thread_pool.h"
 

@@ -3,9 +3,9 @@
 // these; reports on standard error and returns the exit status.
 #pragma once
 
-#include "code_page.h"
+#include "quillet/code_page.h"
 #include "command_line.h"
-#include "line_options.h"
+#include "quillet/line_options.h"
 #include "terminal.h"
 
 namespace quillet::cli {

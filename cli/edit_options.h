@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "messages.h"
-#include "option_table.h"
+#include "quillet/option_table.h"
 
 namespace quillet::cli {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "word_filter.h"
+#include "search/word_filter.h"
 
 namespace quillet::cli {
 namespace {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "file_system.h"
+#include "quillet/file_system.h"
 
 namespace quillet::cli {
 namespace {

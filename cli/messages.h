@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "run_result.h"
+#include "quillet/run_result.h"
 
 namespace quillet::cli {
 

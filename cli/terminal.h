@@ -11,8 +11,8 @@
 #include <system_error>
 #include <vector>
 
-#include "code_page.h"
-#include "file_system.h"
+#include "quillet/code_page.h"
+#include "quillet/file_system.h"
 #include "messages.h"
 
 namespace quillet::cli {

@@ -6,7 +6,7 @@
 #include <cctype>
 #include <cerrno>
 
-#include "code_page.h"
+#include "quillet/code_page.h"
 
 namespace quillet::cli {
 namespace {

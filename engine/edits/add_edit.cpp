@@ -1,7 +1,7 @@
-#include "add_edit.h"
+#include "edits/add_edit.h"
 
-#include "character_search.h"
-#include "long_line_search.h"
+#include "text/character_search.h"
+#include "search/long_line_search.h"
 
 namespace quillet {
 

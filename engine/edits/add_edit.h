@@ -2,9 +2,9 @@
 // terminator.
 #pragma once
 
-#include "code_page.h"
-#include "line_edit_rule.h"
-#include "line_options.h"
+#include "quillet/code_page.h"
+#include "edits/line_edit_rule.h"
+#include "quillet/line_options.h"
 
 namespace quillet {
 

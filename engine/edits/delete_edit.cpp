@@ -1,9 +1,9 @@
-#include "delete_edit.h"
+#include "edits/delete_edit.h"
 
 #include <optional>
 #include <string_view>
 
-#include "character_count.h"
+#include "text/character_count.h"
 
 namespace quillet {
 

@@ -1,10 +1,10 @@
-#include "keep_edit.h"
+#include "edits/keep_edit.h"
 
 #include <algorithm>
 
-#include "character_count.h"
-#include "character_search.h"
-#include "long_line_search.h"
+#include "text/character_count.h"
+#include "text/character_search.h"
+#include "search/long_line_search.h"
 
 namespace quillet {
 namespace {

@@ -2,10 +2,10 @@
 // each line and before its terminator are kept.
 #pragma once
 
-#include "character_count.h"
-#include "code_page.h"
-#include "line_edit_rule.h"
-#include "line_options.h"
+#include "text/character_count.h"
+#include "quillet/code_page.h"
+#include "edits/line_edit_rule.h"
+#include "quillet/line_options.h"
 
 namespace quillet {
 

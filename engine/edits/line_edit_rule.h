@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "byte_copy.h"
-#include "byte_scan.h"
-#include "text_line_writer.h"
-#include "long_line.h"
+#include "simd/byte_copy.h"
+#include "simd/byte_scan.h"
+#include "io/text_line_writer.h"
+#include "run/long_line.h"
 
 namespace quillet {
 

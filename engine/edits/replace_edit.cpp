@@ -1,7 +1,7 @@
-#include "replace_edit.h"
+#include "edits/replace_edit.h"
 
-#include "character_search.h"
-#include "long_line_search.h"
+#include "text/character_search.h"
+#include "search/long_line_search.h"
 
 namespace quillet {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <optional>
 
-#include "code_page.h"
-#include "line_edit_rule.h"
-#include "line_options.h"
-#include "word_scanner.h"
+#include "quillet/code_page.h"
+#include "edits/line_edit_rule.h"
+#include "quillet/line_options.h"
+#include "search/word_scanner.h"
 
 namespace quillet {
 

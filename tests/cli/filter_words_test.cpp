@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "temp_dir.h"
-#include "word_filter.h"
+#include "search/word_filter.h"
 
 namespace quillet::cli {
 namespace {

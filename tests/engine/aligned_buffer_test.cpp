@@ -1,4 +1,4 @@
-#include "aligned_buffer.h"
+#include "io/aligned_buffer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "byte_copy.h"
+#include "simd/byte_copy.h"
 
 #include <gtest/gtest.h>
 

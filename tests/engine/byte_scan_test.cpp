@@ -1,4 +1,4 @@
-#include "byte_scan.h"
+#include "simd/byte_scan.h"
 
 #include <gtest/gtest.h>
 

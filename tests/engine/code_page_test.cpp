@@ -1,4 +1,4 @@
-#include "code_page.h"
+#include "quillet/code_page.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "line_loop.h"
+#include "run/line_loop.h"
 #include "memory_files.h"
 #include "reference_filter.h"
 

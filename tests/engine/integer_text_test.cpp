@@ -1,4 +1,4 @@
-#include "integer_text.h"
+#include "quillet/integer_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "line_loop.h"
-#include "modify_settings.h"
+#include "run/line_loop.h"
+#include "quillet/modify_settings.h"
 
 #include <gtest/gtest.h>
 

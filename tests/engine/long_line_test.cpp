@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "line_loop.h"
+#include "run/line_loop.h"
 #include "memory_files.h"
-#include "run_core.h"
+#include "quillet/run_core.h"
 
 namespace quillet {
 namespace {

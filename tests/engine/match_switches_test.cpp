@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "line_edit.h"
-#include "line_loop.h"
+#include "edits/line_edit.h"
+#include "run/line_loop.h"
 #include "memory_files.h"
-#include "word_filter.h"
+#include "search/word_filter.h"
 
 namespace quillet {
 namespace {

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "file_system.h"
+#include "quillet/file_system.h"
 #include "temp_dir.h"
 
 namespace quillet {

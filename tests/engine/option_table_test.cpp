@@ -1,8 +1,8 @@
 // The option table reaches every value of LineOptions, each once, with the
 // kind of value it holds.
-#include "option_table.h"
+#include "quillet/option_table.h"
 
-#include "modify_settings.h"
+#include "quillet/modify_settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The engine's UTF-8 spelling of Windows file names: one spelling per name,
 // and bytes that spell no name are refused rather than guessed at.
-#include "path_text.h"
+#include "quillet/path_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The run over streams: memory buffers in and out, the result's counts and
 // failures, progress and cancel.
-#include "run_core.h"
+#include "quillet/run_core.h"
 
 #include <gtest/gtest.h>
 

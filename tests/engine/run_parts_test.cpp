@@ -1,7 +1,7 @@
 // A run in parts at once gives what one run over the whole input gives: the
 // same bytes, counts, Ctrl-Z and outcome, whatever the parts, the output each
 // may hold, the edits and where a fault or cancel strikes.
-#include "run_parts.h"
+#include "quillet/run_parts.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "memory_files.h"
-#include "run_core.h"
+#include "quillet/run_core.h"
 
 namespace quillet {
 namespace {

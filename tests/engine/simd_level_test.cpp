@@ -1,4 +1,4 @@
-#include "simd_level.h"
+#include "simd/simd_level.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "text_line_reader.h"
+#include "io/text_line_reader.h"
 
 #include <gtest/gtest.h>
 

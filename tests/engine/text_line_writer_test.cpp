@@ -1,4 +1,4 @@
-#include "text_line_writer.h"
+#include "io/text_line_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "memory_files.h"
 #include "temp_dir.h"
-#include "text_line_reader.h"
+#include "io/text_line_reader.h"
 
 namespace quillet {
 namespace {

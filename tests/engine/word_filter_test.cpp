@@ -1,4 +1,4 @@
-#include "word_filter.h"
+#include "search/word_filter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "word_scanner.h"
+#include "search/word_scanner.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "word_search.h"
+#include "search/word_search.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "fuzz_input.h"
-#include "integer_text.h"
+#include "quillet/integer_text.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "fuzz_input.h"
-#include "line_edit.h"
-#include "modify_settings.h"
+#include "edits/line_edit.h"
+#include "quillet/modify_settings.h"
 #include "reference_edit.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "file_system.h"
+#include "quillet/file_system.h"
 
 namespace quillet::fuzz {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "code_page.h"
-#include "line_options.h"
-#include "modify_settings.h"
+#include "quillet/code_page.h"
+#include "quillet/line_options.h"
+#include "quillet/modify_settings.h"
 
 namespace quillet::fuzz {
 

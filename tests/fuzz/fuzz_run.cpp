@@ -20,11 +20,11 @@
 
 #include "fuzz_files.h"
 #include "fuzz_input.h"
-#include "line_loop.h"
+#include "run/line_loop.h"
 #include "reference_edit.h"
 #include "reference_filter.h"
-#include "text_line_reader.h"
-#include "text_line_writer.h"
+#include "io/text_line_reader.h"
+#include "io/text_line_writer.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "file_system.h"
+#include "quillet/file_system.h"
 #include "fuzz_files.h"
 #include "fuzz_input.h"
-#include "text_line_reader.h"
-#include "text_line_writer.h"
+#include "io/text_line_reader.h"
+#include "io/text_line_writer.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 
 #include "fuzz_input.h"
 #include "reference_filter.h"
-#include "simd_level.h"
-#include "word_filter.h"
+#include "simd/simd_level.h"
+#include "search/word_filter.h"
 
 namespace {
 

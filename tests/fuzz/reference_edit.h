@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "code_page.h"
-#include "line_options.h"
-#include "modify_settings.h"
+#include "quillet/code_page.h"
+#include "quillet/line_options.h"
+#include "quillet/modify_settings.h"
 #include "reference_search.h"
 
 namespace quillet::fuzz {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "code_page.h"
+#include "quillet/code_page.h"
 #include "reference_search.h"
 
 namespace quillet::fuzz {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "code_page.h"
+#include "quillet/code_page.h"
 
 namespace quillet::fuzz {
 

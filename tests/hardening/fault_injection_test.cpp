@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "code_page.h"
+#include "quillet/code_page.h"
 #include "faulty_file_system.h"
 #include "run_expectations.h"
 #include "dialog_run.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "faulty_file_system.h"
-#include "file_run.h"
+#include "quillet/file_run.h"
 #include "temp_dir.h"
 
 namespace quillet {

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "file_system.h"
+#include "quillet/file_system.h"
 #include "temp_dir.h"
 
 namespace quillet::testing {

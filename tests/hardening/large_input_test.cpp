@@ -18,15 +18,15 @@
 #include <fstream>
 #include <string>
 
-#include "code_page.h"
-#include "file_system.h"
-#include "line_edit.h"
+#include "quillet/code_page.h"
+#include "quillet/file_system.h"
+#include "edits/line_edit.h"
 #include "memory_files.h"
 #include "run_expectations.h"
-#include "run_core.h"
-#include "text_line_reader.h"
-#include "text_line_writer.h"
-#include "word_filter.h"
+#include "quillet/run_core.h"
+#include "io/text_line_reader.h"
+#include "io/text_line_writer.h"
+#include "search/word_filter.h"
 
 namespace quillet::testing {
 namespace {

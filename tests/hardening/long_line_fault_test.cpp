@@ -13,11 +13,11 @@
 
 #include <string>
 
-#include "code_page.h"
+#include "quillet/code_page.h"
 #include "dialog_run.h"
 #include "faulty_file_system.h"
-#include "line_loop.h"
-#include "run_core.h"
+#include "run/line_loop.h"
+#include "quillet/run_core.h"
 #include "run_expectations.h"
 #include "temp_dir.h"
 

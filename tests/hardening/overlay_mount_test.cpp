@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "file_run.h"
+#include "quillet/file_run.h"
 #include "temp_dir.h"
 
 namespace quillet::testing {

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "code_page.h"
+#include "quillet/code_page.h"
 #include "run_expectations.h"
 #include "dialog_run.h"
 #include "temp_dir.h"

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "file_run.h"
+#include "quillet/file_run.h"
 #include "forwarding_file_system.h"
 #include "temp_dir.h"
 

@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "code_page.h"
+#include "quillet/code_page.h"
 #include "run_expectations.h"
 #include "dialog_run.h"
 #include "temp_dir.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "file_system.h"
+#include "quillet/file_system.h"
 
 namespace quillet::testing {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "dialog_run.h"
-#include "file_system.h"
+#include "quillet/file_system.h"
 #include "temp_dir.h"
 
 namespace quillet::ui {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "integer_text.h"
+#include "quillet/integer_text.h"
 
 namespace quillet::ui {
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "dialog_run.h"
-#include "file_system.h"
-#include "path_text.h"
+#include "quillet/file_system.h"
+#include "quillet/path_text.h"
 
 namespace quillet {
 namespace {

@@ -6,11 +6,11 @@
 #include <shellapi.h>
 
 #include "background_run.h"
-#include "code_page.h"
+#include "quillet/code_page.h"
 #include "dialog.h"
-#include "modify_settings.h"
+#include "quillet/modify_settings.h"
 #include "pixel_rect.h"
-#include "run_result.h"
+#include "quillet/run_result.h"
 
 class CProgressDlg;
 

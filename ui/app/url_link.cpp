@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "code_page.h"
+#include "quillet/code_page.h"
 #include "fallback_command.h"
 #include "fit_to_text.h"
 #include "message_box.h"

@@ -3,9 +3,9 @@
 #include <optional>
 
 #include "dialog.h"
-#include "integer_text.h"
+#include "quillet/integer_text.h"
 #include "message_box.h"
-#include "path_text.h"
+#include "quillet/path_text.h"
 #include "text_convert.h"
 
 namespace dialog_layer {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "path_text.h"
+#include "quillet/path_text.h"
 
 namespace dialog_layer {
 

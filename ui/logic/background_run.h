@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "run_progress.h"
-#include "run_result.h"
+#include "quillet/run_result.h"
 
 namespace quillet::ui {
 

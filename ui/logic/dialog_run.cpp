@@ -3,7 +3,7 @@
 #include <string_view>
 #include <thread>
 
-#include "file_run.h"
+#include "quillet/file_run.h"
 
 namespace quillet {
 namespace {

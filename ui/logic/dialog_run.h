@@ -6,11 +6,11 @@
 #include <functional>
 #include <string>
 
-#include "code_page.h"
-#include "file_system.h"
-#include "modify_settings.h"
-#include "run_observer.h"
-#include "run_result.h"
+#include "quillet/code_page.h"
+#include "quillet/file_system.h"
+#include "quillet/modify_settings.h"
+#include "quillet/run_observer.h"
+#include "quillet/run_result.h"
 
 namespace quillet {
 

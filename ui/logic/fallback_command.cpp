@@ -1,6 +1,6 @@
 #include "fallback_command.h"
 
-#include "line_edit.h"
+#include "edits/line_edit.h"
 
 namespace quillet::ui {
 

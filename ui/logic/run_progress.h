@@ -9,7 +9,7 @@
 #include <mutex>
 #include <string>
 
-#include "run_observer.h"
+#include "quillet/run_observer.h"
 
 namespace quillet::ui {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "modify_settings.h"
+#include "quillet/modify_settings.h"
 
 namespace quillet::ui {
 

@@ -1,0 +1,55 @@
+#include "edits/line_edit.h"
+
+#include "edits/add_edit.h"
+#include "edits/delete_edit.h"
+#include "edits/keep_edit.h"
+#include "edits/replace_edit.h"
+
+namespace quillet {
+
+std::vector<std::unique_ptr<LineEditRule>> EditsInOrder(const LineOptions& options,
+                                                        const CodePage& codePage) {
+  std::vector<std::unique_ptr<LineEditRule>> edits;
+  auto deletion = [&] {
+    if (options.deletion.on) edits.push_back(std::make_unique<DeleteEdit>(options.deletion, codePage));
+  };
+  auto replace = [&] {
+    if (options.replace.on) edits.push_back(std::make_unique<ReplaceEdit>(options.replace, codePage));
+  };
+  if (options.filter.on) {
+    deletion();
+    replace();
+  } else {
+    replace();
+    deletion();
+  }
+  if (options.keep.on) edits.push_back(std::make_unique<KeepEdit>(options.keep, codePage));
+  if (options.add.on) edits.push_back(std::make_unique<AddEdit>(options.add, codePage));
+  std::vector<std::unique_ptr<LineEditRule>> changing;
+  for (auto& edit : edits) {
+    if (!edit->ChangesNothing()) changing.push_back(std::move(edit));
+  }
+  return changing;
+}
+
+LineEditor::LineEditor(const LineOptions& options, const CodePage& codePage)
+    : edits_(EditsInOrder(options, codePage)) {}
+
+std::string_view LineEditor::Apply(std::string_view line) {
+  if (edits_.empty()) return line;
+  line_.assign(line);
+  for (const auto& edit : edits_) edit->Apply(line_, scratch_);
+  return line_;
+}
+
+std::string EditLine(const LineOptions& options, const CodePage& codePage, std::string_view line) {
+  LineEditor editor(options, codePage);
+  return std::string(editor.Apply(line));
+}
+
+std::string EditLine(const ModifySettings& settings, const CodePage& codePage,
+                     std::string_view line) {
+  return EditLine(LineOptionsOf(settings), codePage, line);
+}
+
+}  // namespace quillet

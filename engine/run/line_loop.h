@@ -1,0 +1,58 @@
+// The line loop of a run: reads every line of the source, drops those the word
+// filter rejects, edits the rest and writes them.
+//
+// Its result is the same as calling TextLineReader::ReadLine, the filter,
+// LineEditor::Apply and TextLineWriter::Write for each line in turn; it only
+// takes shortcuts where that cannot change a byte: the identity and replace
+// runs copy whole blocks, single-edit runs write each line straight into the
+// writer's buffer, and a filter run looks for its words in the raw block so
+// that lines without any word are never cut out.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "quillet/code_page.h"
+#include "quillet/file_system.h"
+#include "quillet/line_options.h"
+#include "run/long_line.h"
+#include "quillet/run_observer.h"
+#include "io/text_line_reader.h"
+#include "io/text_line_writer.h"
+
+namespace quillet {
+
+struct LineLoopResult {
+  int64_t linesWritten = 0;
+  bool cancelled = false;
+  LongLineFailure failure;  // a long line's source read or scratch file failed
+};
+
+// How lines too long to hold in memory are run. A line that holds no LF
+// within `inMemoryBytes` is not gathered: its extent is found, and the
+// filter and the edits read it again by position, `chunkBytes` at a time,
+// from the source where it reads by position, otherwise from a scratch copy.
+// Whether the streamed forms of long lines serve these options: they know
+// neither letter case, nor counts of characters, nor line ends other than
+// CR LF; with those, lines are held whole (a reader with no long-line limit).
+bool StreamsLongLines(const LineOptions& options);
+
+struct LongLineSettings {
+  static constexpr size_t DEFAULT_IN_MEMORY_BYTES = 4 * 1024 * 1024;
+  static constexpr size_t DEFAULT_CHUNK_BYTES = 1024 * 1024;
+  size_t inMemoryBytes = DEFAULT_IN_MEMORY_BYTES;
+  size_t chunkBytes = DEFAULT_CHUNK_BYTES;
+  FileSystem* scratchFiles = nullptr;  // where scratch files are made; null: the system's
+};
+
+// Runs until the end of the data, the first failed write (the writer's
+// Failed() tells), a read error (the reader's Failed()) or a cancel by the
+// observer, which hears of each block (`totalBytes` is the source's size, -1
+// when unknown), or a failure of a long line (in the result). The reader's
+// long-line limit decides which lines are long.
+LineLoopResult RunLineLoop(TextLineReader& reader, TextLineWriter& writer,
+                           const LineOptions& options, const CodePage& codePage,
+                           RunObserver* observer = nullptr, int64_t totalBytes = -1,
+                           const LongLineSettings& longLines = {});
+
+}  // namespace quillet
