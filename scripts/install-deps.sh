@@ -4,7 +4,7 @@
 set -euo pipefail
 
 what=${1:-all}
-native_pkgs=(cmake ninja-build g++ libgtest-dev clang libclang-rt-14-dev libcli11-dev gettext locales
+native_pkgs=(cmake ninja-build g++ libgtest-dev clang libclang-rt-14-dev libcli11-dev libonig-dev gettext locales
   dpkg-dev man-db bsdutils)  # bsdutils: script(1), the pseudo-terminal of the progress test
 # wine64 and the x86_64 compilers: where 32-bit code cannot run, the Wine tests use a 64-bit
 # build of the same sources (see scripts/wine-env.sh).

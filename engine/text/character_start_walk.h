@@ -55,7 +55,7 @@ class CharacterStartWalk {
   void WalkPast(size_t pos) {
     if (pos - next_ > reach_ + SKIP_BYTES) {
       for (size_t t = pos + 1 - reach_; t > next_; --t) {
-        if (EndsCharacter(static_cast<unsigned char>(data_[t - 1]))) {
+        if (codePage_.EndsCharacter(static_cast<unsigned char>(data_[t - 1]))) {
           next_ = t;
           break;
         }
@@ -67,13 +67,6 @@ class CharacterStartWalk {
       for (size_t k = 1; k < length; ++k) starts_[(next_ + k) & mask_] = 0;
       next_ += length;
     }
-  }
-
-  // A byte that is neither a lead byte nor, where four-byte characters
-  // exist, a digit is a one-byte character or the trail of a two-byte one.
-  bool EndsCharacter(unsigned char byte) const {
-    if (codePage_.IsLeadByte(byte)) return false;
-    return !codePage_.HasFourByteCharacters() || byte < 0x30 || byte > 0x39;
   }
 
   const char* data_;

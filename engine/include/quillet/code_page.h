@@ -44,6 +44,14 @@ class CodePage {
   bool HasFourByteCharacters() const { return fourByte_; }
   bool IsLeadByte(unsigned char byte) const { return lead_[byte]; }
 
+  // Whether a character ends with `byte` wherever it stands: true for a byte that is
+  // neither a lead byte nor, where four-byte characters exist, a digit (a one-byte
+  // character or the trail of a two-byte one), so the next position starts a character.
+  bool EndsCharacter(unsigned char byte) const {
+    if (lead_[byte]) return false;
+    return !fourByte_ || !IsDigit(byte);
+  }
+
   // The length of the character that starts at `data`, given that `data` is a
   // character start and `available` (> 0) bytes follow it: 1, 2 or 4. A lead
   // byte in the last place counts as a 2-byte character (the step may pass

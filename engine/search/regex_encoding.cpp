@@ -1,0 +1,156 @@
+#include "search/regex_encoding.h"
+
+#include <cstring>
+
+// Helpers the library exports for encodings defined outside it (declared in its private
+// regenc.h, which is not installed).
+extern "C" {
+int onigenc_ascii_apply_all_case_fold(OnigCaseFoldType flag, OnigApplyAllCaseFoldFunc f,
+                                      void* arg);
+int onigenc_ascii_get_case_fold_codes_by_str(OnigCaseFoldType flag, const OnigUChar* p,
+                                             const OnigUChar* end, OnigCaseFoldCodeItem items[]);
+int onigenc_minimum_property_name_to_ctype(OnigEncoding enc, OnigUChar* p, OnigUChar* end);
+int onigenc_not_support_get_ctype_code_range(OnigCtype ctype, OnigCodePoint* sb_out,
+                                             const OnigCodePoint* ranges[]);
+int onigenc_always_false_is_allowed_reverse_match(const OnigUChar* s, const OnigUChar* end);
+int onigenc_is_mbc_newline_0x0a(const OnigUChar* p, const OnigUChar* end);
+}
+
+namespace quillet {
+namespace {
+
+// The library calls an encoding's functions without any context, so each code page
+// gets its own set of functions: a template over the code page number. The code page is
+// made once and never changed.
+template <int NUMBER>
+const CodePage& PageOf() {
+  static const CodePage page = CodePage::FromNumber(NUMBER);
+  return page;
+}
+
+// The library reads a character's bytes from its first one alone; the strings it is
+// given are followed by at least three readable bytes (RegexSearch pads them), so a
+// four-byte character's test never reads outside them.
+template <int NUMBER>
+int CharacterLength(const OnigUChar* p) {
+  return static_cast<int>(PageOf<NUMBER>().CharacterLength(reinterpret_cast<const char*>(p), 4));
+}
+
+template <int NUMBER>
+OnigCodePoint CodeOf(const OnigUChar* p, const OnigUChar* end) {
+  int length = CharacterLength<NUMBER>(p);
+  if (length > end - p) length = static_cast<int>(end - p);
+  OnigCodePoint code = 0;
+  for (int k = 0; k < length; ++k) code = (code << 8) | p[k];
+  return code;
+}
+
+int LengthOfCode(OnigCodePoint code) {
+  if (code <= 0xFF) return 1;
+  if (code <= 0xFFFF) return 2;
+  return 4;
+}
+
+int BytesOfCode(OnigCodePoint code, OnigUChar* out) {
+  const int length = LengthOfCode(code);
+  for (int k = 0; k < length; ++k) out[k] = static_cast<OnigUChar>(code >> (8 * (length - 1 - k)));
+  return length;
+}
+
+// Only ASCII letters fold, and only where they start a character.
+template <int NUMBER>
+int FoldCase(OnigCaseFoldType, const OnigUChar** pp, const OnigUChar* end, OnigUChar* to) {
+  const OnigUChar* p = *pp;
+  int length = CharacterLength<NUMBER>(p);
+  if (length > end - p) length = static_cast<int>(end - p);
+  if (length == 1 && p[0] >= 'A' && p[0] <= 'Z') {
+    to[0] = static_cast<OnigUChar>(p[0] + ('a' - 'A'));
+  } else {
+    std::memcpy(to, p, static_cast<size_t>(length));
+  }
+  *pp += length;
+  return length;
+}
+
+// ASCII codes have their ASCII classes; a multi-byte character is a word character (a
+// Chinese character is part of a word, as in every CJK encoding of the library); a byte
+// of 0x80 or more that is not a lead byte belongs to no class.
+int IsCodeOfClass(OnigCodePoint code, OnigCtype ctype) {
+  if (code < 0x80) return OnigEncodingASCII.is_code_ctype(code, ctype);
+  if (code <= 0xFF) return 0;
+  return ctype == ONIGENC_CTYPE_WORD || ctype == ONIGENC_CTYPE_GRAPH ||
+         ctype == ONIGENC_CTYPE_PRINT;
+}
+
+int PropertyNameToClass(OnigEncoding encoding, OnigUChar* p, OnigUChar* end) {
+  return onigenc_minimum_property_name_to_ctype(encoding, p, end);
+}
+
+// The start of the character that holds `p`: back to the nearest byte that must end a
+// character (CodePage::EndsCharacter), then forward a character at a time.
+template <int NUMBER>
+OnigUChar* LeftAdjust(const OnigUChar* start, const OnigUChar* p) {
+  const CodePage& page = PageOf<NUMBER>();
+  const OnigUChar* from = p;
+  while (from > start && !page.EndsCharacter(from[-1])) --from;
+  while (from < p) {
+    const OnigUChar* next = from + CharacterLength<NUMBER>(from);
+    if (next > p) break;
+    from = next;
+  }
+  return const_cast<OnigUChar*>(from);
+}
+
+int AlwaysInitialised() { return 1; }
+
+int AnyStringIsValid(const OnigUChar*, const OnigUChar*) { return 1; }
+
+template <int NUMBER>
+OnigEncodingType MakeEncoding(const char* name) {
+  OnigEncodingType encoding{};
+  encoding.mbc_enc_len = CharacterLength<NUMBER>;
+  encoding.name = name;
+  encoding.max_enc_len = PageOf<NUMBER>().HasFourByteCharacters() ? 4 : 2;
+  encoding.min_enc_len = 1;
+  encoding.is_mbc_newline = onigenc_is_mbc_newline_0x0a;
+  encoding.mbc_to_code = CodeOf<NUMBER>;
+  encoding.code_to_mbclen = LengthOfCode;
+  encoding.code_to_mbc = BytesOfCode;
+  encoding.mbc_case_fold = FoldCase<NUMBER>;
+  encoding.apply_all_case_fold = onigenc_ascii_apply_all_case_fold;
+  encoding.get_case_fold_codes_by_str = onigenc_ascii_get_case_fold_codes_by_str;
+  encoding.property_name_to_ctype = PropertyNameToClass;
+  encoding.is_code_ctype = IsCodeOfClass;
+  encoding.get_ctype_code_range = onigenc_not_support_get_ctype_code_range;
+  encoding.left_adjust_char_head = LeftAdjust<NUMBER>;
+  // Any byte may follow a lead byte in a character, so a byte found alone never tells
+  // that a match starts there: the library must step from a character start.
+  encoding.is_allowed_reverse_match = onigenc_always_false_is_allowed_reverse_match;
+  encoding.init = nullptr;
+  encoding.is_initialized = AlwaysInitialised;
+  encoding.is_valid_mbc_string = AnyStringIsValid;
+  encoding.flag = 0;
+  encoding.sb_range = 0x80;
+  return encoding;
+}
+
+template <int NUMBER>
+OnigEncoding EncodingOf(const char* name) {
+  static OnigEncodingType encoding = MakeEncoding<NUMBER>(name);
+  return &encoding;
+}
+
+}  // namespace
+
+OnigEncoding RegexEncodingFor(const CodePage& codePage) {
+  switch (codePage.number()) {
+    case 932: return EncodingOf<932>("Shift_JIS (CP932)");
+    case 936: return EncodingOf<936>("GBK (CP936)");
+    case 949: return EncodingOf<949>("UHC (CP949)");
+    case 950: return EncodingOf<950>("Big5 (CP950)");
+    case 54936: return EncodingOf<54936>("GB18030");
+    default: return &OnigEncodingASCII;
+  }
+}
+
+}  // namespace quillet
