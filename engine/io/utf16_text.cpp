@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "text/utf8_rule.h"
+
 namespace quillet {
 namespace {
 
@@ -38,25 +40,6 @@ size_t PutUtf8(uint32_t code, char* out) {
   out[1] = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
   out[2] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
   out[3] = static_cast<char>(0x80 | (code & 0x3F));
-  return 4;
-}
-
-// The length of the UTF-8 character that `lead` starts (0: no character starts so), and
-// the range its second byte must be in (which rules out overlong forms and surrogates).
-size_t Utf8Length(unsigned char lead, unsigned char& low, unsigned char& high) {
-  low = 0x80;
-  high = 0xBF;
-  if (lead < 0x80) return 1;
-  if (lead < 0xC2) return 0;
-  if (lead < 0xE0) return 2;
-  if (lead < 0xF0) {
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-    return 3;
-  }
-  if (lead > 0xF4) return 0;
-  if (lead == 0xF0) low = 0x90;
-  if (lead == 0xF4) high = 0x8F;
   return 4;
 }
 
@@ -196,9 +179,8 @@ size_t Utf16EncodingOutput::Encode(const unsigned char* data, size_t size) {
       at += 8;
       continue;
     }
-    unsigned char low;
-    unsigned char high;
-    const size_t length = Utf8Length(data[at], low, high);
+    const Utf8Lead lead = Utf8LeadOf(data[at]);
+    const size_t length = lead.length;
     if (length == 0) {
       error_ = TextCodingError{TextCodingError::Kind::NotUtf8, written_ + at};
       return at;
@@ -206,7 +188,7 @@ size_t Utf16EncodingOutput::Encode(const unsigned char* data, size_t size) {
     const size_t available = std::min(length, size - at);
     for (size_t k = 1; k < available; ++k) {
       const unsigned char byte = data[at + k];
-      const bool fits = k == 1 ? byte >= low && byte <= high : byte >= 0x80 && byte <= 0xBF;
+      const bool fits = k == 1 ? byte >= lead.low && byte <= lead.high : (byte & 0xC0) == 0x80;
       if (!fits) {
         error_ = TextCodingError{TextCodingError::Kind::NotUtf8, written_ + at};
         return at;
