@@ -1,0 +1,55 @@
+// A glossary of replacements applied in one pass: at each character start of a line the
+// longest FROM that begins there is replaced by its TO, and the walk goes on after the
+// matched bytes, so replaced text is never searched again (A->B and B->C do not chain).
+// The cost per byte hardly grows with the number of pairs.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "quillet/code_page.h"
+#include "text/case_fold.h"
+
+namespace quillet {
+
+struct GlossaryPair {
+  std::string from;
+  std::string to;
+};
+
+class Glossary {
+ public:
+  // Pairs with an empty FROM are left out; of pairs with the same FROM, the first counts.
+  // Ignoring case, an ASCII letter that starts a character matches either case, as in
+  // the literal searches; TO is written as given.
+  Glossary(const std::vector<GlossaryPair>& pairs, const CodePage& codePage,
+           LetterCase letterCase = LetterCase::Exact);
+
+  // Appends `line` to `out` with every match replaced; returns the number of matches.
+  size_t ReplaceAll(std::string_view line, std::string& out) const;
+
+ private:
+  static constexpr uint32_t NONE = UINT32_MAX;
+
+  struct Node {
+    std::vector<std::pair<uint8_t, uint32_t>> edges;  // sorted by byte
+    uint32_t pair = NONE;                              // the pair whose FROM ends here
+  };
+
+  uint32_t Child(uint32_t node, uint8_t byte) const;
+  // The pair of the longest FROM at `pos` (a character start) and its length.
+  uint32_t LongestAt(std::string_view line, size_t pos, size_t& length) const;
+  uint8_t Folded(std::string_view line, size_t pos, size_t characterLength) const;
+
+  CodePage codePage_;
+  bool ignoreCase_;
+  std::vector<std::string> to_;
+  std::vector<Node> nodes_;
+  std::array<uint32_t, 256> rootEdges_{};  // the root's children, NONE where none
+};
+
+}  // namespace quillet

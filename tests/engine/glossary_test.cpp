@@ -1,0 +1,123 @@
+// A glossary replaces, at each character start, the longest FROM that begins there, and
+// never searches its own replacements: a table of the rules, and random glossaries held
+// to a plain reference that tries every pair at every character start.
+#include "search/glossary.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "reference_search.h"
+
+namespace quillet {
+namespace {
+
+std::string Replaced(const std::vector<GlossaryPair>& pairs, const std::string& line,
+                     int codePage = 936, LetterCase letterCase = LetterCase::Exact) {
+  const Glossary glossary(pairs, CodePage::FromNumber(codePage), letterCase);
+  std::string out;
+  glossary.ReplaceAll(line, out);
+  return out;
+}
+
+TEST(Glossary, FollowsItsRules) {
+  struct Case {
+    const char* what;
+    std::vector<GlossaryPair> pairs;
+    std::string line;
+    LetterCase letterCase;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"the longest FROM wins", {{"ab", "X"}, {"abc", "Y"}}, "abcab", LetterCase::Exact, "YX"},
+      {"whatever the order of the pairs", {{"abc", "Y"}, {"ab", "X"}}, "abcab",
+       LetterCase::Exact, "YX"},
+      {"replacements do not chain", {{"A", "B"}, {"B", "C"}}, "AB", LetterCase::Exact, "BC"},
+      {"the leftmost start first", {{"bc", "1"}, {"ab", "2"}}, "abc", LetterCase::Exact, "2c"},
+      {"no match from a trail byte", {{"A", "x"}}, "\x81" "AA", LetterCase::Exact, "\x81" "Ax"},
+      {"Chinese terms", {{"\xD6\xD0", "zh"}, {"\xD6\xD0\xCE\xC4", "Chinese"}},
+       "\xD6\xD0\xCE\xC4\xD6\xD0", LetterCase::Exact, "Chinesezh"},
+      {"a term not found from the middle of a character", {{"\xD0\xD6", "x"}},
+       "\xD6\xD0\xD6\xD0", LetterCase::Exact, "\xD6\xD0\xD6\xD0"},
+      {"letters fold when ignoring case", {{"Error", "E"}}, "ERROR error", LetterCase::Ignore,
+       "E E"},
+      {"trail bytes never fold", {{"\x81" "a", "x"}}, "\x81" "A\x81" "a", LetterCase::Ignore,
+       "\x81" "Ax"},
+      {"the first of two equal FROMs counts", {{"a", "1"}, {"a", "2"}}, "a", LetterCase::Exact,
+       "1"},
+      {"an empty FROM is left out", {{"", "x"}, {"b", "y"}}, "ab", LetterCase::Exact, "ay"},
+      {"an empty TO deletes", {{"b", ""}}, "abba", LetterCase::Exact, "aa"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Replaced(c.pairs, c.line, 936, c.letterCase), c.expected) << c.what;
+  }
+}
+
+// The rule written plainly: at each character start, every pair is tried and the longest
+// FROM (the first pair of that length) wins.
+std::string ReferenceReplaced(const std::vector<GlossaryPair>& pairs, std::string_view line,
+                              const CodePage& page, bool ignoreCase) {
+  std::string out;
+  size_t pos = 0;
+  while (pos < line.size()) {
+    const GlossaryPair* best = nullptr;
+    for (const GlossaryPair& pair : pairs) {
+      if (pair.from.empty() || (best != nullptr && pair.from.size() <= best->from.size())) {
+        continue;
+      }
+      if (fuzz::StartsWithAt(line, pos, pair.from, ignoreCase, page)) best = &pair;
+    }
+    if (best != nullptr) {
+      out += best->to;
+      pos += best->from.size();
+    } else {
+      const size_t step = fuzz::CharacterStep(line, pos, page);
+      out.append(line.substr(pos, step));
+      pos += step;
+    }
+  }
+  return out;
+}
+
+TEST(Glossary, AgreesWithTryingEveryPairAtEveryCharacterStart) {
+  const std::string alphabet = std::string("aAb\x81\x30\x41\xD6\xD0", 8);
+  std::mt19937 random(1213);
+  const auto text = [&](size_t most) {
+    std::string out(random() % (most + 1), ' ');
+    for (char& c : out) c = alphabet[random() % alphabet.size()];
+    return out;
+  };
+  for (int number : {936, 54936, 1252}) {
+    const CodePage page = CodePage::FromNumber(number);
+    for (int round = 0; round < 3000; ++round) {
+      std::vector<GlossaryPair> pairs(1 + random() % 6);
+      for (GlossaryPair& pair : pairs) pair = {text(4), text(3)};
+      const std::string line = text(30);
+      const bool ignoreCase = round % 2 == 1;
+      const Glossary glossary(pairs, page, ignoreCase ? LetterCase::Ignore : LetterCase::Exact);
+      std::string out;
+      glossary.ReplaceAll(line, out);
+      ASSERT_EQ(out, ReferenceReplaced(pairs, line, page, ignoreCase))
+          << "code page " << number << ", line " << testing::PrintToString(line);
+    }
+  }
+}
+
+TEST(Glossary, TenThousandTermsEachFound) {
+  std::vector<GlossaryPair> pairs;
+  std::string line;
+  std::string expected;
+  for (int k = 0; k < 10000; ++k) {
+    pairs.push_back({"term" + std::to_string(k) + ";", "<" + std::to_string(k) + ">"});
+  }
+  for (int k = 0; k < 10000; k += 997) {
+    line += "term" + std::to_string(k) + "; ";
+    expected += "<" + std::to_string(k) + "> ";
+  }
+  EXPECT_EQ(Replaced(pairs, line), expected);
+}
+
+}  // namespace
+}  // namespace quillet
