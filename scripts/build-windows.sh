@@ -18,8 +18,8 @@ esac
 # The presets mingw-i686 and mingw-x86_64 (CMakePresets.json) hold the toolchain and the
 # build folder. Only the program is built here; scripts/gui-test.sh turns the test suites on.
 cd "$root"
-oniguruma=$("$root/scripts/oniguruma-windows.sh" "$arch")
-cmake --preset "mingw-$arch" -DQUILLET_BUILD_TESTS=OFF -DQUILLET_ONIGURUMA_ROOT="$oniguruma" "$@" >&2
+"$root/scripts/oniguruma.sh" "$arch" >/dev/null
+cmake --preset "mingw-$arch" -DQUILLET_BUILD_TESTS=OFF "$@" >&2
 cmake --build --preset "mingw-$arch" --target Quillet quillet -j 2 >&2
 
 echo "$build/ui/Quillet.exe"

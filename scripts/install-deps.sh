@@ -4,7 +4,7 @@
 set -euo pipefail
 
 what=${1:-all}
-native_pkgs=(cmake ninja-build g++ libgtest-dev clang libclang-rt-14-dev libcli11-dev libonig-dev gettext locales
+native_pkgs=(cmake ninja-build g++ libgtest-dev clang libclang-rt-14-dev libcli11-dev gettext locales
   dpkg-dev man-db bsdutils)  # bsdutils: script(1), the pseudo-terminal of the progress test
 # wine64 and the x86_64 compilers: where 32-bit code cannot run, the Wine tests use a 64-bit
 # build of the same sources (see scripts/wine-env.sh).
@@ -39,26 +39,35 @@ make_locales() {
   done
 }
 
+# The regular-expression library, built from Debian's source package for each target
+# (scripts/oniguruma.sh says why not from its binary package).
+build_oniguruma() {
+  local arch
+  local arches=(native)
+  [ "$what" = all ] && arches+=(x86_64 i686)
+  for arch in "${arches[@]}"; do
+    bash "$(dirname "${BASH_SOURCE[0]}")/oniguruma.sh" "$arch" >/dev/null
+  done
+}
+
 missing=()
 for p in "${pkgs[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
     missing+=("$p")
   fi
 done
-if [ ${#missing[@]} -eq 0 ]; then
-  make_locales
-  exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing packages: ${missing[*]}; run this script as root to install them." >&2
+    exit 1
+  fi
+  echo "Installing: ${missing[*]}"
+  if printf '%s\n' "${missing[@]}" | grep -q ':i386$'; then
+    dpkg --add-architecture i386
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
-
-if [ "$(id -u)" -ne 0 ]; then
-  echo "Missing packages: ${missing[*]}; run this script as root to install them." >&2
-  exit 1
-fi
-echo "Installing: ${missing[*]}"
-if printf '%s\n' "${missing[@]}" | grep -q ':i386$'; then
-  dpkg --add-architecture i386
-fi
-export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 make_locales
+build_oniguruma

@@ -1,19 +1,24 @@
 #!/usr/bin/env bash
-# Builds Oniguruma, the regular-expression library, as a static library for a Windows
-# target from Debian's source package (Debian packages it for Linux only), and prints the
-# folder it is installed in: build/deps/oniguruma-ARCH. Does nothing but print it when the
-# library is there already.
+# Builds Oniguruma, the regular-expression library, as a static library from Debian's
+# source package, for this machine (native) or a Windows target (Debian packages it for
+# Linux only), and prints the folder it is installed in: build/deps/oniguruma-ARCH. Does
+# nothing but print it when the library is there already.
+#
+# Debian's shared library is not used: it also exports POSIX regex functions under the C
+# library's names (regcomp, regexec, ...), which would take the place of the C library's
+# in every program linked with it. The static build leaves that interface out.
 #
 # apt-get source needs a deb-src entry; where the machine's apt list has none, one is added
 # for the machine's own suite (as root).
-# Usage: scripts/oniguruma-windows.sh i686|x86_64
+# Usage: scripts/oniguruma.sh native|i686|x86_64
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-arch=${1:?usage: oniguruma-windows.sh i686|x86_64}
+arch=${1:?usage: oniguruma.sh native|i686|x86_64}
 case "$arch" in
-  i686 | x86_64) ;;
-  *) echo "oniguruma-windows.sh: unknown architecture '$arch' (i686 or x86_64)" >&2; exit 2 ;;
+  native) toolchain=() ;;
+  i686 | x86_64) toolchain=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$arch.cmake") ;;
+  *) echo "oniguruma.sh: unknown architecture '$arch' (native, i686 or x86_64)" >&2; exit 2 ;;
 esac
 deps="$root/build/deps"
 prefix="$deps/oniguruma-$arch"
@@ -28,14 +33,14 @@ has_deb_src() {
 
 add_deb_src() {
   if [ "$(id -u)" -ne 0 ]; then
-    echo "oniguruma-windows.sh: apt has no deb-src entry; run this script as root to add one." >&2
+    echo "oniguruma.sh: apt has no deb-src entry; run this script as root to add one." >&2
     exit 1
   fi
   local suite uri
   suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
   uri=$(grep -rhsoE '^URIs: *[^ ]+/debian$' /etc/apt/sources.list.d/ | head -n 1 | sed 's/^URIs: *//')
   uri=${uri:-http://deb.debian.org/debian}
-  echo "oniguruma-windows.sh: adding a deb-src entry for $suite ($uri)" >&2
+  echo "oniguruma.sh: adding a deb-src entry for $suite ($uri)" >&2
   cat >/etc/apt/sources.list.d/quillet-deb-src.sources <<SOURCES
 Types: deb-src
 URIs: $uri
@@ -60,9 +65,11 @@ if [ -z "$src" ]; then
 fi
 
 work="$deps/oniguruma-build-$arch"
-cmake -S "$src" -B "$work" -G Ninja \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$arch.cmake" \
+cmake -S "$src" -B "$work" -G Ninja "${toolchain[@]}" \
   -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_POSITION_INDEPENDENT_CODE=ON \
+  -DENABLE_POSIX_API=OFF \
+  -DENABLE_BINARY_COMPATIBLE_POSIX_API=OFF \
   -DCMAKE_INSTALL_PREFIX="$prefix" \
   -DBUILD_SHARED_LIBS=OFF \
   -DINSTALL_DOCUMENTATION=OFF \
