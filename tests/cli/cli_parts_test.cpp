@@ -39,7 +39,8 @@ TEST(ProgressLine, BytesSpeedTimeLeftAndFiles) {
 TEST(ProgressMeter, WritesNothingButMessagesWhenNotShown) {
   std::string written;
   {
-    ProgressMeter meter([&written](std::string_view text) { written += text; }, false, 100, 1);
+    ProgressMeter meter({[&written](std::string_view text) { written += text; }, nullptr, nullptr, {}},
+                        false, 100, 1);
     meter.FileStarted();
     meter.Advance(50);
     meter.Print("note\n");

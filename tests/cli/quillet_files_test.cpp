@@ -97,7 +97,7 @@ TEST(QuilletStreams, EveryKindOfStreamServesAsSourceAndSave) {
     fs::remove(dir.File("saved.txt"));
   }
   // A round trip: LF out of one run, CR LF back out of the next.
-  const Outcome roundTrip = Shell(dir, "$Q -q -e GBK --eol lf in.txt - | $Q -q -e GBK - -");
+  const Outcome roundTrip = Shell(dir, "$Q -q -e GBK --eol lf in.txt - | $Q -q -e GBK --eol crlf - -");
   EXPECT_EQ(roundTrip.out, GBK_SOURCE);
   EXPECT_EQ(roundTrip.err, "");
 }
@@ -145,7 +145,7 @@ TEST(QuilletManyFiles, RecursiveWalksFoldersKeepingPathsAndSkipsBinaryFiles) {
                                                 {"logs/top.txt", "t\r\n"},
                                                 {"logs/deep", "(folder)"},
                                                 {"logs/deep/er", "(folder)"},
-                                                {"logs/deep/er/low.txt", "l\r\n"}}));
+                                                {"logs/deep/er/low.txt", "l\n"}}));
   EXPECT_NE(result.err.find("logs/deep/image.bin: skipped (binary file)\n"), std::string::npos)
       << result.err;
   EXPECT_NE(result.err.find("2 files, 0 failed\n"), std::string::npos) << result.err;
@@ -157,9 +157,9 @@ TEST(QuilletInPlace, EditsEachSourceWithOrWithoutABackup) {
     const char* option;
     std::map<std::string, std::string> after;
   } cases[] = {
-      {"no backup", "--in-place", {{"a.txt", "> a\r\n"}, {"same.txt", "> kept\r\n"}}},
+      {"no backup", "--in-place", {{"a.txt", "> a\n"}, {"same.txt", "> kept\r\n"}}},
       {"backup", "--in-place=.orig",
-       {{"a.txt", "> a\r\n"}, {"a.txt.orig", "a\n"}, {"same.txt", "> kept\r\n"}}},
+       {{"a.txt", "> a\n"}, {"a.txt.orig", "a\n"}, {"same.txt", "> kept\r\n"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -282,7 +282,7 @@ TEST(QuilletLineEnds, EachEolForm) {
     const char* option;
     const char* saved;
   } cases[] = {
-      {"", "a\r\nb\r\nc"},
+      {"", "a\r\nb\nc"},
       {"--eol crlf", "a\r\nb\r\nc"},
       {"--eol lf", "a\nb\nc"},
       {"--eol keep", "a\r\nb\nc"},
