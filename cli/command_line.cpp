@@ -277,7 +277,7 @@ SpeltArguments SpellOut(const CLI::App& app, const std::vector<std::string>& typ
         hint += (hint.empty() ? "--" : ", --") + name;
       }
       if (!match.candidates.empty()) {
-        out.error = UsageError{UsageProblem::AmbiguousOption, arg, {}, hint};
+        out.error = UsageError{UsageProblem::AmbiguousOption, "--" + typedName, {}, hint};
       } else {
         const std::string nearest = NearestOption(typedName, longNames);
         out.error = UsageError{UsageProblem::UnknownOption, arg, {},

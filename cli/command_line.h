@@ -45,7 +45,7 @@ struct CommandLine {
 // What is wrong with the arguments; the front end words it for the user.
 enum class UsageProblem {
   UnknownOption,    // subject: the option as given; hint: the nearest option, if any
-  AmbiguousOption,  // subject: the option as given; hint: the options it begins
+  AmbiguousOption,  // subject: the option's name as given; hint: the options it begins
   MissingValue,     // subject: the option's long name
   UnexpectedValue,  // subject: the option's long name
   NotAnInteger,     // subject: the option's long name; value: the text given

@@ -81,8 +81,7 @@ std::string ProgressLine(uint64_t done, int64_t total, double seconds, size_t fi
                                  [](const Part& a, const Part& b) { return a.rank < b.rank; }));
     line = joined();
   }
-  // The last part left is digits and units, one column a byte.
-  if (columns > 0 && width(line) > columns) line.resize(columns);
+  if (columns > 0 && width(line) > columns) line.clear();  // not even one part fits
   return line;
 }
 

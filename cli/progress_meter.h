@@ -25,8 +25,8 @@ using TextMeasure = std::function<size_t(std::string_view)>;
 // "12.0 MiB / 128.0 MiB  9%  48.0 MiB/s  2s left  file 2/8"; without a
 // total (a stream), the bytes done and the speed. `files` 1 leaves out the
 // file count. Within `columns` (0: any width), as `measure` counts them:
-// the speed goes first, then the bytes, the time left and the file count,
-// and the last part left is cut.
+// the speed goes first, then the bytes, the time left and the file count;
+// empty when not even the last part left fits.
 std::string ProgressLine(uint64_t done, int64_t total, double seconds, size_t file, size_t files,
                          const ProgressWords& words = {}, size_t columns = 0,
                          const TextMeasure& measure = nullptr);

@@ -257,6 +257,53 @@ TEST(QuilletProgram, ExitCodesTellSuccessRunErrorsAndBadUsage) {
   }
 }
 
+// Options as people type them: a SOURCE alone, shortened and misspelt long
+// options, values in any case, a backup suffix given apart.
+TEST(QuilletProgram, OptionsAsTypedByGrepAndSedUsers) {
+  const std::string source = "a\r\nb\nc";
+  const struct {
+    std::vector<std::string> args;
+    int exitCode;
+    const char* out;
+    const char* errorText;  // a part of standard error
+  } cases[] = {
+      {{"in.txt"}, 0, "a\r\nb\nc", "Finished; lines written: 3\n"},
+      {{"-q", "--eol=CRLF", "in.txt"}, 0, "a\r\nb\r\nc", ""},
+      {{"-q", "--eo", "Lf", "in.txt", "-"}, 0, "a\nb\nc", ""},
+      {{"-q", "--ignore-cas", "-f", "B", "--add-h=>", "in.txt"}, 0, ">b\n", ""},
+      {{"--filt=B", "in.txt"}, 2, "", "option --filt is ambiguous; it could be --filter, --filter-file\n"},
+      {{"-q", "--in", "x", "in.txt"}, 2, "",
+       "option --in is ambiguous; it could be --in-place, --include\n"},
+      {{"--keep=1", "in.txt"}, 2, "", "option --keep is ambiguous; it could be --keep-head, --keep-tail\n"},
+      {{"--ignorecase", "in.txt"}, 2, "", "unknown option --ignorecase; did you mean --ignore-case?\n"},
+      {{"--Quiet", "in.txt"}, 2, "", "unknown option --Quiet; did you mean --quiet?\n"},
+      {{"--recusrive", "in.txt"}, 2, "", "unknown option --recusrive; did you mean --recursive?\n"},
+      {{"--dryrun", "in.txt"}, 2, "", "unknown option --dryrun; did you mean --dry-run?\n"},
+      {{"--frobnicate", "in.txt"}, 2, "", "unknown option --frobnicate\n"},
+      {{"--eol", "unix", "in.txt"}, 2, "", "--eol: unknown value \"unix\" (valid: keep, crlf, lf)\n"},
+      {{"--in-place", ".bak", "in.txt"}, 2, "",
+       ".bak names no file; a backup suffix is joined to the option: --in-place=.bak"},
+      {{"--in-pl", "~", "in.txt"}, 2, "", "--in-place=~ (nothing was changed)"},
+      {{"-R", "--in-place", ".orig", "."}, 2, "", "--in-place=.orig"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    TempDir dir;
+    WriteBytes(dir.File("in.txt"), source);
+    const Outcome result = RunQuillet(dir, "C.UTF-8", c.args);
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_NE(result.err.find(c.errorText), std::string::npos) << result.err;
+    EXPECT_EQ(ReadBytes(dir.File("in.txt")), source);
+    EXPECT_FALSE(Exists(dir.File("in.txt.bak")));
+  }
+  // A suffix-like name that is a file is a SOURCE like any other.
+  TempDir dir;
+  WriteBytes(dir.File(".bak"), "x\n");
+  EXPECT_EQ(RunQuillet(dir, "C.UTF-8", {"-q", "--add-head", ">", "--in-place", ".bak"}).exitCode, 0);
+  EXPECT_EQ(ReadBytes(dir.File(".bak")), ">x\n");
+}
+
 TEST(QuilletProgram, MessagesInTheUsersLanguageWhenTheTerminalCanShowIt) {
   TempDir dir;
   WriteBytes(dir.File("in.txt"), "a\r\n");
