@@ -102,14 +102,19 @@ std::vector<std::string> MatchingFiles(const std::string& pattern) {
     const std::wstring name = found.cFileName;
     if (name == L"." || name == L"..") continue;
     // Listed whole and matched here: FindFirstFile would match 8.3 short names too.
-    if (NameMatches(glob, Narrow(name, CP_UTF8).value_or(std::string()), true)) names.push_back(name);
+    const std::optional<std::string> utf8 = Narrow(name, CP_UTF8);
+    if (utf8 && NameMatches(glob, *utf8, true)) names.push_back(name);
   } while (FindNextFileW(search, &found));
   FindClose(search);
   std::sort(names.begin(), names.end(), [](const std::wstring& a, const std::wstring& b) {
     return _wcsicmp(a.c_str(), b.c_str()) < 0;
   });
   std::vector<std::string> paths;
-  for (const std::wstring& name : names) paths.push_back(folder + *Narrow(name, CP_UTF8));
+  for (const std::wstring& name : names) {
+    // A name that starts with a dash would be read as an option.
+    const std::string prefix = folder.empty() && name[0] == L'-' ? ".\\" : folder;
+    paths.push_back(prefix + Narrow(name, CP_UTF8).value_or(std::string()));
+  }
   return paths;
 }
 
