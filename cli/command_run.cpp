@@ -287,7 +287,7 @@ int RunCommand(const Terminal& terminal, const CommandLine& command, const LineO
   const bool manyFiles = command.outDir || command.inPlace;
   JobPlan plan;
   if (manyFiles) {
-    const FileRules rules{command.hidden, command.includes,     command.excludes,
+    const FileRules rules{command.hidden,      command.includes,     command.excludes,
                           command.excludeDirs, command.backupSuffix, command.inPlace};
     plan = PlanJobs(command.sources, command.outDir, command.recursive, rules);
   } else {
@@ -316,7 +316,9 @@ int RunCommand(const Terminal& terminal, const CommandLine& command, const LineO
   for (const SkippedFile& skipped : plan.skipped) {
     if (!skipped.error) {
       switch (skipped.reason) {
-        case SkipReason::Binary: context.Report(context.Say(Message::SkippedBinary, {skipped.path})); break;
+        case SkipReason::Binary:
+          context.Report(context.Say(Message::SkippedBinary, {skipped.path}));
+          break;
         case SkipReason::Backup:
           context.Report(context.Say(Message::SkippedBackup, {skipped.path, command.backupSuffix}));
           break;

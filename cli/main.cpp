@@ -149,10 +149,12 @@ int main(int argc, char** argv) {
   // "--in-place .bak" would edit in place with no backup and then fail on
   // ".bak": stop before any file is touched.
   if (command.inPlace && command.backupSuffix.empty() && command.pathAfterInPlace &&
-      quillet::cli::LooksLikeSuffix(*command.pathAfterInPlace) &&
-      !quillet::NativeFileSystem().AnyEntryMatches(terminal.ToEnginePath(*command.pathAfterInPlace))) {
-    return UsageError(terminal, Describe(terminal, {quillet::cli::UsageProblem::SuffixApart,
-                                                    *command.pathAfterInPlace, {}, {}}));
+      quillet::cli::LooksLikeSuffix(*command.pathAfterInPlace)) {
+    const std::string& suffix = *command.pathAfterInPlace;
+    if (!quillet::NativeFileSystem().AnyEntryMatches(terminal.ToEnginePath(suffix))) {
+      return UsageError(terminal, Describe(terminal, {quillet::cli::UsageProblem::SuffixApart,
+                                                      suffix, {}, {}}));
+    }
   }
   if (command.options.filter.on) {
     if (const std::string error = ComposeFilter(terminal, command, *codePage); !error.empty()) {
