@@ -303,6 +303,22 @@ TEST(ParseCommandLine, FileOptionsSayWhichFilesAndHow) {
   }
 }
 
+// Only the arguments in SOURCE position reach the expander (Windows'
+// wildcards): option values, also those of joined short options, stay.
+TEST(ParseCommandLine, OnlyPathsAreExpanded) {
+  const Args args = {"-f", "*.a", "-qe", "GBK", "--out-dir", "o*", "*.txt", "--eol=lf", "--", "-x*"};
+  std::vector<size_t> asked;
+  const ParseResult parsed = ParseCommandLine(args, [&](size_t index) {
+    asked.push_back(index);
+    return Args{args[index] + "1", args[index] + "2"};
+  });
+  ASSERT_FALSE(parsed.error.has_value()) << parsed.error->subject;
+  EXPECT_EQ(asked, (std::vector<size_t>{6, 9}));
+  EXPECT_EQ(parsed.command.sources, (Args{"*.txt1", "*.txt2", "-x*1", "-x*2"}));
+  EXPECT_EQ(parsed.command.filterTexts, Args{"*.a"});
+  EXPECT_EQ(parsed.command.outDir, "o*");
+}
+
 std::set<std::string> OptionNames(std::string text, bool manPage) {
   if (manPage) {
     for (size_t at; (at = text.find("\\-")) != std::string::npos;) text.erase(at, 1);
