@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <map>
+#include <cctype>
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
 #include "edit_options.h"
+#include "option_spelling.h"
 #include "quillet/integer_text.h"
 
 namespace quillet::cli {
@@ -20,7 +22,8 @@ struct TypedValues {
   std::string filterFile, encoding;
   std::map<std::string, std::string> edits;  // by the option's long name
   std::string outDir, jobs, eol;
-  bool inPlace = false, recursive = false, dryRun = false;
+  std::vector<std::string> includes, excludes, excludeDirs;
+  bool inPlace = false, recursive = false, hidden = false, dryRun = false;
   bool quiet = false, help = false, version = false, ignoreCase = false, chars = false;
   std::vector<std::string> paths;
 };
@@ -32,7 +35,7 @@ class HelpFormatter : public CLI::Formatter {
   explicit HelpFormatter(const Localize& localize) : localize_(localize) {}
 
   // The usage, then the option groups in the order of their first option,
-  // then the footer.
+  // then the rules of the edits and the footer.
   std::string make_help(const CLI::App* app, std::string, CLI::AppFormatMode) const override {
     std::string out = FormatMessage(localize_(TextOf(Message::HelpUsage)),
                                      {PROGRAM_NAME, PROGRAM_NAME, PROGRAM_NAME}) + "\n" +
@@ -43,7 +46,8 @@ class HelpFormatter : public CLI::Formatter {
         return option->get_group() == group && option->nonpositional();
       }));
     }
-    return out + "\n" + app->get_footer() + "\n";
+    return out + "\n" + localize_(TextOf(Message::HelpEditRules)) + "\n\n" + app->get_footer() +
+           "\n";
   }
 
  private:
@@ -96,12 +100,22 @@ void DefineOptions(CLI::App& app, TypedValues& values, const Localize& localize)
   }
   flag("--chars", values.chars, Message::HelpChars, edits);
   text("-e,--encoding", values.encoding, "NAME", Message::HelpEncoding, encoding);
-  text("--eol", values.eol, "crlf|lf|keep", Message::HelpEol, output);
+  text("--eol", values.eol, "keep|crlf|lf", Message::HelpEol, output);
   flag("-q,--quiet", values.quiet, Message::HelpQuiet, output);
   flag("-n,--dry-run", values.dryRun, Message::HelpDryRun, output);
   text("-o,--out-dir", values.outDir, "DIR", Message::HelpOutDir, files);
   flag("--in-place", values.inPlace, Message::HelpInPlace, files);
   flag("-R,--recursive", values.recursive, Message::HelpRecursive, files);
+  flag("--hidden", values.hidden, Message::HelpHidden, files);
+  const auto globs = [&](const char* name, std::vector<std::string>& value, Message description) {
+    app.add_option(name, value, describe(description))
+        ->type_name("GLOB")
+        ->allow_extra_args(false)
+        ->group(files);
+  };
+  globs("--include", values.includes, Message::HelpInclude);
+  globs("--exclude", values.excludes, Message::HelpExclude);
+  globs("--exclude-dir", values.excludeDirs, Message::HelpExcludeDir);
   text("-j,--jobs", values.jobs, "N", Message::HelpJobs, files);
   app.add_option("paths", values.paths)->group("");
 }
@@ -166,14 +180,22 @@ std::optional<UsageError> ReadFileOptions(const CLI::App& app, const TypedValues
     const struct {
       const char* name;
       LineEnd lineEnd;
-    } choices[] = {{"crlf", LineEnd::CrLf}, {"lf", LineEnd::Lf}, {"keep", LineEnd::Keep}};
+    } choices[] = {{"keep", LineEnd::Keep}, {"crlf", LineEnd::CrLf}, {"lf", LineEnd::Lf}};
+    std::string typed = values.eol;
+    for (char& c : typed) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     const auto* choice = std::find_if(std::begin(choices), std::end(choices),
-                                      [&values](const auto& c) { return values.eol == c.name; });
+                                      [&typed](const auto& c) { return typed == c.name; });
     if (choice == std::end(choices)) {
-      return UsageError{UsageProblem::UnknownChoice, "--eol", values.eol};
+      std::string names;
+      for (const auto& c : choices) names += std::string(names.empty() ? "" : ", ") + c.name;
+      return UsageError{UsageProblem::UnknownChoice, "--eol", values.eol, names};
     }
     command.lineEnd = choice->lineEnd;
   }
+  command.hidden = values.hidden;
+  command.includes = values.includes;
+  command.excludes = values.excludes;
+  command.excludeDirs = values.excludeDirs;
   return std::nullopt;
 }
 
@@ -197,15 +219,105 @@ std::vector<std::string> WithBackupSuffixTaken(const std::vector<std::string>& a
   return out;
 }
 
+// The arguments with each long option spelt out whole and each path as
+// `expand` gives it; or what is wrong with an option.
+struct SpeltArguments {
+  std::vector<std::string> args;
+  std::optional<UsageError> error;
+  std::optional<std::string> pathAfterInPlace;
+};
+
+SpeltArguments SpellOut(const CLI::App& app, const std::vector<std::string>& typed,
+                        const SourceExpander& expand) {
+  std::vector<std::string> longNames;
+  for (const CLI::Option* option : app.get_options()) {
+    for (const std::string& name : option->get_lnames()) longNames.push_back(name);
+  }
+  const auto takesValue = [&app](const std::string& name) {
+    const CLI::Option* option = app.get_option_no_throw(name);
+    return option != nullptr && option->get_expected_min() > 0;
+  };
+  SpeltArguments out;
+  const auto addPath = [&](size_t k) {
+    if (!expand) {
+      out.args.push_back(typed[k]);
+      return;
+    }
+    for (std::string& path : expand(k)) out.args.push_back(std::move(path));
+  };
+  bool optionsEnded = false;
+  for (size_t k = 0; k < typed.size(); ++k) {
+    const std::string& arg = typed[k];
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      addPath(k);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      out.args.push_back(arg);
+      continue;
+    }
+    if (arg[1] != '-') {
+      // Short options, maybe several in one argument; the first that takes a
+      // value takes the rest, or the next argument.
+      out.args.push_back(arg);
+      for (size_t c = 1; c < arg.size(); ++c) {
+        if (!takesValue(std::string{'-', arg[c]})) continue;
+        if (c + 1 == arg.size() && k + 1 < typed.size()) out.args.push_back(typed[++k]);
+        break;
+      }
+      continue;
+    }
+    const size_t equals = arg.find('=');
+    const std::string typedName = arg.substr(2, equals == std::string::npos ? equals : equals - 2);
+    const LongOptionMatch match = MatchLongOption(typedName, longNames);
+    if (match.name.empty()) {
+      std::string hint;
+      for (const std::string& name : match.candidates) {
+        hint += (hint.empty() ? "--" : ", --") + name;
+      }
+      if (!match.candidates.empty()) {
+        out.error = UsageError{UsageProblem::AmbiguousOption, "--" + typedName, {}, hint};
+      } else {
+        const std::string nearest = NearestOption(typedName, longNames);
+        out.error = UsageError{UsageProblem::UnknownOption, arg, {},
+                               nearest.empty() ? "" : "--" + nearest};
+      }
+      return out;
+    }
+    const std::string name = "--" + match.name;
+    out.args.push_back(equals == std::string::npos ? name : name + arg.substr(equals));
+    if (equals != std::string::npos || k + 1 == typed.size()) continue;
+    if (takesValue(name)) {
+      out.args.push_back(typed[++k]);
+    } else if (name == "--in-place" && (typed[k + 1].empty() || typed[k + 1][0] != '-')) {
+      out.pathAfterInPlace = typed[k + 1];
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
-ParseResult ParseCommandLine(const std::vector<std::string>& typedArgs) {
+bool LooksLikeSuffix(const std::string& path) {
+  return path.size() >= 1 && (path[0] == '.' || path[0] == '~') && path != "." && path != ".." &&
+         path.find_first_of("/\\") == std::string::npos;
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& typedArgs,
+                             const SourceExpander& expand) {
   ParseResult result;
   TypedValues values;
   CLI::App app("", "quillet");
   DefineOptions(app, values, InEnglish);
+  SpeltArguments spelt = SpellOut(app, typedArgs, expand);
+  if (spelt.error) {
+    result.error = spelt.error;
+    return result;
+  }
+  result.command.pathAfterInPlace = spelt.pathAfterInPlace;
   std::string backupSuffix;
-  const std::vector<std::string> args = WithBackupSuffixTaken(typedArgs, backupSuffix);
+  const std::vector<std::string> args = WithBackupSuffixTaken(spelt.args, backupSuffix);
 
   // CLI11 lets a flag take "true" ("--quiet=true"); a flag takes no value at
   // all. The value of an option given as the next argument is not looked at.
@@ -298,14 +410,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& typedArgs) {
     result.error = UsageError{UsageProblem::RecursiveAlone, {}, {}};
     return result;
   }
-  if (values.paths.size() != 2) {
-    result.error = values.paths.size() < 2
-                       ? UsageError{UsageProblem::MissingPaths, {}, {}}
+  if (values.paths.empty() || values.paths.size() > 2) {
+    result.error = values.paths.empty()
+                       ? UsageError{UsageProblem::MissingSource, {}, {}}
                        : UsageError{UsageProblem::ExtraArgument, values.paths[2], {}};
     return result;
   }
   command.sourcePath = values.paths[0];
-  command.savePath = values.paths[1];
+  command.savePath = values.paths.size() == 2 ? values.paths[1] : "-";
   return result;
 }
 

@@ -287,16 +287,22 @@ int RunCommand(const Terminal& terminal, const CommandLine& command, const LineO
   const bool manyFiles = command.outDir || command.inPlace;
   JobPlan plan;
   if (manyFiles) {
-    plan = PlanJobs(command.sources, command.outDir, command.recursive);
+    const FileRules rules{command.hidden,      command.includes,     command.excludes,
+                          command.excludeDirs, command.backupSuffix, command.inPlace};
+    plan = PlanJobs(command.sources, command.outDir, command.recursive, rules);
   } else {
     plan.jobs.push_back({command.sourcePath, command.savePath});
   }
-  // Progress shares the screen with nothing else: not while the data itself
-  // goes to the terminal.
-  const bool dataOnScreen = (command.dryRun || command.savePath == STANDARD_STREAM) &&
-                            terminal.IsTerminal(Stream::Out);
-  ProgressMeter meter([&terminal](std::string_view text) { terminal.Write(Stream::Err, text); },
-                      !command.dryRun && !dataOnScreen && terminal.IsTerminal(Stream::Err),
+  // Progress shares the screen with nothing else: not while the data goes
+  // to standard output, which may be the terminal or a pager on it.
+  const bool dataOnStdout = command.dryRun || command.savePath == STANDARD_STREAM;
+  ProgressScreen screen{
+      [&terminal](std::string_view text) { terminal.Write(Stream::Err, text); },
+      [&terminal] { return terminal.Columns(Stream::Err); },
+      [&terminal](std::string_view text) { return terminal.TextColumns(text); },
+      {terminal.Text(TextOf(Message::ProgressLeft)), terminal.Text(TextOf(Message::ProgressFile))}};
+  ProgressMeter meter(std::move(screen),
+                      !command.quiet && !dataOnStdout && terminal.IsTerminal(Stream::Err),
                       TotalBytes(plan.jobs), plan.jobs.size());
   // Files run at once, each in parts over the threads left to it.
   const unsigned threads = command.dryRun ? 1 : command.jobs > 0 ? command.jobs : HardwareThreads();
@@ -309,7 +315,17 @@ int RunCommand(const Terminal& terminal, const CommandLine& command, const LineO
   size_t failed = 0;
   for (const SkippedFile& skipped : plan.skipped) {
     if (!skipped.error) {
-      context.Report(context.Say(Message::SkippedBinary, {skipped.path}));
+      switch (skipped.reason) {
+        case SkipReason::Binary:
+          context.Report(context.Say(Message::SkippedBinary, {skipped.path}));
+          break;
+        case SkipReason::Backup:
+          context.Report(context.Say(Message::SkippedBackup, {skipped.path, command.backupSuffix}));
+          break;
+        case SkipReason::Temporary:
+          context.Report(context.Say(Message::SkippedTemporary, {skipped.path}));
+          break;
+      }
     } else {
       context.Report(std::string(PROGRAM_NAME) + ": " + skipped.path + ": " +
                      terminal.ErrorText(skipped.error));
@@ -337,7 +353,9 @@ int RunCommand(const Terminal& terminal, const CommandLine& command, const LineO
                              plan.skipped.begin(), plan.skipped.end(),
                              [](const SkippedFile& s) { return static_cast<bool>(s.error); }));
   if (manyFiles && (!command.quiet || failed > 0)) {
-    context.Report(context.Say(Message::Summary, {std::to_string(files), std::to_string(failed)}));
+    const std::string summary = terminal.PluralText(TextOf(Message::SummaryOne),
+                                                    TextOf(Message::Summary), files);
+    context.Report(FormatMessage(summary, {std::to_string(files), std::to_string(failed)}));
   }
   return failed > 0 ? EXIT_RUN_FAILED : EXIT_SUCCESS_RUN;
 }

@@ -35,21 +35,28 @@ int UsageError(const Terminal& terminal, const std::string& text) {
 std::string Describe(const Terminal& terminal, const quillet::cli::UsageError& error) {
   using quillet::cli::UsageProblem;
   switch (error.problem) {
-    case UsageProblem::UnknownOption: return Say(terminal, Message::UnknownOption, {error.subject});
+    case UsageProblem::UnknownOption:
+      if (!error.hint.empty()) {
+        return Say(terminal, Message::UnknownOptionNear, {error.subject, error.hint});
+      }
+      return Say(terminal, Message::UnknownOption, {error.subject});
+    case UsageProblem::AmbiguousOption:
+      return Say(terminal, Message::AmbiguousOption, {error.subject, error.hint});
     case UsageProblem::MissingValue: return Say(terminal, Message::MissingValue, {error.subject});
     case UsageProblem::UnexpectedValue:
       return Say(terminal, Message::UnexpectedValue, {error.subject});
     case UsageProblem::NotAnInteger:
       return Say(terminal, Message::NotAnInteger, {error.subject, error.value});
-    case UsageProblem::MissingPaths: return Say(terminal, Message::MissingPaths);
     case UsageProblem::ExtraArgument: return Say(terminal, Message::ExtraArgument, {error.subject});
     case UsageProblem::UnknownChoice:
-      return Say(terminal, Message::UnknownChoice, {error.subject, error.value});
+      return Say(terminal, Message::UnknownChoice, {error.subject, error.value, error.hint});
     case UsageProblem::NotPositive:
       return Say(terminal, Message::NotPositive, {error.subject, error.value});
     case UsageProblem::Conflict: return Say(terminal, Message::Conflict, {error.subject, error.value});
     case UsageProblem::MissingSource: return Say(terminal, Message::MissingSource);
     case UsageProblem::RecursiveAlone: return Say(terminal, Message::RecursiveAlone);
+    case UsageProblem::SuffixApart:
+      return Say(terminal, Message::SuffixApart, {error.subject, error.subject});
   }
   return {};
 }
@@ -110,7 +117,8 @@ std::string ComposeFilter(const Terminal& terminal, CommandLine& command,
 int main(int argc, char** argv) {
   const Terminal terminal(argc, argv);
 
-  const quillet::cli::ParseResult parsed = quillet::cli::ParseCommandLine(terminal.Arguments());
+  const quillet::cli::ParseResult parsed = quillet::cli::ParseCommandLine(
+      terminal.Arguments(), [&terminal](size_t index) { return terminal.SourcePaths(index); });
   if (parsed.error) return UsageError(terminal, Describe(terminal, *parsed.error));
   CommandLine command = parsed.command;
   if (command.help) {
@@ -137,6 +145,16 @@ int main(int argc, char** argv) {
   if (command.outDir) paths.push_back(&*command.outDir);
   for (std::string* path : paths) {
     *path = terminal.ToEnginePath(*path);
+  }
+  // "--in-place .bak" would edit in place with no backup and then fail on
+  // ".bak": stop before any file is touched.
+  if (command.inPlace && command.backupSuffix.empty() && command.pathAfterInPlace &&
+      quillet::cli::LooksLikeSuffix(*command.pathAfterInPlace)) {
+    const std::string& suffix = *command.pathAfterInPlace;
+    if (!quillet::NativeFileSystem().AnyEntryMatches(terminal.ToEnginePath(suffix))) {
+      return UsageError(terminal, Describe(terminal, {quillet::cli::UsageProblem::SuffixApart,
+                                                      suffix, {}, {}}));
+    }
   }
   if (command.options.filter.on) {
     if (const std::string error = ComposeFilter(terminal, command, *codePage); !error.empty()) {

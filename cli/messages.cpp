@@ -10,15 +10,17 @@ struct MessageEntry {
 
 constexpr MessageEntry MESSAGES[] = {
     {Message::UsageHint,
-     {"Usage: %s [OPTIONS] SOURCE SAVE  (%s --help)",
-      "用法: %s [选项] TXT源文件 保存文件  (%s --help)"}},
+     {"Usage: %s [OPTIONS] SOURCE [SAVE]  (%s --help)",
+      "用法: %s [选项] TXT源文件 [保存文件]  (%s --help)"}},
     {Message::UnknownOption, {"unknown option %s", "未知选项 %s"}},
+    {Message::UnknownOptionNear,
+     {"unknown option %s; did you mean %s?", "未知选项 %s; 是否要用 %s?"}},
+    {Message::AmbiguousOption,
+     {"option %s is ambiguous; it could be %s", "选项 %s 有歧义; 可能是 %s"}},
     {Message::MissingValue, {"option %s needs a value", "选项 %s 需要一个值"}},
     {Message::UnexpectedValue, {"option %s takes no value", "选项 %s 不带参数"}},
     {Message::NotAnInteger,
      {"%s \"%s\": Please enter an integer.", "%s \"%s\": 请键入一个整数。"}},
-    {Message::MissingPaths,
-     {"a SOURCE and a SAVE path are needed", "需要 TXT源文件 和 保存文件 两个路径"}},
     {Message::ExtraArgument, {"extra argument %s", "多余的参数 %s"}},
     {Message::UnknownEncoding, {"unknown encoding %s", "未知的字符集 %s"}},
     {Message::TextNotConvertible,
@@ -32,16 +34,27 @@ constexpr MessageEntry MESSAGES[] = {
     {Message::FilterWordNotCombinable,
      {"the filter word \"%s\" cannot stand beside other words (it holds \";;\" or ends in \";\")",
       "筛选词语 \"%s\" 不能与其他词语合用 (含有 \";;\" 或以 \";\" 结尾)"}},
-    {Message::UnknownChoice, {"%s: unknown value \"%s\"", "%s: 无效的值 \"%s\""}},
+    {Message::UnknownChoice,
+     {"%s: unknown value \"%s\" (valid: %s)", "%s: 无效的值 \"%s\" (可用的值: %s)"}},
     {Message::NotPositive,
      {"%s \"%s\": needs a number of 1 or more", "%s \"%s\": 需要 1 或更大的数"}},
     {Message::Conflict, {"%s cannot be used with %s", "%s 不能与 %s 同用"}},
     {Message::MissingSource, {"a SOURCE is needed", "需要 TXT源文件"}},
     {Message::RecursiveAlone,
      {"--recursive needs --out-dir or --in-place", "--recursive 需要 --out-dir 或 --in-place"}},
+    {Message::SuffixApart,
+     {"%s names no file; a backup suffix is joined to the option: --in-place=%s "
+      "(nothing was changed)",
+      "%s 不是文件; 备份后缀须与选项相连: --in-place=%s (未做任何改动)"}},
     {Message::Unchanged, {"unchanged", "无变化"}},
     {Message::SkippedBinary, {"%s: skipped (binary file)", "%s: 已跳过 (二进制文件)"}},
+    {Message::SkippedBackup,
+     {"%s: skipped (ends in the backup suffix %s)", "%s: 已跳过 (以备份后缀 %s 结尾)"}},
+    {Message::SkippedTemporary,
+     {"%s: skipped (a temporary file of quillet)", "%s: 已跳过 (quillet 的临时文件)"}},
+    // The catalogue holds the two as one entry with its plural forms.
     {Message::Summary, {"%d files, %d failed", "共 %d 个文件, %d 个失败"}},
+    {Message::SummaryOne, {"%d file, %d failed", "共 %d 个文件, %d 个失败"}},
     {Message::DryRunCounts,
      {"%s: lines read %d, written %d, changed %d, dropped %d",
       "%s: 读取 %d 行, 写入 %d 行, 修改 %d 行, 删去 %d 行"}},
@@ -53,20 +66,24 @@ constexpr MessageEntry MESSAGES[] = {
       "%s: 警告: 数据在偏移 %d 处的 Ctrl-Z 字节结束; 其后 %d 个字节未读取"}},
     {Message::SameSave,
      {"%s: %s is the save file of another source too", "%s: %s 也是另一个源文件的保存文件"}},
+    {Message::ProgressLeft, {"%s left", "剩余 %s"}},
+    {Message::ProgressFile, {"file %d/%d", "文件 %d/%d"}},
     {Message::HelpUsage,
-     {"Usage: %s [OPTIONS] SOURCE SAVE\n"
+     {"Usage: %s [OPTIONS] SOURCE [SAVE]\n"
       "       %s [OPTIONS] SOURCE... --out-dir DIR\n"
       "       %s [OPTIONS] --in-place[=SUFFIX] SOURCE...",
-      "用法: %s [选项] TXT源文件 保存文件\n"
+      "用法: %s [选项] TXT源文件 [保存文件]\n"
       "      %s [选项] TXT源文件... --out-dir 文件夹\n"
       "      %s [选项] --in-place[=后缀] TXT源文件..."}},
     {Message::HelpIntro,
      {"Reads the text file SOURCE once and writes every line that passes the filter,\n"
-      "edited, to SAVE (created or replaced). Counts are bytes (characters with\n"
-      "--chars); CR LF ends each saved line unless --eol says otherwise. A SOURCE or SAVE of - is standard input or\n"
-      "output. Reports and warnings go to standard error.",
-      "读取 TXT源文件 一遍, 把通过筛选的每一行编辑后写入 保存文件 (新建或替换)。\n"
-      "数量均为字节数 (用 --chars 时为字符数); 除非另用 --eol, 保存的每一行以 CR LF 结尾。TXT源文件 或\n"
+      "edited, to SAVE (created or replaced), or to standard output without SAVE.\n"
+      "Counts are bytes (characters with --chars). Each line keeps its own line end\n"
+      "(CR LF or LF) unless --eol says otherwise. A SOURCE or SAVE of - is standard\n"
+      "input or output. Reports and warnings go to standard error.",
+      "读取 TXT源文件 一遍, 把通过筛选的每一行编辑后写入 保存文件 (新建或替换),\n"
+      "未给出 保存文件 时写到标准输出。数量均为字节数 (用 --chars 时为字符数)。\n"
+      "除非另用 --eol, 每一行保持原有的行结束符 (CR LF 或 LF)。TXT源文件 或\n"
       "保存文件 为 - 时即标准输入或标准输出。报告和警告写到标准错误。"}},
     {Message::HelpGroupRun, {"Run", "运行"}},
     {Message::HelpGroupFilter, {"Filter", "筛选"}},
@@ -119,19 +136,38 @@ constexpr MessageEntry MESSAGES[] = {
       "文件的字符集 (如 GBK, 936, BIG5, UTF-8);\n默认为当前区域设置的字符集"}},
     {Message::HelpQuiet, {"print nothing on success", "成功时不输出"}},
     {Message::HelpEol,
-     {"line ends written: crlf (default), lf, or keep\n(each line's own, CR LF or LF)",
-      "写入的行结束符: crlf (默认), lf, 或 keep\n(保持每行原有的 CR LF 或 LF)"}},
+     {"line ends written: keep (default; each line's own,\n"
+      "CR LF or LF), crlf (as the dialog program writes), or lf",
+      "写入的行结束符: keep (默认; 保持每行原有的\n"
+      "CR LF 或 LF), crlf (与对话框程序相同), 或 lf"}},
     {Message::HelpOutDir,
      {"every path is a SOURCE; each result goes to DIR\nunder the source's name",
       "每个路径都是 TXT源文件; 结果以源文件名\n保存到 DIR"}},
     {Message::HelpInPlace,
      {"--in-place[=SUFFIX]: every path is a SOURCE, replaced\n"
-      "by its result; with SUFFIX the original is kept\nas SOURCE+SUFFIX",
-      "--in-place[=后缀]: 每个路径都是 TXT源文件, 以结果\n替换; 给出后缀时原文件保留为 源文件名+后缀"}},
+      "by its result; with SUFFIX (joined by =) the original\n"
+      "is kept as SOURCE+SUFFIX, and files ending in SUFFIX\nare not taken",
+      "--in-place[=后缀]: 每个路径都是 TXT源文件, 以结果\n"
+      "替换; 给出后缀 (以 = 相连) 时原文件保留为\n"
+      "源文件名+后缀, 且不处理以该后缀结尾的文件"}},
     {Message::HelpRecursive,
      {"take the files under SOURCE folders, keeping their\n"
-      "relative paths (binary files skipped)",
-      "处理 TXT源文件 文件夹下的文件, 保持相对路径\n(跳过二进制文件)"}},
+      "relative paths (binary files, and names that start\n"
+      "with a dot, skipped)",
+      "处理 TXT源文件 文件夹下的文件, 保持相对路径\n"
+      "(跳过二进制文件和以点开头的名字)"}},
+    {Message::HelpHidden,
+     {"with -R, take names that start with a dot too", "用 -R 时, 也处理以点开头的名字"}},
+    {Message::HelpInclude,
+     {"with -R, take only the files whose name matches\n"
+      "GLOB (* ? [...]); may be given more than once",
+      "用 -R 时, 只处理名字与 GLOB (* ? [...]) 相符的\n文件; 可多次给出"}},
+    {Message::HelpExclude,
+     {"with -R, skip the files whose name matches GLOB;\nmay be given more than once",
+      "用 -R 时, 跳过名字与 GLOB 相符的文件;\n可多次给出"}},
+    {Message::HelpExcludeDir,
+     {"with -R, skip the folders whose name matches GLOB;\nmay be given more than once",
+      "用 -R 时, 跳过名字与 GLOB 相符的文件夹;\n可多次给出"}},
     {Message::HelpJobs,
      {"use N threads: N files at once, or a large file's\n"
       "filter or keep run in N parts (default: one per processor)",
@@ -140,6 +176,22 @@ constexpr MessageEntry MESSAGES[] = {
     {Message::HelpDryRun,
      {"write nothing; show the changes as a diff and\ncount the lines",
       "不写任何文件; 以 diff 显示改动并统计行数"}},
+    {Message::HelpEditRules,
+     {"The edits of a line that passes the filter run in this order: replace,\n"
+      "delete, keep, add; with the filter on, delete runs before replace. A line's\n"
+      "length counts its line end (CR LF counts as one):\n"
+      "  delete  N less than the length removes N bytes and leaves the line end;\n"
+      "          N of the length or more empties the line, line end included\n"
+      "          (so it joins the next line).\n"
+      "  keep    a line whose length less one is at most head + tail stays whole;\n"
+      "          else a tail of 0 keeps only the line end, and a negative tail\n"
+      "          keeps no tail and no line end (the line joins the next one).",
+      "通过筛选的行按以下顺序编辑: 替换, 删除, 保留, 增加; 打开筛选时\n"
+      "删除在替换之前。行长包括行结束符 (CR LF 算一个):\n"
+      "  删除  N 小于行长时删去 N 个字节, 保留行结束符; N 不小于行长时\n"
+      "        整行变为空, 行结束符也删去 (于是与下一行相连)。\n"
+      "  保留  行长减一不大于 头部 + 尾部 时该行不变; 否则尾部为 0 只保留\n"
+      "        行结束符, 尾部为负数时不保留尾部和行结束符 (与下一行相连)。"}},
     {Message::HelpExitStatus,
      {"Exit status: 0 after a complete run, 1 when a run reports an error,\n"
       "2 for bad usage, 130 after Ctrl-C (SIGINT), 143 after SIGTERM.",

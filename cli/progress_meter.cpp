@@ -1,6 +1,10 @@
 #include "progress_meter.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
+
+#include "messages.h"
 
 namespace quillet::cli {
 namespace {
@@ -37,25 +41,52 @@ std::string Duration(double seconds) {
 
 }  // namespace
 
-std::string ProgressLine(uint64_t done, int64_t total, double seconds, size_t file, size_t files) {
+std::string ProgressLine(uint64_t done, int64_t total, double seconds, size_t file, size_t files,
+                         const ProgressWords& words, size_t columns, const TextMeasure& measure) {
   const double speed = seconds > 0 ? static_cast<double>(done) / seconds : 0;
-  std::string line = Bytes(static_cast<double>(done));
+  // The parts in the order shown, each with its rank: the lowest goes first
+  // when the line is too wide.
+  struct Part {
+    std::string text;
+    int rank;
+  };
+  std::vector<Part> parts;
+  std::string bytes = Bytes(static_cast<double>(done));
+  if (total > 0) bytes += " / " + Bytes(static_cast<double>(total));
+  parts.push_back({bytes, 1});
   if (total > 0) {
-    line += " / " + Bytes(static_cast<double>(total));
-    line += "  " + std::to_string(done * 100 / static_cast<uint64_t>(total)) + "%";
+    parts.push_back({std::to_string(done * 100 / static_cast<uint64_t>(total)) + "%", 4});
   }
-  line += "  " + Bytes(speed) + "/s";
+  parts.push_back({Bytes(speed) + "/s", 0});
   if (total > 0 && speed > 0 && done <= static_cast<uint64_t>(total)) {
-    line += "  " + Duration(static_cast<double>(static_cast<uint64_t>(total) - done) / speed) +
-            " left";
+    const std::string left =
+        Duration(static_cast<double>(static_cast<uint64_t>(total) - done) / speed);
+    parts.push_back({FormatMessage(words.left, {left}), 2});
   }
-  if (files > 1) line += "  file " + std::to_string(file) + "/" + std::to_string(files);
+  if (files > 1) {
+    parts.push_back(
+        {FormatMessage(words.file, {std::to_string(file), std::to_string(files)}), 3});
+  }
+  const auto width = [&measure](const std::string& text) {
+    return measure ? measure(text) : text.size();
+  };
+  const auto joined = [&parts] {
+    std::string line;
+    for (const Part& part : parts) line += (line.empty() ? "" : "  ") + part.text;
+    return line;
+  };
+  std::string line = joined();
+  while (columns > 0 && parts.size() > 1 && width(line) > columns) {
+    parts.erase(std::min_element(parts.begin(), parts.end(),
+                                 [](const Part& a, const Part& b) { return a.rank < b.rank; }));
+    line = joined();
+  }
+  if (columns > 0 && width(line) > columns) line.clear();  // not even one part fits
   return line;
 }
 
-ProgressMeter::ProgressMeter(std::function<void(std::string_view)> write, bool show,
-                             int64_t total, size_t files)
-    : write_(std::move(write)), show_(show), total_(total), files_(files), start_(Clock::now()),
+ProgressMeter::ProgressMeter(ProgressScreen screen, bool show, int64_t total, size_t files)
+    : screen_(std::move(screen)), show_(show), total_(total), files_(files), start_(Clock::now()),
       lastDraw_(start_) {}
 
 ProgressMeter::~ProgressMeter() {
@@ -78,23 +109,27 @@ void ProgressMeter::Advance(uint64_t bytes) {
 void ProgressMeter::Print(std::string_view text) {
   const std::lock_guard<std::mutex> lock(mutex_);
   Clear();
-  write_(text);
+  screen_.write(text);
 }
 
 void ProgressMeter::DrawIfDue(Clock::time_point now) {
   if (now - start_ < QUIET_START || now - lastDraw_ < REDRAW_EVERY) return;
   lastDraw_ = now;
   const double seconds = std::chrono::duration<double>(now - start_).count();
-  std::string line = ProgressLine(done_, total_, seconds, started_, files_);
-  const size_t width = line.size();
-  if (width < shownWidth_) line.append(shownWidth_ - width, ' ');
-  write_("\r" + line);
+  const size_t columns = screen_.columns ? screen_.columns() : 0;
+  std::string line = ProgressLine(done_, total_, seconds, started_, files_, screen_.words,
+                                  columns > 1 ? columns - 1 : 0, screen_.measure);
+  const size_t width = screen_.measure ? screen_.measure(line) : line.size();
+  // Spaces over the rest of a longer line before, within the width now.
+  const size_t cover = columns > 1 ? std::min(shownWidth_, columns - 1) : shownWidth_;
+  if (width < cover) line.append(cover - width, ' ');
+  screen_.write("\r" + line);
   shownWidth_ = width;
 }
 
 void ProgressMeter::Clear() {
   if (shownWidth_ == 0) return;
-  write_("\r" + std::string(shownWidth_, ' ') + "\r");
+  screen_.write("\r" + std::string(shownWidth_, ' ') + "\r");
   shownWidth_ = 0;
 }
 

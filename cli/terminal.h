@@ -35,6 +35,23 @@ class Terminal {
   // terminal's character set on POSIX, UTF-8 on Windows.
   const std::vector<std::string>& Arguments() const;
 
+  // The paths that the argument at `index` stands for in SOURCE position:
+  // itself on POSIX, where the shell expands wildcards; on Windows the files
+  // that its * and ? match, when they were typed outside quotes and match
+  // any (in name order), else itself.
+  std::vector<std::string> SourcePaths(size_t index) const;
+
+  // The width of the terminal behind the stream in columns; 0 when unknown.
+  size_t Columns(Stream stream) const;
+
+  // The columns that a text in the typed encoding takes on the terminal.
+  size_t TextColumns(std::string_view text) const;
+
+  // The text for `count` things in the user's language: `one` or `many`
+  // in English, as the language's plural rules choose in others.
+  std::string PluralText(const MessageText& one, const MessageText& many,
+                         unsigned long count) const;
+
   // The code page of the files: the system's default without `encoding`, else
   // the named one; nullopt when this system cannot convert texts to it.
   std::optional<CodePage> FilesCodePage(const std::optional<std::string>& encoding) const;

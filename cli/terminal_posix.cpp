@@ -1,5 +1,6 @@
 #include <langinfo.h>
 #include <libintl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <locale.h>
 
 #include "terminal.h"
+#include "text_columns.h"
 #include "text_conversion.h"
 
 namespace quillet::cli {
@@ -67,6 +69,23 @@ Terminal::~Terminal() = default;
 
 const std::vector<std::string>& Terminal::Arguments() const { return state_->arguments; }
 
+std::vector<std::string> Terminal::SourcePaths(size_t index) const {
+  return {state_->arguments.at(index)};
+}
+
+size_t Terminal::Columns(Stream stream) const {
+  struct winsize size {};
+  const int fd = stream == Stream::Out ? STDOUT_FILENO : STDERR_FILENO;
+  if (::ioctl(fd, TIOCGWINSZ, &size) != 0) return 0;
+  return size.ws_col;
+}
+
+// Outside UTF-8 the terminals of Chinese and Japanese show a double-byte
+// character in two columns, so bytes count columns.
+size_t Terminal::TextColumns(std::string_view text) const {
+  return IsUtf8(state_->charset) ? Utf8Columns(text) : text.size();
+}
+
 std::optional<CodePage> Terminal::FilesCodePage(const std::optional<std::string>& encoding) const {
   if (!encoding) return CodePage::SystemDefault();
   std::optional<CodePage> page = CodePage::FromName(*encoding);
@@ -98,6 +117,16 @@ std::string Terminal::Text(const MessageText& message) const {
   const char* translated = dgettext(TEXT_DOMAIN, message.english);
   if (translated == message.english || IsUtf8(state_->charset)) return translated;
   return ConvertText(translated, "UTF-8", state_->charset).value_or(message.english);
+}
+
+std::string Terminal::PluralText(const MessageText& one, const MessageText& many,
+                                 unsigned long count) const {
+  if (state_->english) return count == 1 ? one.english : many.english;
+  const char* translated = dngettext(TEXT_DOMAIN, one.english, many.english, count);
+  if (translated == one.english || translated == many.english || IsUtf8(state_->charset)) {
+    return translated;
+  }
+  return ConvertText(translated, "UTF-8", state_->charset).value_or(translated);
 }
 
 std::optional<std::string> Terminal::FromFileText(std::string_view bytes,

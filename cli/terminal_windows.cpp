@@ -1,9 +1,13 @@
 #include <windows.h>
-#include <shellapi.h>
 
+#include <algorithm>
 #include <cstring>
+#include <cwchar>
 
+#include "command_line_words.h"
+#include "name_glob.h"
 #include "terminal.h"
+#include "text_columns.h"
 
 namespace quillet::cli {
 namespace {
@@ -81,19 +85,54 @@ std::optional<UINT> CodePageNumber(const std::optional<std::string>& encoding) {
   return static_cast<UINT>(page->number());
 }
 
+// The files of the folder that the last element of `pattern` (UTF-8, with
+// * and ?) matches, as paths spelt as typed up to it, in name order.
+std::vector<std::string> MatchingFiles(const std::string& pattern) {
+  const size_t slash = pattern.find_last_of("/\\:");
+  const std::string folder = slash == std::string::npos ? "" : pattern.substr(0, slash + 1);
+  std::string glob = pattern.substr(folder.size());
+  // Windows names may hold [, which is no wildcard there.
+  for (size_t at = 0; (at = glob.find('[', at)) != std::string::npos; at += 3) glob.replace(at, 1, "[[]");
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileExW(Widen(folder + "*").c_str(), FindExInfoBasic, &found,
+                                         FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return {};
+  do {
+    const std::wstring name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    // Listed whole and matched here: FindFirstFile would match 8.3 short names too.
+    const std::optional<std::string> utf8 = Narrow(name, CP_UTF8);
+    if (utf8 && NameMatches(glob, *utf8, true)) names.push_back(name);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  std::sort(names.begin(), names.end(), [](const std::wstring& a, const std::wstring& b) {
+    return _wcsicmp(a.c_str(), b.c_str()) < 0;
+  });
+  std::vector<std::string> paths;
+  for (const std::wstring& name : names) {
+    // A name that starts with a dash would be read as an option.
+    const std::string prefix = folder.empty() && name[0] == L'-' ? ".\\" : folder;
+    paths.push_back(prefix + Narrow(name, CP_UTF8).value_or(std::string()));
+  }
+  return paths;
+}
+
 }  // namespace
 
 struct Terminal::State {
   std::vector<std::string> arguments;  // UTF-8
+  std::vector<bool> wildcards;         // each argument's * or ? typed outside quotes
   bool chinese = false;
   DWORD systemTextLanguage = 0;  // the user's, or English where the messages fell back to it
 };
 
 Terminal::Terminal(int, char**) : state_(std::make_unique<State>()) {
-  int count = 0;
-  const std::unique_ptr<LPWSTR, LocalFreer> arguments(CommandLineToArgvW(GetCommandLineW(), &count));
-  for (int i = 1; arguments && i < count; ++i) {
-    state_->arguments.push_back(Narrow(arguments.get()[i], CP_UTF8).value_or(std::string()));
+  // Split here, not by CommandLineToArgvW, to see which wildcards were quoted.
+  for (CommandWord& word :
+       SplitCommandLine(Narrow(GetCommandLineW(), CP_UTF8).value_or(std::string()))) {
+    state_->arguments.push_back(std::move(word.text));
+    state_->wildcards.push_back(word.wildcard);
   }
   state_->chinese = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_CHINESE;
   // A console window shows any text; redirected output is in a code page,
@@ -112,6 +151,28 @@ Terminal::Terminal(int, char**) : state_(std::make_unique<State>()) {
 Terminal::~Terminal() = default;
 
 const std::vector<std::string>& Terminal::Arguments() const { return state_->arguments; }
+
+std::vector<std::string> Terminal::SourcePaths(size_t index) const {
+  const std::string& argument = state_->arguments.at(index);
+  if (!state_->wildcards.at(index)) return {argument};
+  std::vector<std::string> paths = MatchingFiles(argument);
+  if (paths.empty()) paths.push_back(argument);  // reported as missing, as a shell leaves it
+  return paths;
+}
+
+size_t Terminal::Columns(Stream stream) const {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!GetConsoleScreenBufferInfo(HandleOf(stream), &info)) return 0;
+  return static_cast<size_t>(info.srWindow.Right - info.srWindow.Left + 1);
+}
+
+size_t Terminal::TextColumns(std::string_view text) const { return Utf8Columns(text); }
+
+std::string Terminal::PluralText(const MessageText& one, const MessageText& many,
+                                 unsigned long count) const {
+  if (state_->chinese) return many.chinese;
+  return count == 1 ? one.english : many.english;
+}
 
 std::optional<CodePage> Terminal::FilesCodePage(const std::optional<std::string>& encoding) const {
   const std::optional<UINT> number = CodePageNumber(encoding);

@@ -6,7 +6,7 @@
 ;   PROGRAM          the built Quillet.exe
 ;   OUTFILE          the installer to write
 ;   WIN64            for the x86_64 build: a 64-bit installer into the 64-bit Program Files
-;   CONSOLE_PROGRAM  optional: the command-line quillet.exe, installed when given
+;   CONSOLE_PROGRAM  optional: the command-line quillet-cli.exe, installed in bin\ when given
 
 !ifdef WIN64
   Target amd64-unicode
@@ -66,10 +66,9 @@ Section "Quillet"
   SetOutPath "$INSTDIR"
   File "/oname=Quillet.exe" "${PROGRAM}"
 !ifdef CONSOLE_PROGRAM
-  ; Windows does not tell quillet.exe from Quillet.exe, so the command line has a folder of
-  ; its own.
+  ; A folder of its own, so that a PATH to it offers the command line alone.
   SetOutPath "$INSTDIR\bin"
-  File "/oname=quillet.exe" "${CONSOLE_PROGRAM}"
+  File "/oname=quillet-cli.exe" "${CONSOLE_PROGRAM}"
   SetOutPath "$INSTDIR"
 !endif
   WriteUninstaller "$INSTDIR\uninstall.exe"
@@ -91,7 +90,7 @@ SectionEnd
 Section "Uninstall"
   Delete "$SMPROGRAMS\Quillet.lnk"
   Delete "$INSTDIR\Quillet.exe"
-  Delete "$INSTDIR\bin\quillet.exe"
+  Delete "$INSTDIR\bin\quillet-cli.exe"
   RMDir "$INSTDIR\bin"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"

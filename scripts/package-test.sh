@@ -30,8 +30,10 @@ dpkg-deb --contents "$deb"
 
 fail() { echo "package-test.sh: FAILED: $*" >&2; dpkg -r quillet >/dev/null 2>&1 || true; exit 1; }
 
-files=(/usr/bin/quillet /usr/share/man/man1/quillet.1.gz
+files=(/usr/bin/quillet /usr/share/man/man1/quillet.1.gz /usr/share/man/zh_CN/man1/quillet.1.gz
   /usr/share/bash-completion/completions/quillet /usr/share/locale/zh/LC_MESSAGES/quillet.mo)
+[ "$(dpkg-deb -f "$deb" Recommends)" = bash-completion ] ||
+  fail "the package recommends \"$(dpkg-deb -f "$deb" Recommends)\", not bash-completion"
 
 dpkg -i "$deb"
 for f in "${files[@]}"; do [ -f "$f" ] || fail "$f was not installed"; done
@@ -44,12 +46,18 @@ out=$(cd "$work" && LC_ALL=C.UTF-8 quillet -f keep in.txt out.txt 2>&1 >/dev/nul
   fail "the installed quillet failed"
 [ "$out" = "Finished; lines written: 2" ] || fail "unexpected report: $out"
 [ "$(cat "$work/out.txt")" = "$(printf 'keep me\r\nkeep too\r')" ] || fail "unexpected save file"
+# A SOURCE alone goes to standard output, each line with its own end.
+printf 'keep lf\nkeep crlf\r\n' >"$work/mixed.txt"
+(cd "$work" && quillet -q -f keep mixed.txt >mixed.out) || fail "quillet -q -f keep mixed.txt failed"
+cmp -s "$work/mixed.out" "$work/mixed.txt" || fail "unexpected standard output: $(od -An -c "$work/mixed.out")"
 if command -v locale >/dev/null && locale -a | grep -qix 'zh_CN.utf8'; then
   err=$(cd "$work" && LC_ALL=zh_CN.UTF-8 quillet missing.txt out.txt 2>&1) && fail "a missing source succeeded"
   [ "$err" = "quillet: missing.txt: TXT源文件不存在" ] || fail "the installed catalogue was not used: $err"
 fi
 if command -v man >/dev/null; then
   [ "$(man -w quillet)" = /usr/share/man/man1/quillet.1.gz ] || fail "man -w quillet: $(man -w quillet)"
+  zh_page=$(man -L zh_CN -w quillet)
+  [ "$zh_page" = /usr/share/man/zh_CN/man1/quillet.1.gz ] || fail "man -L zh_CN -w quillet: $zh_page"
 fi
 
 dpkg -r quillet

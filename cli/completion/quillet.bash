@@ -14,16 +14,17 @@ _quillet() {
       mapfile -t COMPREPLY < <(compgen -d -- "$cur")
       return ;;
     --eol)
-      mapfile -t COMPREPLY < <(compgen -W 'crlf lf keep' -- "$cur")
+      mapfile -t COMPREPLY < <(compgen -W 'keep crlf lf' -- "$cur")
       return ;;
-    -f|--filter|-r|--replace|-t|--replace-to|--add-head|--add-tail|--delete-head|--delete-tail|--keep-head|--keep-tail|-j|--jobs)
+    --include|--exclude|--exclude-dir|-f|--filter|-r|--replace|-t|--replace-to|--add-head|--add-tail|--delete-head|--delete-tail|--keep-head|--keep-tail|-j|--jobs)
       return ;;
   esac
   if [[ $cur == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W '-h --help -V --version -f --filter --filter-file
       -i --ignore-case -r --replace -t --replace-to --add-head --add-tail --delete-head
       --delete-tail --keep-head --keep-tail --chars -e --encoding -q --quiet -n --dry-run
-      --eol -o --out-dir --in-place -R --recursive -j --jobs' -- "$cur")
+      --eol -o --out-dir --in-place -R --recursive --hidden --include --exclude
+      --exclude-dir -j --jobs' -- "$cur")
     return
   fi
   mapfile -t COMPREPLY < <(compgen -f -- "$cur")

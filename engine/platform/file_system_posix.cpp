@@ -47,6 +47,14 @@ class UniqueFd {
   int fd_;
 };
 
+// Why an existing file may not be written over, or 0. access() lets root
+// write any file; a file that no one may write is refused to root as well.
+SystemError WriteRefusal(const std::string& path, const struct stat& existing) {
+  if (::access(path.c_str(), W_OK) != 0) return errno;
+  if ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return EACCES;
+  return 0;
+}
+
 FileIdentity IdentityOfStat(const struct stat& info) {
   FileIdentity identity;
   identity.volume = static_cast<uint64_t>(info.st_dev);
@@ -393,8 +401,12 @@ class PosixFileSystem : public FileSystem {
     OpenedSave opened;
     const std::string target = FollowLinks(path);
     struct stat existing;
-    if (::stat(target.c_str(), &existing) != 0 || ::access(target.c_str(), W_OK) != 0) {
+    if (::stat(target.c_str(), &existing) != 0) {
       opened.error = errno;
+      return opened;
+    }
+    if (const SystemError refusal = WriteRefusal(target, existing); refusal != 0) {
+      opened.error = refusal;
       return opened;
     }
     if (!S_ISREG(existing.st_mode)) {
@@ -448,9 +460,11 @@ class PosixFileSystem : public FileSystem {
     if (!exists || S_ISREG(existing.st_mode)) {
       // A file this user may not write stays as it is, though its folder
       // would let a new file take its place.
-      if (exists && ::access(target.c_str(), W_OK) != 0) {
-        opened.error = errno;
-        return opened;
+      if (exists) {
+        if (const SystemError refusal = WriteRefusal(target, existing); refusal != 0) {
+          opened.error = refusal;
+          return opened;
+        }
       }
       if (exists) opened.identity = IdentityOfStat(existing);
       if (OpenTemporary(target, exists ? &existing : nullptr, opened)) return opened;

@@ -1,5 +1,6 @@
 // The parts of the command beside the parser: the progress line, the UTF-8
-// look at a source's start, the diff of a dry run and the plan of many files.
+// look at a source's start, the diff of a dry run, the plan of many files,
+// name patterns and the Windows command line's words.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -9,11 +10,14 @@
 #include <vector>
 
 #include "change_diff.h"
+#include "command_line_words.h"
 #include "job_plan.h"
 #include "memory_files.h"
+#include "name_glob.h"
 #include "progress_meter.h"
 #include "source_hints.h"
 #include "temp_dir.h"
+#include "text_columns.h"
 
 namespace quillet::cli {
 namespace {
@@ -36,10 +40,41 @@ TEST(ProgressLine, BytesSpeedTimeLeftAndFiles) {
   }
 }
 
+TEST(ProgressLine, ShortenedToTheColumnsGivenLeastNeededPartFirst) {
+  const ProgressWords chinese{"剩余 %s", "文件 %d/%d"};
+  const struct {
+    int64_t total;
+    size_t columns;
+    const ProgressWords& words;
+    const char* line;
+  } cases[] = {
+      {128 << 20, 0, {}, "12.0 MiB / 128.0 MiB  9%  48.0 MiB/s  2s left  file 2/8"},
+      {128 << 20, 40, {}, "9%  2s left  file 2/8"},
+      {128 << 20, 19, {}, "9%  file 2/8"},
+      {128 << 20, 8, {}, "9%"},
+      {-1, 19, {}, "12.0 MiB  file 2/8"},
+      {-1, 5, {}, ""},
+      {128 << 20, 0, chinese, "12.0 MiB / 128.0 MiB  9%  48.0 MiB/s  剩余 2s  文件 2/8"},
+      // 文件 takes four columns, not six bytes.
+      {-1, 18, chinese, "12.0 MiB  文件 2/8"},
+      {-1, 17, chinese, "文件 2/8"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string line =
+        ProgressLine(12u << 20, c.total, 0.25, 2, 8, c.words, c.columns, Utf8Columns);
+    EXPECT_EQ(line, c.line);
+    if (c.columns > 0) {
+      EXPECT_LE(Utf8Columns(line), c.columns);
+    }
+  }
+}
+
 TEST(ProgressMeter, WritesNothingButMessagesWhenNotShown) {
   std::string written;
   {
-    ProgressMeter meter([&written](std::string_view text) { written += text; }, false, 100, 1);
+    ProgressMeter meter({[&written](std::string_view text) { written += text; }, nullptr, nullptr, {}},
+                        false, 100, 1);
     meter.FileStarted();
     meter.Advance(50);
     meter.Print("note\n");
@@ -154,6 +189,87 @@ TEST(PlanJobs, OutputPathsAndTheWalk) {
   const JobPlan inPlace = PlanJobs({dir.File("logs")}, std::nullopt, false);
   ASSERT_EQ(inPlace.jobs.size(), 1u) << "without -R a folder is a source like any other";
   EXPECT_EQ(inPlace.jobs[0].save, "");
+}
+
+TEST(PlanJobs, TheWalkPassesOverHiddenNamesBackupsAndWhatTheRulesLeaveOut) {
+  testing::TempDir dir;
+  for (const char* folder : {"t/.git", "t/sub", "t/cache"}) std::filesystem::create_directories(dir.File(folder));
+  for (const char* file : {"t/a.txt", "t/a.txt.bak", "t/.env", "t/.git/config", "t/sub/b.log",
+                           "t/sub/.b.log.quillet-Ab12Cd", "t/cache/c.txt"}) {
+    testing::WriteBytes(dir.File(file), "x\n");
+  }
+  const auto taken = [&dir](const FileRules& rules) {
+    std::vector<std::string> names;
+    for (const FileJob& job : PlanJobs({dir.File("t")}, std::nullopt, true, rules).jobs) {
+      names.push_back(job.source.substr(dir.File("t/").size()));
+    }
+    return names;
+  };
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(taken({}), (Names{"a.txt", "a.txt.bak", "cache/c.txt", "sub/b.log"}));
+  EXPECT_EQ(taken({true, {}, {}, {}, "", false}),
+            (Names{".env", ".git/config", "a.txt", "a.txt.bak", "cache/c.txt", "sub/b.log"}));
+  EXPECT_EQ(taken({false, {"*.txt", "*.log"}, {}, {}, ".bak", true}),
+            (Names{"a.txt", "cache/c.txt", "sub/b.log"}));
+  EXPECT_EQ(taken({false, {}, {"*.bak", "b.*"}, {"cach?"}, "", false}), Names{"a.txt"});
+  // Named one by one, a backup is left out with a note; other files are taken.
+  const JobPlan named = PlanJobs({dir.File("t/a.txt"), dir.File("t/a.txt.bak")}, std::nullopt, false,
+                                 {false, {}, {"*.txt"}, {}, ".bak", true});
+  ASSERT_EQ(named.jobs.size(), 1u);
+  EXPECT_EQ(named.jobs[0].source, dir.File("t/a.txt"));
+  ASSERT_EQ(named.skipped.size(), 1u);
+  EXPECT_EQ(named.skipped[0].reason, SkipReason::Backup);
+}
+
+TEST(NameMatches, ShellPatterns) {
+  const struct {
+    const char* glob;
+    const char* name;
+    bool ignoreCase;
+    bool matches;
+  } cases[] = {
+      {"*.txt", "a.txt", false, true},       {"*.txt", "a.txt.bak", false, false},
+      {"*.txt", ".txt", false, true},        {"*.TXT", "a.txt", false, false},
+      {"*.TXT", "a.txt", true, true},        {"a?c", "abc", false, true},
+      {"a?c", "ac", false, false},           {"?.txt", "错.txt", false, true},
+      {"*错*", "有错误", false, true},         {"[ab]*", "b1", false, true},
+      {"[!ab]*", "b1", false, false},        {"[a-c]x", "bx", false, true},
+      {"[a-c]x", "dx", false, false},        {"file[1]", "file[1]", false, false},
+      {"file[[]1]", "file[1]", false, true}, {"a[", "a[", false, true},
+      {"*a*b*", "xxaxxbxx", false, true},    {"*a*b", "xxaxxbxxc", false, false},
+      {"", "", false, true},                 {"*", "", false, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(NameMatches(c.glob, c.name, c.ignoreCase), c.matches) << c.glob << " " << c.name;
+  }
+}
+
+TEST(SplitCommandLine, QuotesBackslashesAndWhichWildcardsWereTyped) {
+  const struct {
+    const char* line;
+    std::vector<std::string> words;
+    std::vector<bool> wildcards;
+  } cases[] = {
+      {"quillet-cli.exe *.txt -o out", {"*.txt", "-o", "out"}, {true, false, false}},
+      {"\"C:\\Program Files\\q.exe\" \"*.txt\" a?.log", {"*.txt", "a?.log"}, {false, true}},
+      {"q \"my file\"*.txt", {"my file*.txt"}, {true}},
+      {"q  a\\\\\"b c\" d\\e", {"a\\b c", "d\\e"}, {false, false}},
+      {"q a\\\"b", {"a\"b"}, {false}},
+      {"q \"a\"\"b\" \"\"", {"a\"b", ""}, {false, false}},
+      {"q\t-f\t\"*\"", {"-f", "*"}, {false, false}},
+      {"q", {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::vector<std::string> words;
+    std::vector<bool> wildcards;
+    for (const CommandWord& word : SplitCommandLine(c.line)) {
+      words.push_back(word.text);
+      wildcards.push_back(word.wildcard);
+    }
+    EXPECT_EQ(words, c.words);
+    EXPECT_EQ(wildcards, c.wildcards);
+  }
 }
 
 }  // namespace

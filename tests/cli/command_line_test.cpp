@@ -206,8 +206,7 @@ TEST(ParseCommandLine, BadUsageNamesTheProblemAndTheArgument) {
     const char* subject;
     const char* value;
   } cases[] = {
-      {{}, UsageProblem::MissingPaths, "", ""},
-      {{"only-one"}, UsageProblem::MissingPaths, "", ""},
+      {{}, UsageProblem::MissingSource, "", ""},
       {{"a", "b", "c"}, UsageProblem::ExtraArgument, "c", ""},
       {{"--bogus", "a", "b"}, UsageProblem::UnknownOption, "--bogus", ""},
       {{"--bogus=1", "a", "b"}, UsageProblem::UnknownOption, "--bogus=1", ""},
@@ -260,7 +259,7 @@ TEST(ParseCommandLine, FileOptionsSayWhichFilesAndHow) {
          EXPECT_EQ(c.sourcePath, "-");
          EXPECT_EQ(c.savePath, "-");
          EXPECT_TRUE(c.sources.empty());
-         EXPECT_EQ(c.lineEnd, LineEnd::CrLf);
+         EXPECT_EQ(c.lineEnd, LineEnd::Keep);
          EXPECT_EQ(c.jobs, 0u);
        }},
       {"output folder", {"a", "-o", "out", "b", "c", "-R", "-j", "3"},
@@ -304,6 +303,22 @@ TEST(ParseCommandLine, FileOptionsSayWhichFilesAndHow) {
   }
 }
 
+// Only the arguments in SOURCE position reach the expander (Windows'
+// wildcards): option values, also those of joined short options, stay.
+TEST(ParseCommandLine, OnlyPathsAreExpanded) {
+  const Args args = {"-f", "*.a", "-qe", "GBK", "--out-dir", "o*", "*.txt", "--eol=lf", "--", "-x*"};
+  std::vector<size_t> asked;
+  const ParseResult parsed = ParseCommandLine(args, [&](size_t index) {
+    asked.push_back(index);
+    return Args{args[index] + "1", args[index] + "2"};
+  });
+  ASSERT_FALSE(parsed.error.has_value()) << parsed.error->subject;
+  EXPECT_EQ(asked, (std::vector<size_t>{6, 9}));
+  EXPECT_EQ(parsed.command.sources, (Args{"*.txt1", "*.txt2", "-x*1", "-x*2"}));
+  EXPECT_EQ(parsed.command.filterTexts, Args{"*.a"});
+  EXPECT_EQ(parsed.command.outDir, "o*");
+}
+
 std::set<std::string> OptionNames(std::string text, bool manPage) {
   if (manPage) {
     for (size_t at; (at = text.find("\\-")) != std::string::npos;) text.erase(at, 1);
@@ -317,13 +332,16 @@ std::set<std::string> OptionNames(std::string text, bool manPage) {
 }
 
 TEST(ManualPage, NamesTheOptionsOfTheHelp) {
-  std::ifstream file(QUILLET_MAN_PAGE);
-  ASSERT_TRUE(file) << QUILLET_MAN_PAGE;
-  const std::string manPage{std::istreambuf_iterator<char>(file), {}};
   const std::set<std::string> help =
       OptionNames(HelpText([](const MessageText& text) { return text.english; }), false);
   EXPECT_GT(help.size(), 20u);
-  EXPECT_EQ(OptionNames(manPage, true), help);
+  for (const char* path : {QUILLET_MAN_PAGE, QUILLET_MAN_PAGE_ZH}) {
+    SCOPED_TRACE(path);
+    std::ifstream file(path);
+    ASSERT_TRUE(file);
+    const std::string manPage{std::istreambuf_iterator<char>(file), {}};
+    EXPECT_EQ(OptionNames(manPage, true), help);
+  }
   std::ifstream completionFile(QUILLET_COMPLETION);
   ASSERT_TRUE(completionFile) << QUILLET_COMPLETION;
   std::string completion{std::istreambuf_iterator<char>(completionFile), {}};

@@ -10,11 +10,12 @@
 namespace quillet::cli {
 namespace {
 
-// msgid -> msgstr of a .po file (strings joined, escapes undone; the header left out).
+// msgid -> msgstr of a .po file (strings joined, escapes undone; the header left out);
+// an entry with plural forms gives both its ids the first form.
 std::map<std::string, std::string> ReadCatalogue(const std::string& path) {
   std::ifstream file(path);
   std::map<std::string, std::string> entries;
-  std::string line, id, str, * current = nullptr;
+  std::string line, id, plural, str, * current = nullptr;
   const auto unquote = [](const std::string& text) {
     std::string out;
     const size_t open = text.find('"'), close = text.rfind('"');
@@ -30,7 +31,9 @@ std::map<std::string, std::string> ReadCatalogue(const std::string& path) {
   };
   const auto flush = [&] {
     if (!id.empty()) entries[id] = str;
+    if (!plural.empty()) entries[plural] = str;
     id.clear();
+    plural.clear();
     str.clear();
     current = nullptr;
   };
@@ -39,7 +42,10 @@ std::map<std::string, std::string> ReadCatalogue(const std::string& path) {
       flush();
       current = &id;
       id = unquote(line);
-    } else if (line.rfind("msgstr ", 0) == 0) {
+    } else if (line.rfind("msgid_plural ", 0) == 0) {
+      current = &plural;
+      plural = unquote(line);
+    } else if (line.rfind("msgstr ", 0) == 0 || line.rfind("msgstr[0] ", 0) == 0) {
       current = &str;
       str = unquote(line);
     } else if (!line.empty() && line[0] == '"' && current != nullptr) {

@@ -97,7 +97,7 @@ TEST(QuilletStreams, EveryKindOfStreamServesAsSourceAndSave) {
     fs::remove(dir.File("saved.txt"));
   }
   // A round trip: LF out of one run, CR LF back out of the next.
-  const Outcome roundTrip = Shell(dir, "$Q -q -e GBK --eol lf in.txt - | $Q -q -e GBK - -");
+  const Outcome roundTrip = Shell(dir, "$Q -q -e GBK --eol lf in.txt - | $Q -q -e GBK --eol crlf - -");
   EXPECT_EQ(roundTrip.out, GBK_SOURCE);
   EXPECT_EQ(roundTrip.err, "");
 }
@@ -145,10 +145,102 @@ TEST(QuilletManyFiles, RecursiveWalksFoldersKeepingPathsAndSkipsBinaryFiles) {
                                                 {"logs/top.txt", "t\r\n"},
                                                 {"logs/deep", "(folder)"},
                                                 {"logs/deep/er", "(folder)"},
-                                                {"logs/deep/er/low.txt", "l\r\n"}}));
+                                                {"logs/deep/er/low.txt", "l\n"}}));
   EXPECT_NE(result.err.find("logs/deep/image.bin: skipped (binary file)\n"), std::string::npos)
       << result.err;
   EXPECT_NE(result.err.find("2 files, 0 failed\n"), std::string::npos) << result.err;
+}
+
+// A project folder as people have them: version control, hidden files,
+// backups of an earlier run and a temporary file left by a killed one.
+TEST(QuilletManyFiles, TheWalkTakesWhatTheRulesLetThrough) {
+  const std::map<std::string, std::string> tree = {
+      {"p/a.txt", "a\n"},          {"p/b.log", "b\n"},
+      {"p/.env", "e\n"},           {"p/.git/config", "[core]\n"},
+      {"p/.git/HEAD", "ref\n"},    {"p/sub/c.txt", "c\r\n"},
+      {"p/sub/c.txt.bak", "old\n"}, {"p/sub/.c.txt.quillet-Ab12Cd", "left\n"},
+      {"p/build/d.txt", "d\n"},
+  };
+  const struct {
+    const char* options;
+    std::vector<std::string> taken;  // under out/p
+  } cases[] = {
+      {"", {"a.txt", "b.log", "build/d.txt", "sub/c.txt", "sub/c.txt.bak"}},
+      {"--hidden",
+       {".env", ".git/HEAD", ".git/config", "a.txt", "b.log", "build/d.txt", "sub/c.txt",
+        "sub/c.txt.bak"}},
+      {"--include \"*.txt\"", {"a.txt", "build/d.txt", "sub/c.txt"}},
+      {"--include \"*.txt\" --include \"*.log\" --exclude-dir build", {"a.txt", "b.log", "sub/c.txt"}},
+      {"--exclude \"*.bak\" --exclude \"?.log\" --exclude-dir \"b*\" --exclude-dir sub", {"a.txt"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options);
+    TempDir dir;
+    for (const auto& [path, bytes] : tree) {
+      fs::create_directories(fs::path(dir.File(path)).parent_path());
+      WriteBytes(dir.File(path), bytes);
+    }
+    const Outcome result = Shell(dir, std::string("$Q -q -R ") + c.options + " p --out-dir out");
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    std::vector<std::string> taken;
+    for (const auto& [path, bytes] : Listing(dir.File("out/p"))) {
+      if (bytes != "(folder)") taken.push_back(path);
+    }
+    EXPECT_EQ(taken, c.taken);
+  }
+
+  // In place with a backup, twice: the second run edits the files again
+  // and neither the backups nor anything hidden.
+  TempDir dir;
+  for (const auto& [path, bytes] : tree) {
+    fs::create_directories(fs::path(dir.File(path)).parent_path());
+    WriteBytes(dir.File(path), bytes);
+  }
+  for (int run = 0; run < 2; ++run) {
+    const Outcome result = Shell(dir, "$Q -R --add-head \">\" --in-place=.bak p");
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.err.find("4 files, 0 failed\n"), std::string::npos) << result.err;
+  }
+  std::map<std::string, std::string> expected = tree;
+  for (const char* file : {"p/a.txt", "p/b.log", "p/sub/c.txt", "p/build/d.txt"}) {
+    expected[std::string(file) + ".bak"] = ">" + tree.at(file);
+    expected[file] = ">>" + tree.at(file);
+  }
+  std::map<std::string, std::string> after;
+  for (const auto& [path, bytes] : Listing(dir.path())) {
+    if (bytes != "(folder)") after[path] = bytes;
+  }
+  EXPECT_EQ(after, expected);
+
+  // Named one by one, a file ending in the suffix is passed over with a note.
+  const Outcome named = Shell(dir, "$Q --add-head \">\" --in-place=.bak p/a.txt p/a.txt.bak");
+  EXPECT_EQ(named.exitCode, 0) << named.err;
+  EXPECT_NE(named.err.find("p/a.txt.bak: skipped (ends in the backup suffix .bak)\n"),
+            std::string::npos) << named.err;
+  EXPECT_NE(named.err.find("1 file, 0 failed\n"), std::string::npos) << named.err;
+  EXPECT_EQ(ReadBytes(dir.File("p/a.txt.bak")), ">>a\n");
+}
+
+// Root may write any file; a read-only save is still refused, as for everyone.
+TEST(QuilletSave, AReadOnlySaveFileIsRefused) {
+  TempDir dir;
+  WriteBytes(dir.File("in.txt"), "new\n");
+  WriteBytes(dir.File("save.txt"), "old\n");
+  WriteBytes(dir.File("source.txt"), "old\n");
+  ::chmod(dir.File("save.txt").c_str(), 0444);
+  ::chmod(dir.File("source.txt").c_str(), 0444);
+  const Outcome save = Shell(dir, "$Q in.txt save.txt");
+  EXPECT_EQ(save.exitCode, 1);
+  EXPECT_EQ(save.err, "quillet: save.txt: Permission denied (The save file could not be written)\n");
+  EXPECT_EQ(ReadBytes(dir.File("save.txt")), "old\n");
+  const Outcome inPlace = Shell(dir, "$Q --add-head x --in-place source.txt");
+  EXPECT_EQ(inPlace.exitCode, 1);
+  EXPECT_NE(inPlace.err.find("source.txt: Permission denied"), std::string::npos) << inPlace.err;
+  EXPECT_EQ(ReadBytes(dir.File("source.txt")), "old\n");
+  ::chmod(dir.File("save.txt").c_str(), 0644);
+  EXPECT_EQ(Shell(dir, "$Q -q in.txt save.txt").exitCode, 0) << "writable again";
+  EXPECT_EQ(ReadBytes(dir.File("save.txt")), "new\n");
 }
 
 TEST(QuilletInPlace, EditsEachSourceWithOrWithoutABackup) {
@@ -157,9 +249,9 @@ TEST(QuilletInPlace, EditsEachSourceWithOrWithoutABackup) {
     const char* option;
     std::map<std::string, std::string> after;
   } cases[] = {
-      {"no backup", "--in-place", {{"a.txt", "> a\r\n"}, {"same.txt", "> kept\r\n"}}},
+      {"no backup", "--in-place", {{"a.txt", "> a\n"}, {"same.txt", "> kept\r\n"}}},
       {"backup", "--in-place=.orig",
-       {{"a.txt", "> a\r\n"}, {"a.txt.orig", "a\n"}, {"same.txt", "> kept\r\n"}}},
+       {{"a.txt", "> a\n"}, {"a.txt.orig", "a\n"}, {"same.txt", "> kept\r\n"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -282,7 +374,7 @@ TEST(QuilletLineEnds, EachEolForm) {
     const char* option;
     const char* saved;
   } cases[] = {
-      {"", "a\r\nb\r\nc"},
+      {"", "a\r\nb\nc"},
       {"--eol crlf", "a\r\nb\r\nc"},
       {"--eol lf", "a\nb\nc"},
       {"--eol keep", "a\r\nb\nc"},
@@ -297,27 +389,113 @@ TEST(QuilletLineEnds, EachEolForm) {
   }
 }
 
-// A run that lasts more than a second: its source is a FIFO whose data comes
-// after a pause.
+// A run that lasts more than a second: its first source is a FIFO whose
+// data comes after a pause, then a file (so the line counts files).
 const std::string SLOW_RUN =
-    "mkfifo slow; (sleep 1.5; cat in.txt in.txt in.txt) > slow & $Q slow out.txt; rm -f slow";
+    "mkfifo slow; (sleep 1.5; cat in.txt in.txt in.txt) > slow & "
+    "$Q -j 1 slow in.txt --out-dir out; rm -f slow";
 
-TEST(QuilletProgress, ShownOnATerminalOnly) {
+// The columns that a stretch of output takes; the Chinese texts here take
+// two columns a character.
+size_t StretchColumns(const std::string& stretch) {
+  size_t columns = 0;
+  for (const char c : stretch) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0xE0) {
+      columns += 2;
+    } else if ((byte & 0xC0) != 0x80) {
+      columns += 1;
+    }
+  }
+  return columns;
+}
+
+// The lines a terminal shows after `output`: CR goes back to the line's
+// start and the text after it writes over what was there.
+std::vector<std::string> ScreenLines(const std::string& output) {
+  std::vector<std::string> lines;
+  std::string line;
+  size_t column = 0;
+  for (const char c : output + "\n") {
+    if (c == '\r') {
+      column = 0;
+    } else if (c == '\n') {
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      if (!line.empty()) lines.push_back(line);
+      line.clear();
+      column = 0;
+    } else {
+      if (column < line.size()) {
+        line[column] = c;  // these lines are overwritten by ASCII only
+      } else {
+        line += c;
+      }
+      ++column;
+    }
+  }
+  return lines;
+}
+
+TEST(QuilletProgress, OneLineWithinTheTerminalGoneAtTheEnd) {
   TempDir dir;
   std::string source;
   while (source.size() < 3u * 1024 * 1024) source += "some line of text\r\n";
   WriteBytes(dir.File("in.txt"), source);
   const Outcome plain = Shell(dir, SLOW_RUN);
   EXPECT_EQ(plain.exitCode, 0) << plain.err;
-  EXPECT_EQ(plain.err, "Finished; lines written: " + std::to_string(3 * source.size() / 19) + "\n")
-      << "progress while standard error is no terminal";
+  EXPECT_EQ(plain.err.find('\r'), std::string::npos) << "progress while standard error is no terminal";
+  EXPECT_NE(plain.err.find("\n2 files, 0 failed\n"), std::string::npos) << plain.err;
 
-  // Under a pseudo-terminal, made by script(1).
-  const Outcome terminal = Shell(dir, "script -qec \"" + SLOW_RUN + "\" /dev/null");
-  EXPECT_EQ(terminal.exitCode, 0) << terminal.err;
-  EXPECT_NE(terminal.out.find("\r"), std::string::npos) << terminal.out;
-  EXPECT_NE(terminal.out.find("B/s"), std::string::npos) << terminal.out;
-  EXPECT_NE(terminal.out.find("Finished; lines written: "), std::string::npos) << terminal.out;
+  // Under a pseudo-terminal of 20 columns, made by script(1).
+  const struct {
+    const char* locale;
+    const char* fileWord;  // the progress line's file count
+    const char* summary;
+  } languages[] = {
+      {"C.UTF-8", "file 1/2", "2 files, 0 failed"},
+      {"zh_CN.UTF-8", "文件 1/2", "共 2 个文件, 0 个失败"},
+  };
+  for (const auto& language : languages) {
+    SCOPED_TRACE(language.locale);
+    const Outcome terminal =
+        Shell(dir, "script -qec \"stty cols 20; " + SLOW_RUN + "\" /dev/null", language.locale);
+    EXPECT_EQ(terminal.exitCode, 0) << terminal.err;
+    EXPECT_NE(terminal.out.find(std::string("B  ") + language.fileWord), std::string::npos)
+        << terminal.out;
+    // Every drawing of the line (with the spaces over a longer one before)
+    // stays short of the last column, where the terminal would wrap.
+    size_t drawings = 0;
+    for (size_t start = 0, end; (end = terminal.out.find_first_of("\r\n", start)) != std::string::npos;
+         start = end + 1) {
+      const std::string stretch = terminal.out.substr(start, end - start);
+      const bool blank = stretch.find_first_not_of(' ') == std::string::npos;
+      if (stretch.find("B  ") == std::string::npos && stretch.find("B/s") == std::string::npos && !blank) {
+        continue;  // a report
+      }
+      EXPECT_LT(StretchColumns(stretch), 20u) << "\"" << stretch << "\"";
+      ++drawings;
+    }
+    EXPECT_GT(drawings, 0u);
+    // Gone at the end: what stays on the screen is the reports.
+    for (const std::string& line : ScreenLines(terminal.out)) {
+      EXPECT_EQ(line.find("B/s"), std::string::npos) << "left on the screen: " << line;
+      EXPECT_EQ(line.find(language.fileWord), std::string::npos) << "left on the screen: " << line;
+    }
+    EXPECT_NE(ScreenLines(terminal.out).back().find(language.summary), std::string::npos);
+  }
+
+  // No progress when told to be quiet, or while the data goes to standard
+  // output (a pager, say), though standard error is the terminal.
+  for (const std::string& run : {std::string("$Q -q -j 1 slow in.txt --out-dir out"),
+                                 std::string("$Q slow | cat > piped.txt")}) {
+    SCOPED_TRACE(run);
+    const Outcome terminal = Shell(dir, "script -qec \"mkfifo slow; (sleep 1.5; cat in.txt in.txt) "
+                                        "> slow & " + run + "; rm -f slow\" /dev/null");
+    EXPECT_EQ(terminal.exitCode, 0) << terminal.err;
+    EXPECT_EQ(terminal.out.find("B/s"), std::string::npos) << terminal.out;
+    EXPECT_EQ(terminal.out.find("MiB"), std::string::npos) << terminal.out;
+  }
+  EXPECT_EQ(ReadBytes(dir.File("piped.txt")), source + source);
 }
 
 TEST(QuilletHints, WarnOfASourceThatDoesNotFitAndChangeNothingElse) {

@@ -133,16 +133,16 @@ TEST(QuilletProgram, IgnoreCaseFoldsAsciiLettersButNoByteOfAChineseCharacter) {
   // 81 41 and 81 61: GBK characters whose second bytes look like A and a.
   ExpectSwitchRuns("\x81\x41 one\r\n\x81\x61 two\r\nAlpha\r\nbeta\n\xB4\xED" "A\r\n",
                    {
-                       {"filter", {"-e", "GBK", "-i", "-f", "a"}, "Alpha\r\nbeta\r\n\xB4\xED" "A\r\n"},
+                       {"filter", {"-e", "GBK", "-i", "-f", "a"}, "Alpha\r\nbeta\n\xB4\xED" "A\r\n"},
                        {"filter, capital word", {"-e", "GBK", "--ignore-case", "-f", "A"},
-                        "Alpha\r\nbeta\r\n\xB4\xED" "A\r\n"},
-                       {"filter without -i", {"-e", "GBK", "-f", "a"}, "Alpha\r\nbeta\r\n"},
+                        "Alpha\r\nbeta\n\xB4\xED" "A\r\n"},
+                       {"filter without -i", {"-e", "GBK", "-f", "a"}, "Alpha\r\nbeta\n"},
                        {"replace keeps TO as typed", {"-e", "GBK", "-i", "-r", "a", "-t", "Xy"},
-                        "\x81\x41 one\r\n\x81\x61 two\r\nXylphXy\r\nbetXy\r\n\xB4\xEDXy\r\n"},
+                        "\x81\x41 one\r\n\x81\x61 two\r\nXylphXy\r\nbetXy\n\xB4\xEDXy\r\n"},
                        {"filter and replace", {"-e", "GBK", "-i", "-f", "ALPHA;;TWO", "-r", "o", "-t", "0"},
                         "\x81\x61 tw0\r\nAlpha\r\n"},
                        {"single-byte code page folds every byte", {"-e", "1252", "-i", "-f", "a"},
-                        "\x81\x41 one\r\n\x81\x61 two\r\nAlpha\r\nbeta\r\n\xB4\xED" "A\r\n"},
+                        "\x81\x41 one\r\n\x81\x61 two\r\nAlpha\r\nbeta\n\xB4\xED" "A\r\n"},
                    });
 }
 
@@ -151,27 +151,27 @@ TEST(QuilletProgram, CharsCountsCharactersSoNoCutSplitsOne) {
   ExpectSwitchRuns("\xB4\xED\xCE\xF3" "ab\r\na\xB4\xED\n",
                    {
                        {"delete head", {"-e", "GBK", "--chars", "--delete-head", "1"},
-                        "\xCE\xF3" "ab\r\n\xB4\xED\r\n"},
+                        "\xCE\xF3" "ab\r\n\xB4\xED\n"},
                        {"delete tail", {"-e", "GBK", "--chars", "--delete-tail", "3"}, "\xB4\xED\r\n"},
                        {"keep head and tail", {"-e", "GBK", "--chars", "--keep-head", "1", "--keep-tail", "1"},
-                        "\xB4\xED" "b\r\na\xB4\xED\r\n"},
+                        "\xB4\xED" "b\r\na\xB4\xED\n"},
                        {"keep head, no line end", {"-e", "GBK", "--chars", "--keep-head", "2", "--keep-tail", "-1"},
                         "\xB4\xED\xCE\xF3" "a\xB4\xED"},
                        {"zero and negative counts", {"-e", "GBK", "--chars", "--delete-head", "0", "--delete-tail", "-2"},
-                        "\xB4\xED\xCE\xF3" "ab\r\na\xB4\xED\r\n"},
+                        "\xB4\xED\xCE\xF3" "ab\r\na\xB4\xED\n"},
                        {"bytes without --chars", {"-e", "GBK", "--keep-head", "1", "--keep-tail", "1"},
-                        "\xB4" "b\r\na\xED\r\n"},
+                        "\xB4" "b\r\na\xED\n"},
                    });
   // U+20000, x, U+0080: two four-byte characters around one byte; then a
   // lone lead byte before the line end, a character of its own.
   ExpectSwitchRuns("\x95\x32\x82\x36x\x81\x30\x81\x30\r\nab\x81\n",
                    {
                        {"GB18030 delete head", {"-e", "GB18030", "--chars", "--delete-head", "1"},
-                        "x\x81\x30\x81\x30\r\nb\x81\r\n"},
+                        "x\x81\x30\x81\x30\r\nb\x81\n"},
                        {"GB18030 delete tail", {"-e", "GB18030", "--chars", "--delete-tail", "1"},
-                        "\x95\x32\x82\x36x\r\nab\r\n"},
+                        "\x95\x32\x82\x36x\r\nab\n"},
                        {"GB18030 keep tail", {"-e", "GB18030", "--chars", "--keep-head", "0", "--keep-tail", "1"},
-                        "\x81\x30\x81\x30\r\n\x81\r\n"},
+                        "\x81\x30\x81\x30\r\n\x81\n"},
                    });
 }
 
@@ -236,7 +236,7 @@ TEST(QuilletProgram, ExitCodesTellSuccessRunErrorsAndBadUsage) {
       {"unknown encoding", {"-e", "KLINGON", "in.txt", "out.txt"}, 2, "unknown encoding KLINGON"},
       {"unknown code page number", {"-e", "99999", "-f", "x", "in.txt", "out.txt"}, 2,
        "unknown encoding 99999"},
-      {"one path", {"in.txt"}, 2, "quillet --help"},
+      {"no path", {}, 2, "a SOURCE is needed\nUsage: quillet [OPTIONS] SOURCE [SAVE]  (quillet --help)"},
       {"missing filter file", {"--filter-file", "nowhere.txt", "in.txt", "out.txt"}, 2,
        "cannot read the filter file \"nowhere.txt\": No such file or directory"},
       {"filter file is a folder", {"--filter-file", ".", "in.txt", "out.txt"}, 2,
@@ -255,6 +255,53 @@ TEST(QuilletProgram, ExitCodesTellSuccessRunErrorsAndBadUsage) {
     EXPECT_FALSE(Exists(dir.File("out.txt")));
     EXPECT_FALSE(Exists(dir.File("d")));
   }
+}
+
+// Options as people type them: a SOURCE alone, shortened and misspelt long
+// options, values in any case, a backup suffix given apart.
+TEST(QuilletProgram, OptionsAsTypedByGrepAndSedUsers) {
+  const std::string source = "a\r\nb\nc";
+  const struct {
+    std::vector<std::string> args;
+    int exitCode;
+    const char* out;
+    const char* errorText;  // a part of standard error
+  } cases[] = {
+      {{"in.txt"}, 0, "a\r\nb\nc", "Finished; lines written: 3\n"},
+      {{"-q", "--eol=CRLF", "in.txt"}, 0, "a\r\nb\r\nc", ""},
+      {{"-q", "--eo", "Lf", "in.txt", "-"}, 0, "a\nb\nc", ""},
+      {{"-q", "--ignore-cas", "-f", "B", "--add-h=>", "in.txt"}, 0, ">b\n", ""},
+      {{"--filt=B", "in.txt"}, 2, "", "option --filt is ambiguous; it could be --filter, --filter-file\n"},
+      {{"-q", "--in", "x", "in.txt"}, 2, "",
+       "option --in is ambiguous; it could be --in-place, --include\n"},
+      {{"--keep=1", "in.txt"}, 2, "", "option --keep is ambiguous; it could be --keep-head, --keep-tail\n"},
+      {{"--ignorecase", "in.txt"}, 2, "", "unknown option --ignorecase; did you mean --ignore-case?\n"},
+      {{"--Quiet", "in.txt"}, 2, "", "unknown option --Quiet; did you mean --quiet?\n"},
+      {{"--recusrive", "in.txt"}, 2, "", "unknown option --recusrive; did you mean --recursive?\n"},
+      {{"--dryrun", "in.txt"}, 2, "", "unknown option --dryrun; did you mean --dry-run?\n"},
+      {{"--frobnicate", "in.txt"}, 2, "", "unknown option --frobnicate\n"},
+      {{"--eol", "unix", "in.txt"}, 2, "", "--eol: unknown value \"unix\" (valid: keep, crlf, lf)\n"},
+      {{"--in-place", ".bak", "in.txt"}, 2, "",
+       ".bak names no file; a backup suffix is joined to the option: --in-place=.bak"},
+      {{"--in-pl", "~", "in.txt"}, 2, "", "--in-place=~ (nothing was changed)"},
+      {{"-R", "--in-place", ".orig", "."}, 2, "", "--in-place=.orig"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    TempDir dir;
+    WriteBytes(dir.File("in.txt"), source);
+    const Outcome result = RunQuillet(dir, "C.UTF-8", c.args);
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_NE(result.err.find(c.errorText), std::string::npos) << result.err;
+    EXPECT_EQ(ReadBytes(dir.File("in.txt")), source);
+    EXPECT_FALSE(Exists(dir.File("in.txt.bak")));
+  }
+  // A suffix-like name that is a file is a SOURCE like any other.
+  TempDir dir;
+  WriteBytes(dir.File(".bak"), "x\n");
+  EXPECT_EQ(RunQuillet(dir, "C.UTF-8", {"-q", "--add-head", ">", "--in-place", ".bak"}).exitCode, 0);
+  EXPECT_EQ(ReadBytes(dir.File(".bak")), ">x\n");
 }
 
 TEST(QuilletProgram, MessagesInTheUsersLanguageWhenTheTerminalCanShowIt) {
@@ -284,9 +331,9 @@ TEST(QuilletProgram, MessagesInTheUsersLanguageWhenTheTerminalCanShowIt) {
       {"en_US.UTF-8", fullDisk, 1,
        "quillet: /dev/full: No space left on device (The save file could not be written)\n"},
       {"zh_CN.UTF-8", badOption, 2,
-       "quillet: 未知选项 --x\n用法: quillet [选项] TXT源文件 保存文件  (quillet --help)\n"},
+       "quillet: 未知选项 --x\n用法: quillet [选项] TXT源文件 [保存文件]  (quillet --help)\n"},
       {"C.UTF-8", badOption, 2,
-       "quillet: unknown option --x\nUsage: quillet [OPTIONS] SOURCE SAVE  (quillet --help)\n"},
+       "quillet: unknown option --x\nUsage: quillet [OPTIONS] SOURCE [SAVE]  (quillet --help)\n"},
   };
   std::string missing;
   for (const auto& c : cases) {

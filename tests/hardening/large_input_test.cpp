@@ -232,7 +232,8 @@ TEST(LargeInput, TheProgramFiltersARealFileOverFourGibibytesInSmallMemory) {
   const uint64_t sourceSize = fs::file_size(files.File("source.txt"));
   ASSERT_GT(sourceSize, 4 * GIB);
 
-  const std::string command = std::string(QUILLET_PROGRAM) + " -q -f QUILLET-MARKER " +
+  // With the dialog's CR LF line ends, as the expected save shows.
+  const std::string command = std::string(QUILLET_PROGRAM) + " -q --eol crlf -f QUILLET-MARKER " +
                               ShellQuoted(files.File("source.txt").string()) + " " +
                               ShellQuoted(files.File("save.txt").string());
   const int status = std::system(command.c_str());
@@ -271,7 +272,7 @@ TEST(LargeInput, TheProgramEditsOneLineOfAGibibyteUnderAMemoryLimit) {
   // The scratch file between the two edits goes to the test's folder.
   const std::string command = "ulimit -v 262144; TMPDIR=" + ShellQuoted(folder.string()) + " " +
                               std::string(QUILLET_PROGRAM) +
-                              " -q -f 'aaab;;aaaa' --delete-head 3 --add-tail ']' " +
+                              " -q --eol crlf -f 'aaab;;aaaa' --delete-head 3 --add-tail ']' " +
                               ShellQuoted(files.File("source.txt").string()) + " " +
                               ShellQuoted(files.File("save.txt").string());
   const int status = std::system(command.c_str());

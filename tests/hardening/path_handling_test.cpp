@@ -131,11 +131,12 @@ class PathHandling : public ::testing::Test {
     ExpectAftermath(c, before);
   }
 
+  // With the dialog's CR LF line ends, to save what the engine's run saves.
   void RunThroughProgram(const PathCase& c) {
     const std::set<std::string> before = Listing();
     const std::string out = dir.path() + ".out", err = dir.path() + ".err";
     const std::string command = "cd " + Quoted(dir.path()) + " && LC_ALL=C.UTF-8 " +
-                                QUILLET_PROGRAM + " -e GBK -- " + Quoted(c.source) + " " +
+                                QUILLET_PROGRAM + " -e GBK --eol crlf -- " + Quoted(c.source) + " " +
                                 Quoted(c.save) + " >" + Quoted(out) + " 2>" + Quoted(err);
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));

@@ -1,8 +1,10 @@
 # Installs Quillet silently under Wine with the NSIS installer, checks the program in Program
-# Files, the Start-menu shortcut and the entry among the installed programs, then uninstalls
-# silently and checks that all of them are gone.
+# Files (and, with CONSOLE, the console program as bin\quillet-cli.exe), the Start-menu
+# shortcut and the entry among the installed programs, then uninstalls silently and checks
+# that all of them are gone.
 # Usage: cmake -DWINE=<wine loader> -DSETUP=<installer> -DPROGRAM=<built Quillet.exe>
-#              -DVERSION=<a.b.c.d> -DREG_VIEW=</reg:32 or /reg:64> -P check_installer.cmake
+#              [-DCONSOLE=<built quillet-cli.exe>] -DVERSION=<a.b.c.d>
+#              -DREG_VIEW=</reg:32 or /reg:64> -P check_installer.cmake
 # Runs in the Wine prefix of the environment (WINEPREFIX); scripts/gui-test.sh provides it.
 cmake_minimum_required(VERSION 3.20)
 
@@ -105,6 +107,16 @@ file(SHA256 "${folder}/Quillet.exe" installed)
 if(NOT installed STREQUAL built)
   message(FATAL_ERROR "the installed Quillet.exe differs from ${PROGRAM}")
 endif()
+if(DEFINED CONSOLE)
+  file(SHA256 "${CONSOLE}" built_console)
+  if(NOT EXISTS "${folder}/bin/quillet-cli.exe")
+    message(FATAL_ERROR "no bin/quillet-cli.exe in ${folder}")
+  endif()
+  file(SHA256 "${folder}/bin/quillet-cli.exe" installed_console)
+  if(NOT installed_console STREQUAL built_console)
+    message(FATAL_ERROR "the installed quillet-cli.exe differs from ${CONSOLE}")
+  endif()
+endif()
 if(NOT EXISTS "${folder}/uninstall.exe")
   message(FATAL_ERROR "no uninstall.exe in ${folder}")
 endif()
@@ -114,7 +126,7 @@ endif()
 message(STATUS "installed Quillet ${version} into ${location}")
 
 uninstall_and_wait("${values}")
-foreach(gone "${folder}/Quillet.exe" "${folder}/uninstall.exe" "${folder}" "${shortcut}")
+foreach(gone "${folder}/Quillet.exe" "${folder}/bin" "${folder}/uninstall.exe" "${folder}" "${shortcut}")
   if(EXISTS "${gone}")
     message(FATAL_ERROR "the uninstall left ${gone}")
   endif()

@@ -1,5 +1,7 @@
-# Fails unless the portable zip holds Quillet\Quillet.exe, byte for byte the built program.
-# Usage: cmake -DZIP=<package> -DPROGRAM=<built Quillet.exe> -DWORK=<folder> -P check_portable_zip.cmake
+# Fails unless the portable zip holds Quillet\Quillet.exe, byte for byte the built program,
+# and, with CONSOLE, Quillet\bin\quillet-cli.exe, byte for byte the console program.
+# Usage: cmake -DZIP=<package> -DPROGRAM=<built Quillet.exe> [-DCONSOLE=<built quillet-cli.exe>]
+#              -DWORK=<folder> -P check_portable_zip.cmake
 cmake_minimum_required(VERSION 3.20)
 
 if(NOT EXISTS "${ZIP}")
@@ -20,5 +22,17 @@ file(SHA256 "${PROGRAM}" built)
 file(SHA256 "${WORK}/Quillet/Quillet.exe" packed)
 if(NOT packed STREQUAL built)
   message(FATAL_ERROR "Quillet.exe in ${ZIP} differs from ${PROGRAM}")
+endif()
+if(DEFINED CONSOLE)
+  set(packed_console "${WORK}/Quillet/bin/quillet-cli.exe")
+  if(NOT EXISTS "${packed_console}")
+    file(GLOB_RECURSE found RELATIVE "${WORK}" "${WORK}/*")
+    message(FATAL_ERROR "${ZIP} has no Quillet/bin/quillet-cli.exe; it holds: ${found}")
+  endif()
+  file(SHA256 "${CONSOLE}" built)
+  file(SHA256 "${packed_console}" packed)
+  if(NOT packed STREQUAL built)
+    message(FATAL_ERROR "quillet-cli.exe in ${ZIP} differs from ${CONSOLE}")
+  endif()
 endif()
 message(STATUS "${ZIP}: Quillet/Quillet.exe as built")

@@ -1,7 +1,8 @@
 # Runs the console program quillet-cli.exe under Wine as a user would: a filter
 # run with Chinese words typed in UTF-8 (Wine passes them as wide text, the
 # program writes them in the ANSI code page 936), the usage error and the exit
-# codes, file names outside the ANSI code page. Usage: cmake -DEMULATOR=<wine> -DPROGRAM=<quillet-cli.exe> -DWORK=<dir> -P quillet_cli_test.cmake
+# codes, file names outside the ANSI code page, and the wildcards that the
+# program expands itself, as Windows shells leave them to it. Usage: cmake -DEMULATOR=<wine> -DPROGRAM=<quillet-cli.exe> -DWORK=<dir> -P quillet_cli_test.cmake
 cmake_minimum_required(VERSION 3.20)
 
 set(failures 0)
@@ -79,7 +80,7 @@ file(WRITE ${WORK}/utf8.txt "磁盘警告\nall fine\n")
 run_program(-q -e UTF-8 -f "警告" utf8.txt utf8-out.txt)
 expect_equal("${rc}" 0 "UTF-8 run: exit code")
 file(READ ${WORK}/utf8-out.txt utf8_written HEX)
-string(HEX "磁盘警告\r\n" utf8_expected)
+string(HEX "磁盘警告\n" utf8_expected)
 expect_equal("${utf8_written}" "${utf8_expected}" "UTF-8 run: saved")
 
 # File names outside code page 936 reach the files whole.
@@ -87,10 +88,10 @@ file(COPY_FILE ${WORK}/utf8.txt ${WORK}/한글.txt)
 run_program(-q 한글.txt 저장.txt)
 expect_equal("${rc}" 0 "Hangul names: exit code")
 file(READ ${WORK}/저장.txt hangul_written HEX)
-string(HEX "磁盘警告\r\nall fine\r\n" hangul_expected)
+string(HEX "磁盘警告\nall fine\n" hangul_expected)
 expect_equal("${hangul_written}" "${hangul_expected}" "Hangul names: saved")
 
-gbk_hex("quillet-cli: 需要 TXT源文件 和 保存文件 两个路径\r\n用法: quillet-cli [选项] TXT源文件 保存文件  (quillet-cli --help)\r\n" usage_hex)
+gbk_hex("quillet-cli: 需要 TXT源文件\r\n用法: quillet-cli [选项] TXT源文件 [保存文件]  (quillet-cli --help)\r\n" usage_hex)
 gbk_hex("quillet-cli: missing.txt: TXT源文件不存在\r\n" missing_hex)
 gbk_hex("quillet-cli: 未知的字符集 99999" unknown_prefix_hex)
 gbk_hex("quillet-cli: --filter 的文字无法转换为 1252" unconvertible_prefix_hex)
@@ -146,6 +147,31 @@ expect_reason("output folder under a file" 1
   -R tree --out-dir blocker)
 file(READ ${WORK}/read-only.txt read_only_after)
 expect_equal("${read_only_after}" "old\n" "read-only save: its content")
+
+# Wildcards typed outside quotes stand for the files they match; a quoted one
+# is taken as it is. Wine passes these arguments unquoted; the quoted one
+# goes through a batch file, whose line cmd passes on as typed.
+file(MAKE_DIRECTORY ${WORK}/wild)
+file(WRITE ${WORK}/wild/w1.txt "one\r\n")
+file(WRITE ${WORK}/wild/w2.txt "two\n")
+file(WRITE ${WORK}/wild/other.log "other\n")
+file(WRITE ${WORK}/wild/skip.txt "skip\n")
+run_program(-q wild/w?.txt wild\\*.log --out-dir wild-out)
+expect_equal("${rc}" 0 "wildcards: exit code")
+file(GLOB expanded RELATIVE ${WORK}/wild-out ${WORK}/wild-out/*)
+expect_equal("${expanded}" "other.log;w1.txt;w2.txt" "wildcards: the files saved")
+file(READ ${WORK}/wild-out/w2.txt w2_saved)
+expect_equal("${w2_saved}" "two\n" "wildcards: a saved file")
+string(REPLACE "/" "\\" windows_program "Z:${PROGRAM}")
+file(WRITE ${WORK}/quoted.bat "@\"${windows_program}\" -q \"wild\\w*.txt\" --out-dir quoted-out\r\n")
+execute_process(COMMAND ${EMULATOR} cmd /c quoted.bat WORKING_DIRECTORY ${WORK}
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_FILE ${WORK}/stderr)
+file(READ ${WORK}/stderr quoted_err)
+expect_equal("${rc}" 1 "quoted wildcard: exit code")
+string(FIND "${quoted_err}" "quillet-cli: wild\\w*.txt: " at)
+expect_equal("${at}" 0 "quoted wildcard: taken as typed, in ${quoted_err}")
+file(GLOB quoted_saved ${WORK}/quoted-out/*)
+expect_equal("${quoted_saved}" "" "quoted wildcard: files saved")
 
 foreach(never IN ITEMS out2.txt out3.txt out4.txt out6.txt)
   if(EXISTS ${WORK}/${never})
