@@ -120,7 +120,7 @@ int main() {
   for (Scenario& scenario : AllScenarios()) {
     ++index;
     const std::string name = TestName(scenario.name, taken);
-    ::testing::RegisterTest("QuilletDialog", name.c_str(), nullptr, scenario.name.c_str(), __FILE__,
+    ::testing::RegisterTest("QuilletDialog", name.c_str(), nullptr, nullptr, __FILE__,
                             __LINE__, [scenario, index]() -> ::testing::Test* {
                               return new ScenarioTest(scenario, index);
                             });

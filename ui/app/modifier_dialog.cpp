@@ -128,6 +128,12 @@ bool OnPaint(const ModifierDialog& d) {
 
 bool OnSysCommand(const ModifierDialog& d, WPARAM command) {
   if (d.running && (command & 0xFFF0) == SC_CLOSE) return true;
+  // The taskbar button restores the dialog that the progress window minimized; the system
+  // would refuse a window that the progress window keeps disabled.
+  if (d.running && (command & 0xFFF0) == SC_RESTORE && ::IsIconic(d.window)) {
+    ::ShowWindow(d.window, SW_RESTORE);
+    return true;
+  }
   if (!quillet::ui::IsAboutSysCommand(command)) return false;
   if (d.running) return true;
   ShowAboutBox(d);
