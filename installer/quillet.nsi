@@ -10,10 +10,16 @@
 ;   CONSOLE32, CONSOLE64       optional: the command-line program of each kind
 ;   PROGRAM_ICON               the icon of the installer
 ;   OUTFILE                    the installer to write
+;   TARGET_AMD64               optional: a 64-bit setup (see Target below)
 
-Target x86-unicode
+; The setup is a 32-bit program, so that it runs on both kinds of Windows. TARGET_AMD64 builds
+; the same script as a 64-bit program, for the tests on machines that run no 32-bit code.
+!ifdef TARGET_AMD64
+  Target amd64-unicode
+!else
+  Target x86-unicode
+!endif
 SetCompressor /SOLID lzma
-Unicode true
 
 !include "MUI2.nsh"
 !include "FileFunc.nsh"

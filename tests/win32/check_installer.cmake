@@ -3,7 +3,11 @@
 # Files, the Start-menu shortcut and the entry among the installed programs, then uninstalls
 # silently and checks that all of them are gone. Twice: without the console program on PATH,
 # and with it (/PATH), whose uninstall takes it off PATH again.
-# Usage: cmake -DWINE=<wine loader> -DSETUP=<installer> -DVERSION=<a.b.c.d>
+# Where Wine runs no 32-bit program (QUILLET_WINE_ARCH=x86_64 from scripts/wine-env.sh), the
+# same setup script built as a 64-bit program (SETUP_AMD64) is installed instead, and the
+# test says so.
+# Usage: cmake -DWINE=<wine loader> -DSETUP=<installer> [-DSETUP_AMD64=<its 64-bit build>]
+#              -DVERSION=<a.b.c.d>
 #              -DPROGRAM_x86_64=<64-bit Quillet.exe> -DCONSOLE_x86_64=<its console program>
 #              -DPROGRAM_i686=<32-bit Quillet.exe> -DCONSOLE_i686=<its console program>
 #              -P check_installer.cmake
@@ -32,6 +36,11 @@ if(NOT EXISTS "${PROGRAM}" OR NOT EXISTS "${CONSOLE}")
 endif()
 message(STATUS "the prefix is ${kind} Windows: the ${kind} programs must be installed")
 
+if("$ENV{QUILLET_WINE_ARCH}" STREQUAL "x86_64" AND SETUP_AMD64)
+  message(STATUS "this Wine runs no 32-bit program: installing ${SETUP_AMD64}, the same script "
+                 "built as a 64-bit program, in place of ${SETUP}")
+  set(SETUP "${SETUP_AMD64}")
+endif()
 if(NOT EXISTS "${SETUP}")
   message(FATAL_ERROR "no installer ${SETUP}; build the target windows_packages first")
 endif()
