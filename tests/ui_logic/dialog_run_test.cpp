@@ -71,8 +71,7 @@ TEST_F(RunModificationTest, ChecksFailInOrderWithTheirMessages) {
     s.savePath = expand(c.save);
     const RunReport report = RunModification(s, GBK);
     EXPECT_EQ(report.outcome, c.outcome);
-    // Read and write failures say more on the lines below (ReportOfRunTest).
-    EXPECT_EQ(report.message.substr(0, report.message.find("\r\n")), c.message);
+    EXPECT_EQ(report.message, c.message);
     EXPECT_EQ(report.title, "错误");
     EXPECT_EQ(report.boxType, 0u) << "MB_OK: one OK button, no icon";
     EXPECT_FALSE(Exists(dir.File("save.txt"))) << "a failed check creates no save file";
@@ -220,10 +219,15 @@ std::string FakeErrorText(SystemError error) {
   return error == ENOSPC ? "磁盘已满。" : error == ENOENT ? "系统找不到指定的路径。" : "";
 }
 
+// What the dialog shows: the run and the whole report of its result.
+RunReport DialogReport(const ModifySettings& settings) {
+  return ReportOfRun(RunDialogModification(settings, GBK), settings, FakeErrorText);
+}
+
 TEST_F(RunModificationTest, AWriteFailureIsReportedWithTheFileAndTheReason) {
   settings.savePath = "/dev/full";
-  const RunReport report =
-      RunModification(settings, GBK, NativeFileSystem(), nullptr, {}, FakeErrorText);
+  EXPECT_EQ(Run().message, "保存文件写文件错误");
+  const RunReport report = DialogReport(settings);
   EXPECT_EQ(report.outcome, RunOutcome::SaveWriteError);
   EXPECT_EQ(report.message, "保存文件写文件错误\r\n文件: /dev/full\r\n原因: 磁盘已满。");
   EXPECT_EQ(report.title, "错误");
@@ -242,8 +246,7 @@ TEST_F(RunModificationTest, PathsPastedInQuotesAndSpacesRun) {
 // The file is named as the run used it: without the quotes and spaces of a pasted path.
 TEST_F(RunModificationTest, AMissingSaveFolderIsNamedAsTheRunUsedIt) {
   settings.savePath = " \"" + dir.File("no/such/save.txt") + "\" ";
-  const RunReport report =
-      RunModification(settings, GBK, NativeFileSystem(), nullptr, {}, FakeErrorText);
+  const RunReport report = DialogReport(settings);
   EXPECT_EQ(report.message, "保存文件写文件错误\r\n文件: " + dir.File("no/such/save.txt") +
                                 "\r\n原因: 系统找不到指定的路径。");
 }
@@ -289,7 +292,8 @@ TEST(ReportOfRunTest, AddsTheFileAndReasonOnlyToReadAndWriteFailures) {
 
 TEST_F(RunModificationTest, DataThatEndsAtACtrlZSaysWhereAndHowMuchWasNotRead) {
   WriteBytes(settings.sourcePath, "one\r\ntwo\r\nthr\x1A" "ee\r\nfour\r\n");
-  const RunReport report = Run();
+  EXPECT_EQ(Run().message, "查找结束\r\n共发现3条");
+  const RunReport report = DialogReport(settings);
   EXPECT_EQ(report.outcome, RunOutcome::Success);
   EXPECT_EQ(report.title, "成功");
   EXPECT_EQ(report.message,
@@ -298,7 +302,7 @@ TEST_F(RunModificationTest, DataThatEndsAtACtrlZSaysWhereAndHowMuchWasNotRead) {
 
   // Nothing after the Ctrl-Z: nothing was left unread, and the report stays as it was.
   WriteBytes(settings.sourcePath, "one\r\n\x1A");
-  EXPECT_EQ(Run().message, "查找结束\r\n共发现1条");
+  EXPECT_EQ(DialogReport(settings).message, "查找结束\r\n共发现1条");
 }
 
 TEST(RunReport, CountsBeyondThirtyTwoBitsAreShownWhole) {

@@ -198,10 +198,7 @@ TEST_F(Win32RunTest, ASaveFileHeldWithoutSharingIsAWriteErrorAndKeepsItsBytes) {
   const RunReport report = RunModification(settings, GBK);
   CloseHandle(held);
   EXPECT_EQ(report.outcome, RunOutcome::SaveWriteError);
-  // The file and the system's code for a sharing violation; the dialog shows the system's
-  // text for it (no text is given here).
-  EXPECT_EQ(report.message,
-            "保存文件写文件错误\r\n文件: " + settings.savePath + "\r\n原因: 错误 32");
+  EXPECT_EQ(report.message, "保存文件写文件错误");
   EXPECT_EQ(report.title, "错误");
   EXPECT_EQ(ReadBytes(settings.savePath), "keep me");
   EXPECT_EQ(ReadBytes(settings.sourcePath), SOURCE_BYTES);

@@ -93,10 +93,10 @@ RunResult RunDialogModification(const ModifySettings& settings, const CodePage& 
 
 RunReport RunModification(const ModifySettings& settings, const CodePage& codePage,
                           FileSystem& fileSystem, RunObserver* observer,
-                          const PathLength& pathLength, const SystemErrorText& errorText) {
+                          const PathLength& pathLength) {
   const RunResult result =
       RunDialogModification(settings, codePage, fileSystem, observer, pathLength);
-  return ReportOfRun(result, settings, errorText);
+  return MakeRunReport(result.outcome, result.linesWritten);
 }
 
 }  // namespace quillet

@@ -55,10 +55,10 @@ RunResult RunDialogModification(const ModifySettings& settings, const CodePage& 
                                 RunObserver* observer = nullptr,
                                 const PathLength& pathLength = {});
 
-// RunDialogModification and the report of its result (ReportOfRun).
+// RunDialogModification and the report of its outcome (MakeRunReport: the message alone;
+// the dialog adds the details with ReportOfRun).
 RunReport RunModification(const ModifySettings& settings, const CodePage& codePage,
                           FileSystem& fileSystem = NativeFileSystem(),
-                          RunObserver* observer = nullptr, const PathLength& pathLength = {},
-                          const SystemErrorText& errorText = {});
+                          RunObserver* observer = nullptr, const PathLength& pathLength = {});
 
 }  // namespace quillet
