@@ -62,7 +62,7 @@ Step ExpectNoTemporaryFile();
 
 // A run that takes a while.
 // Its progress window: a visible top-level window of the program, owned by the main dialog,
-// with the bytes done, a progress bar and a Cancel button.
+// with the bytes done and the percentage, the time left, a progress bar and a Cancel button.
 Step ExpectProgressWindow();
 // For `forMs`, the main dialog answers WM_NULL within 200 ms every time, while the progress
 // window stays open.
