@@ -32,6 +32,7 @@
 // Progress window of a run (template 103); its Cancel button is IDCANCEL.
 #define IDC_PROGRESS_TEXT       1020
 #define IDC_PROGRESS_BAR        1021
+#define IDC_PROGRESS_TIME       1022
 
 // About box (template 100).
 #define IDC_ABOUT_LINK          1009

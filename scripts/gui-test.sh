@@ -5,7 +5,9 @@
 #
 # Where this machine's Wine runs 32-bit programs, the 32-bit build in build/win32 is tested.
 # Where it cannot (scripts/wine-env.sh tells), the same sources are built for x86_64 in
-# build/win64 and that build is tested with wine64.
+# build/win64 and that build is tested with wine64. The programs of the other kind are built
+# too: the packages hold both, and the tests check their imports, manifest, version record
+# and processor statically (the labels "static" and "package").
 #
 # Usage: scripts/gui-test.sh [extra ctest arguments...]
 # The tests use a Wine prefix of their own (build/wineprefix-test, or QUILLET_TEST_WINEPREFIX),
@@ -26,9 +28,14 @@ if [ "$QUILLET_WINE_ARCH" != i686 ]; then
 elif [ "$arch" != i686 ]; then
   echo "gui-test.sh: testing an x86_64 build, as QUILLET_TEST_ARCH asks" >&2
 fi
-QUILLET_WINDOWS_ARCH=$arch "$root/scripts/build-windows.sh" -DQUILLET_BUILD_TESTS=ON >/dev/null
+if [ "$arch" = i686 ]; then other=x86_64; other_build=$root/build/win64; else other=i686; other_build=$root/build/win32; fi
+echo "gui-test.sh: the end-to-end tests run the $arch build; the $other build is checked statically" >&2
+QUILLET_WINDOWS_ARCH=$other "$root/scripts/build-windows.sh" >/dev/null
+QUILLET_WINDOWS_ARCH=$arch "$root/scripts/build-windows.sh" -DQUILLET_BUILD_TESTS=ON \
+  -DQUILLET_OTHER_WINDOWS_BUILD="$other_build" >/dev/null
 cmake --build --preset "mingw-$arch" -j 2
 # The installer and the portable zip, which the package tests install and unpack.
 cmake --build --preset "mingw-$arch" --target windows_packages -j 2
 
 ctest --preset "mingw-$arch" "$@"
+echo "gui-test.sh: tested the $arch build under Wine; the $other build statically" >&2

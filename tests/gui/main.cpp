@@ -1,11 +1,15 @@
-// End-to-end tests of the Quillet dialog program, run under Windows or Wine.
-// Usage: quillet_gui_tests PATH-OF-Quillet.exe [PART-OF-A-SCENARIO-NAME]
+// End-to-end tests of the Quillet dialog program, run under Windows or Wine: every scenario
+// is a GoogleTest case of its own (QuilletDialog.<scenario>), which CTest lists one by one.
+// Usage: quillet_gui_tests [GoogleTest flags] PATH-OF-Quillet.exe
 //        quillet_gui_tests --record FILE ARGUMENT...  (the browser of the link scenarios)
 // A path that starts with "/" is taken as a path of the Unix side of Wine (drive Z:).
 
 #include <windows.h>
+#include <gtest/gtest.h>
 
-#include <cstdio>
+#include <cctype>
+#include <memory>
+#include <set>
 #include <string>
 
 #include "check.h"
@@ -14,69 +18,112 @@
 
 namespace {
 
-void Print(const std::string& line) {
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
+// The program under test, from the command line.
+std::wstring g_programPath;
+
+std::wstring WideFromUtf8(const std::string& text) {
+  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(length > 0 ? length : 0), L'\0');
+  if (length > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+  return wide;
 }
 
-bool Run(const Scenario& scenario, const std::wstring& exePath, int index) {
-  std::string step = "start the program";
-  try {
-    ScratchFolder folder(std::to_wstring(index));
-    std::wstring program = exePath;
-    if (!scenario.copyAs.empty()) {
-      program = folder.File(scenario.copyAs);
-      Check(CopyFileW(exePath.c_str(), program.c_str(), FALSE), "cannot copy the program to " + Utf8(program));
+class ScenarioTest : public ::testing::Test {
+ public:
+  ScenarioTest(Scenario scenario, int index) : scenario_(std::move(scenario)), index_(index) {}
+
+  void TestBody() override {
+    ASSERT_EQ(GetACP(), 936u)
+        << "the ANSI code page must be 936; under Wine set LC_ALL=zh_CN.UTF-8 (scripts/wine-env.sh does)";
+    std::string step = "start the program";
+    std::string failed;
+    try {
+      ScratchFolder folder(std::to_wstring(index_));
+      std::wstring program = g_programPath;
+      if (!scenario_.copyAs.empty()) {
+        program = folder.File(scenario_.copyAs);
+        Check(CopyFileW(g_programPath.c_str(), program.c_str(), FALSE),
+              "cannot copy the program to " + Utf8(program));
+      }
+      RunningProgram app(program, folder.path(), L"Quillet");
+      Session session{app, folder, program, nullptr, nullptr, nullptr, {}};
+      try {
+        for (const Step& s : scenario_.steps) {
+          step = s.label;
+          s.run(session);
+        }
+      } catch (const CheckFailure& failure) {
+        failed = failure.what();
+      }
+      // What a scenario changed outside its folder is put back whether it passed or not.
+      for (const Step& s : scenario_.cleanup) {
+        try {
+          s.run(session);
+        } catch (const CheckFailure& failure) {
+          if (failed.empty()) {
+            step = s.label;
+            failed = failure.what();
+          }
+        }
+      }
+    } catch (const CheckFailure& failure) {
+      failed = failure.what();
     }
-    RunningProgram app(program, folder.path(), L"Quillet");
-    Session session{app, folder, program};
-    for (const Step& s : scenario.steps) {
-      step = s.label;
-      s.run(session);
-    }
-    return true;
-  } catch (const CheckFailure& failure) {
-    Print("FAILED: " + scenario.name + "\n    at step: " + step + "\n    " + failure.what());
-    return false;
+    if (!failed.empty()) FAIL() << scenario_.name << "\n    at step: " << step << "\n    " << failed;
   }
+
+ private:
+  Scenario scenario_;
+  int index_;
+};
+
+// A GoogleTest name: letters, digits and single underscores.
+std::string TestName(const std::string& scenarioName, std::set<std::string>& taken) {
+  std::string name;
+  for (unsigned char c : scenarioName) {
+    if (std::isalnum(c) != 0 && c < 0x80) {
+      name += static_cast<char>(c);
+    } else if (!name.empty() && name.back() != '_') {
+      name += '_';
+    }
+  }
+  while (!name.empty() && name.back() == '_') name.pop_back();
+  std::string unique = name;
+  for (int n = 2; !taken.insert(unique).second; ++n) unique = name + "_" + std::to_string(n);
+  return unique;
 }
 
 }  // namespace
 
 int main() {
   int argc = 0;
-  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-  if (RecordArguments(argc, argv)) return 0;
-  if (argc < 2) {
-    Print("usage: quillet_gui_tests PATH-OF-Quillet.exe [PART-OF-A-SCENARIO-NAME]");
+  LPWSTR* wideArgv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  if (RecordArguments(argc, wideArgv)) return 0;
+  std::vector<std::string> arguments;
+  for (int i = 0; i < argc; ++i) arguments.push_back(Utf8(wideArgv[i]));
+  LocalFree(wideArgv);
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  int count = argc;
+  ::testing::InitGoogleTest(&count, argv.data());
+
+  const bool listing = ::testing::GTEST_FLAG(list_tests);
+  if (count < 2 && !listing) {
+    std::fputs("usage: quillet_gui_tests [GoogleTest flags] PATH-OF-Quillet.exe\n", stderr);
     return 2;
   }
-  const std::wstring exePath = WindowsPath(argv[1]);
-  const std::string only = argc > 2 ? Utf8(argv[2]) : "";
-  LocalFree(argv);
+  if (count >= 2) g_programPath = WindowsPath(WideFromUtf8(argv[1]));
 
-  if (GetACP() != 936) {
-    Print("FAILED: the ANSI code page is " + std::to_string(GetACP()) +
-          ", not 936; under Wine set LC_ALL=zh_CN.UTF-8 (scripts/wine-env.sh does)");
-    Print("0 passed, 1 failed");
-    return 1;
-  }
-
-  int passed = 0;
-  int failed = 0;
+  std::set<std::string> taken;
   int index = 0;
-  for (const Scenario& scenario : AllScenarios()) {
+  for (Scenario& scenario : AllScenarios()) {
     ++index;
-    if (!only.empty() && scenario.name.find(only) == std::string::npos) continue;
-    DWORD start = GetTickCount();
-    if (Run(scenario, exePath, index)) {
-      ++passed;
-      Print("ok " + std::to_string(GetTickCount() - start) + " ms: " + scenario.name);
-    } else {
-      ++failed;
-    }
+    const std::string name = TestName(scenario.name, taken);
+    ::testing::RegisterTest("QuilletDialog", name.c_str(), nullptr, nullptr, __FILE__,
+                            __LINE__, [scenario, index]() -> ::testing::Test* {
+                              return new ScenarioTest(scenario, index);
+                            });
   }
-  Print(std::to_string(passed) + " passed, " + std::to_string(failed) + " failed");
-  return failed == 0 && passed > 0 ? 0 : 1;
+  return RUN_ALL_TESTS();
 }

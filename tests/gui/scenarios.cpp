@@ -1,5 +1,7 @@
 #include "scenarios.h"
 
+#include <shobjidl.h>
+
 #include "check.h"
 
 namespace {
@@ -110,12 +112,14 @@ Scenario CancelledRun(const std::string& how) {
   Scenario scenario{"a long run shows its progress, the dialog answers, and Cancel (" + how +
                         ") leaves the old save file",
                     L"",
-                    {GiveFile(L"out.txt", "old save\r\n")}};
+                    {GiveFile(L"out.txt", "old save\r\n"), UseTaskbarDouble()},
+                    {RestoreTaskbar()}};
   for (Step& step : StartLongRun(L"out.txt", kCancelledRunLines)) scenario.steps.push_back(std::move(step));
   for (Step step : {ExpectAnswersDuringRun(1000), CancelRunWith(how),
                     ExpectMessageBox(L"提示", L"已取消，保存文件未改动"), ExpectNoOtherWindow(),
                     ExpectFile(L"out.txt", "old save\r\n"), ExpectNoTemporaryFile(), ExpectFocus(kModify),
-                    ExpectEnabled({kModify, kSourcePath, kReplaceFrom}, true)}) {
+                    ExpectEnabled({kModify, kSourcePath, kReplaceFrom}, true),
+                    ExpectTaskbarRun(static_cast<long long>(kCancelledRunLines) * 62, TBPF_NOPROGRESS)}) {
     scenario.steps.push_back(std::move(step));
   }
   return scenario;
@@ -312,12 +316,16 @@ std::vector<Scenario> AllScenarios() {
   }
 
   {
-    Scenario complete{"a long run to its end: the progress window closes by itself and the report follows", L"", {}};
+    Scenario complete{"a long run to its end: the progress window closes by itself and the report follows",
+                      L"",
+                      {UseTaskbarDouble()},
+                      {RestoreTaskbar()}};
     for (Step& step : StartLongRun(L"out.txt", kCompleteRunLines)) complete.steps.push_back(std::move(step));
     for (Step step : {WaitForRunEnd(kCompleteRunMs),
                       ExpectMessageBox(L"成功", L"查找结束\r\n共发现" + std::to_wstring(kCompleteRunLines) + L"条"),
                       ExpectNoOtherWindow(), ExpectFileSize(L"out.txt", static_cast<long long>(kCompleteRunLines) * 122),
-                      ExpectNoTemporaryFile()}) {
+                      ExpectNoTemporaryFile(),
+                      ExpectTaskbarRun(static_cast<long long>(kCompleteRunLines) * 62, TBPF_NOPROGRESS)}) {
       complete.steps.push_back(std::move(step));
     }
     all.push_back(std::move(complete));
@@ -359,6 +367,58 @@ std::vector<Scenario> AllScenarios() {
                   TypePath(kSavePath, LongFolder() + L"\\..\\" + LongFolder().substr(LongFolder().rfind(L'\\') + 1) + L"\\in.txt"),
                   Click(kModify), ExpectMessageBox(L"错误", L"TXT源文件和保存文件不可以相同"),
                   ExpectFile(LongFolder() + L"\\in.txt", "long\r\npath\r\n")}});
+
+  {
+    Scenario minimized{"during a run the progress window's minimize box takes the dialog down; restored, Cancel works",
+                       L"",
+                       {}};
+    for (Step& step : StartLongRun(L"out.txt", kCancelledRunLines)) minimized.steps.push_back(std::move(step));
+    for (Step step : {MinimizeProgressWindow(), SysCommand(SC_RESTORE), ExpectMinimized(false), CancelRunWith("button"),
+                      ExpectMessageBox(L"提示", L"已取消，保存文件未改动"), ExpectNoOtherWindow(),
+                      ExpectNoFile(L"out.txt")}) {
+      minimized.steps.push_back(std::move(step));
+    }
+    all.push_back(std::move(minimized));
+  }
+
+  all.push_back({"a read-only save file: the box names the file and the system's reason, the file stays",
+                 L"",
+                 {GiveFile(L"in.txt", "a\r\n"), GiveFile(L"out.txt", "old\r\n"), MakeReadOnly(L"out.txt", true),
+                  TypePath(kSourcePath, L"in.txt"), TypePath(kSavePath, L"out.txt"), Click(kModify),
+                  ExpectFailureBox(L"保存文件写文件错误", L"out.txt", ERROR_ACCESS_DENIED), ExpectNoOtherWindow(),
+                  ExpectFile(L"out.txt", "old\r\n"), ExpectNoTemporaryFile()},
+                 {MakeReadOnly(L"out.txt", false)}});
+
+  all.push_back({"a save file that another program holds: the box names the file and the system's reason",
+                 L"",
+                 {GiveFile(L"in.txt", "a\r\n"), GiveFile(L"out.txt", "old\r\n"), LockFile(L"out.txt"),
+                  TypePath(kSourcePath, L"in.txt"), TypePath(kSavePath, L"out.txt"), Click(kModify),
+                  ExpectFailureBox(L"保存文件写文件错误", L"out.txt", ERROR_SHARING_VIOLATION), ExpectNoOtherWindow(),
+                  UnlockFile(), ExpectFile(L"out.txt", "old\r\n"), ExpectNoTemporaryFile()},
+                 {UnlockFile()}});
+
+  all.push_back({"a save file in a missing folder: the box names the file and the system's reason; "
+                 "the taskbar button shows the failure until the box is closed",
+                 L"",
+                 {UseTaskbarDouble(), GiveFile(L"in.txt", "a\r\n"), TypePath(kSourcePath, L"in.txt"),
+                  TypePath(kSavePath, L"no such folder\\out.txt"), Click(kModify),
+                  ExpectFailureBox(L"保存文件写文件错误", L"no such folder\\out.txt", ERROR_PATH_NOT_FOUND),
+                  ExpectNoOtherWindow(), ExpectTaskbarStates({TBPF_ERROR, TBPF_NOPROGRESS})},
+                 {RestoreTaskbar()}});
+
+  all.push_back({"a source with a Ctrl-Z: the report says where the data ended and how much was not read",
+                 L"",
+                 {GiveFile(L"in.txt", "one\r\ntwo\r\nthr\x1A" "ee\r\nfour\r\n"), TypePath(kSourcePath, L"in.txt"),
+                  TypePath(kSavePath, L"out.txt"), Click(kModify),
+                  ExpectMessageBox(L"成功", L"查找结束\r\n共发现3条\r\n数据在偏移 13 处的 Ctrl-Z 字节结束，其后 10 个字节未读取"),
+                  ExpectNoOtherWindow(), ExpectFile(L"out.txt", "one\r\ntwo\r\nthr")}});
+
+  all.push_back({"paths pasted in double quotes with spaces around run",
+                 L"",
+                 {GiveFile(L"in.txt", "a\r\n"), PastePath(kSourcePath, L"in.txt"), PastePath(kSavePath, L"out.txt"),
+                  Click(kModify), ExpectMessageBox(L"成功", L"查找结束\r\n共发现1条"), ExpectFile(L"out.txt", "a\r\n"),
+                  PastePath(kSavePath, L"in.txt"), Click(kModify),
+                  ExpectMessageBox(L"错误", L"TXT源文件和保存文件不可以相同"), ExpectFile(L"in.txt", "a\r\n")}});
 
   all.push_back(Closing("the Exit button", {Click(kExit)}));
   all.push_back(Closing("Esc", {PressKey(VK_ESCAPE)}));

@@ -11,6 +11,9 @@ struct Scenario {
   // Empty: run the program as built. Otherwise run a copy of it under this file name.
   std::wstring copyAs;
   std::vector<Step> steps;
+  // Run after the steps, also when one failed: puts back what the scenario changed beyond
+  // its folder (the prefix's registry).
+  std::vector<Step> cleanup = {};
 };
 
 std::vector<Scenario> AllScenarios();

@@ -65,6 +65,12 @@ Step TypePath(int id, const std::wstring& fileName) {
           [id, fileName](Session& s) { s.app.SetText(s.app.Item(id), s.folder.File(fileName)); }};
 }
 
+Step PastePath(int id, const std::wstring& fileName) {
+  return {"paste the quoted path of " + Utf8(fileName) + " into " + Id(id), [id, fileName](Session& s) {
+            s.app.SetText(s.app.Item(id), L"  \"" + s.folder.File(fileName) + L"\" ");
+          }};
+}
+
 Step SysCommand(WPARAM command) {
   return {"system command " + std::to_string(command), [command](Session& s) { s.app.SysCommand(command); }};
 }
@@ -106,6 +112,27 @@ Step ExpectNoFile(const std::wstring& name) {
           [name](Session& s) { Check(!FileExists(s.folder.File(name)), "the file was created: a run took place"); }};
 }
 
+Step MakeReadOnly(const std::wstring& name, bool readOnly) {
+  return {std::string(readOnly ? "make " : "clear ") + Utf8(name) + " read-only", [name, readOnly](Session& s) {
+            Check(SetFileAttributesW(s.folder.File(name).c_str(),
+                                     readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL),
+                  "cannot set the attributes of " + Utf8(name));
+          }};
+}
+
+Step LockFile(const std::wstring& name) {
+  return {"hold " + Utf8(name) + " open, sharing nothing", [name](Session& s) {
+            HANDLE file = CreateFileW(s.folder.File(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            Check(file != INVALID_HANDLE_VALUE, "cannot open " + Utf8(name));
+            s.lockedFile.reset(file, [](void* handle) { CloseHandle(handle); });
+          }};
+}
+
+Step UnlockFile() {
+  return {"let the file go", [](Session& s) { s.lockedFile.reset(); }};
+}
+
 Step GiveRepeatedLines(const std::wstring& name, const std::string& line, size_t count) {
   return {"write " + std::to_string(count) + " lines to " + Utf8(name),
           [name, line, count](Session& s) { WriteRepeatedLine(s.folder.File(name), line, count); }};
@@ -137,6 +164,7 @@ namespace {
 const std::wstring kProgressCaption = L"正在修改";
 constexpr int kProgressText = 1020;
 constexpr int kProgressBar = 1021;
+constexpr int kProgressTime = 1022;
 
 HWND FindProgressWindow(const Session& s) {
   for (HWND window : VisibleTopLevelWindows(
@@ -170,8 +198,14 @@ Step ExpectProgressWindow() {
             HWND bar = GetDlgItem(s.progress, kProgressBar);
             Check(bar != nullptr && ClassName(bar) == L"msctls_progress32", "the progress window has no progress bar");
             CheckEqual(WindowText(GetDlgItem(s.progress, IDCANCEL)), L"取消", "Cancel button");
-            Check(WaitUntil([&] { return WindowText(GetDlgItem(s.progress, kProgressText)).rfind(L"已处理 ", 0) == 0; }),
+            // "已处理 1,048,576 / 50,331,648 字节 (2%)" and "剩余时间: 约 12 秒" or "剩余时间: 正在估算…".
+            Check(WaitUntil([&] {
+                    const std::wstring text = WindowText(GetDlgItem(s.progress, kProgressText));
+                    return text.rfind(L"已处理 ", 0) == 0 && text.find(L"%)") != std::wstring::npos;
+                  }),
                   "the progress window says " + Quoted(WindowText(GetDlgItem(s.progress, kProgressText))));
+            Check(WaitUntil([&] { return WindowText(GetDlgItem(s.progress, kProgressTime)).rfind(L"剩余时间: ", 0) == 0; }),
+                  "the time left reads " + Quoted(WindowText(GetDlgItem(s.progress, kProgressTime))));
           }};
 }
 
@@ -196,6 +230,17 @@ Step ExpectAnswersDuringRun(DWORD forMs) {
             }
             Check(answers >= 5, "only " + std::to_string(answers) + " answers");
             CheckProgressWindowOpen(s, "at the end");
+          }};
+}
+
+Step MinimizeProgressWindow() {
+  return {"minimize the progress window", [](Session& s) {
+            CheckProgressWindowOpen(s, "before minimizing");
+            PostMessageW(s.progress, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+            s.app.Settle();
+            Check(WaitUntil([&] { return IsIconic(s.app.main()) != FALSE; }), "the main dialog is not minimized");
+            Check(IsWindow(s.progress), "the progress window closed: the run ended");
+            Check(!s.app.WaitForExit(100), "the program ended");
           }};
 }
 
@@ -279,6 +324,33 @@ Step ExpectMessageBox(const std::wstring& caption, const std::wstring& text) {
             SeenMessageBox box = s.app.CloseMessageBox(s.app.main());
             CheckEqual(box.caption, caption, "caption");
             CheckEqual(box.text, text, "text");
+          }};
+}
+
+namespace {
+
+// What FormatMessageW gives for `error` in the user's language, without its line end.
+std::wstring SystemText(DWORD error) {
+  wchar_t* buffer = nullptr;
+  const DWORD length =
+      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::wstring text = length > 0 && buffer != nullptr ? std::wstring(buffer, length) : std::wstring();
+  LocalFree(buffer);
+  while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+Step ExpectFailureBox(const std::wstring& message, const std::wstring& fileName, DWORD error) {
+  return {"failure box " + Quoted(message) + " for " + Utf8(fileName) + ", error " + std::to_string(error),
+          [message, fileName, error](Session& s) {
+            const std::wstring reason = SystemText(error);
+            Check(!reason.empty(), "the system has no text for error " + std::to_string(error));
+            SeenMessageBox box = s.app.CloseMessageBox(s.app.main());
+            CheckEqual(box.caption, L"错误", "caption");
+            CheckEqual(box.text, message + L"\r\n文件: " + s.folder.File(fileName) + L"\r\n原因: " + reason, "text");
           }};
 }
 
@@ -579,5 +651,114 @@ Step ForgetBrowser() {
               Check(result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND,
                     "cannot remove HKEY_CLASSES_ROOT\\" + Utf8(key));
             }
+          }};
+}
+
+namespace {
+
+// The shell's taskbar object, whose in-process server the double replaces.
+const std::wstring kTaskbarServerKey = L"CLSID\\{56FDF344-FD6D-11d0-958A-006097C9A090}\\InprocServer32";
+const std::wstring kTaskbarDoubleName = L"taskbar_double.dll";
+
+std::wstring TaskbarDoubleBesideThisProgram() {
+  std::wstring path = ThisProgram();
+  path.erase(path.find_last_of(L'\\') + 1);
+  return path + kTaskbarDoubleName;
+}
+
+void SetServer(const std::wstring& path, const wchar_t* threadingModel) {
+  HKEY key = nullptr;
+  Check(RegCreateKeyExW(HKEY_CLASSES_ROOT, kTaskbarServerKey.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                        nullptr) == ERROR_SUCCESS,
+        "cannot open HKEY_CLASSES_ROOT\\" + Utf8(kTaskbarServerKey));
+  RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
+                 static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t)));
+  RegSetValueExW(key, L"ThreadingModel", 0, REG_SZ, reinterpret_cast<const BYTE*>(threadingModel),
+                 static_cast<DWORD>((wcslen(threadingModel) + 1) * sizeof(wchar_t)));
+  RegCloseKey(key);
+}
+
+std::vector<std::string> TaskbarLog(const Session& s) {
+  const std::wstring log = s.folder.File(kTaskbarDoubleName + L".log");
+  std::vector<std::string> lines;
+  if (!FileExists(log)) return lines;
+  const std::string bytes = ReadBytes(log);
+  size_t start = 0;
+  for (size_t end = bytes.find('\n'); end != std::string::npos; start = end + 1, end = bytes.find('\n', start)) {
+    lines.push_back(bytes.substr(start, end - start));
+  }
+  return lines;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += (text.empty() ? "" : ", ") + line;
+  return "[" + text + "]";
+}
+
+}  // namespace
+
+Step UseTaskbarDouble() {
+  return {"the taskbar double stands in for the shell's taskbar", [](Session& s) {
+            const std::wstring copy = s.folder.File(kTaskbarDoubleName);
+            Check(CopyFileW(TaskbarDoubleBesideThisProgram().c_str(), copy.c_str(), FALSE),
+                  "cannot copy " + Utf8(TaskbarDoubleBesideThisProgram()));
+            wchar_t saved[MAX_PATH] = {};
+            DWORD size = sizeof saved;
+            if (RegGetValueW(HKEY_CLASSES_ROOT, kTaskbarServerKey.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, saved,
+                             &size) == ERROR_SUCCESS) {
+              s.savedTaskbarServer = saved;
+            }
+            SetServer(copy, L"Apartment");
+          }};
+}
+
+Step RestoreTaskbar() {
+  return {"the shell's taskbar again", [](Session& s) {
+            if (s.savedTaskbarServer.empty()) {
+              RegDeleteTreeW(HKEY_CLASSES_ROOT, kTaskbarServerKey.c_str());
+            } else {
+              SetServer(s.savedTaskbarServer, L"Apartment");
+            }
+          }};
+}
+
+Step ExpectTaskbarStates(const std::vector<int>& states) {
+  std::string expected;
+  for (int state : states) expected += (expected.empty() ? "" : ", ") + std::string("state ") + std::to_string(state);
+  expected = "[" + expected + "]";
+  return {"taskbar states " + expected, [expected](Session& s) {
+            s.app.Settle();
+            std::vector<std::string> seen;
+            for (const std::string& line : TaskbarLog(s)) {
+              if (line.rfind("state ", 0) == 0) seen.push_back(line);
+            }
+            Check(Joined(seen) == expected, "the taskbar was told " + Joined(seen) + ", expected " + expected);
+          }};
+}
+
+Step ExpectTaskbarRun(long long totalBytes, int last) {
+  return {"taskbar progress of " + std::to_string(totalBytes) + " bytes, then state " + std::to_string(last),
+          [totalBytes, last](Session& s) {
+            s.app.Settle();
+            const std::vector<std::string> log = TaskbarLog(s);
+            Check(log.size() >= 3, "the taskbar was told only " + Joined(log));
+            Check(log.back() == "state " + std::to_string(last), "the last call was not state " +
+                                                                     std::to_string(last) + ": " + Joined(log));
+            int values = 0;
+            for (size_t i = 0; i + 1 < log.size(); ++i) {
+              const std::string& line = log[i];
+              if (line.rfind("state ", 0) == 0) {
+                Check(line == "state 2", "during the run the taskbar was told " + line + ": " + Joined(log));
+                continue;
+              }
+              const size_t slash = line.find('/');
+              Check(line.rfind("value ", 0) == 0 && slash != std::string::npos, "unexpected call " + line);
+              const long long done = std::stoll(line.substr(6, slash - 6));
+              const long long total = std::stoll(line.substr(slash + 1));
+              Check(total == totalBytes && done <= total, "the taskbar was told " + line);
+              ++values;
+            }
+            Check(values >= 1, "the taskbar was given no progress: " + Joined(log));
           }};
 }

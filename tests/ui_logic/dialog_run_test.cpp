@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <cerrno>
 #include <unistd.h>
 
 #include <string>
@@ -213,13 +214,95 @@ TEST_F(RunModificationTest, OtherSpellingsOfTheSourceAreRefusedBeforeAnythingIsE
   }
 }
 
-TEST_F(RunModificationTest, AWriteFailureIsReportedNotCountedAsSuccess) {
+// The system's text for an error, as the dialog's FormatMessageW would give it.
+std::string FakeErrorText(SystemError error) {
+  return error == ENOSPC ? "磁盘已满。" : error == ENOENT ? "系统找不到指定的路径。" : "";
+}
+
+// What the dialog shows: the run and the whole report of its result.
+RunReport DialogReport(const ModifySettings& settings) {
+  return ReportOfRun(RunDialogModification(settings, GBK), settings, FakeErrorText);
+}
+
+TEST_F(RunModificationTest, AWriteFailureIsReportedWithTheFileAndTheReason) {
   settings.savePath = "/dev/full";
-  const RunReport report = Run();
+  EXPECT_EQ(Run().message, "保存文件写文件错误");
+  const RunReport report = DialogReport(settings);
   EXPECT_EQ(report.outcome, RunOutcome::SaveWriteError);
-  EXPECT_EQ(report.message, "保存文件写文件错误");
+  EXPECT_EQ(report.message, "保存文件写文件错误\r\n文件: /dev/full\r\n原因: 磁盘已满。");
   EXPECT_EQ(report.title, "错误");
   ExpectSourceUntouched();
+}
+
+TEST_F(RunModificationTest, PathsPastedInQuotesAndSpacesRun) {
+  const std::string save = settings.savePath;
+  settings.sourcePath = "\"" + settings.sourcePath + "\"  ";
+  settings.savePath = "\t \"" + save + "\"";
+  const RunReport report = Run();
+  EXPECT_EQ(report.message, "查找结束\r\n共发现4条");
+  EXPECT_EQ(ReadBytes(save), SOURCE_BYTES);
+}
+
+// The file is named as the run used it: without the quotes and spaces of a pasted path.
+TEST_F(RunModificationTest, AMissingSaveFolderIsNamedAsTheRunUsedIt) {
+  settings.savePath = " \"" + dir.File("no/such/save.txt") + "\" ";
+  const RunReport report = DialogReport(settings);
+  EXPECT_EQ(report.message, "保存文件写文件错误\r\n文件: " + dir.File("no/such/save.txt") +
+                                "\r\n原因: 系统找不到指定的路径。");
+}
+
+TEST(ReportOfRunTest, AddsTheFileAndReasonOnlyToReadAndWriteFailures) {
+  ModifySettings settings;
+  settings.sourcePath = "C:\\in.txt";
+  settings.savePath = "\"C:\\out.txt\"";
+  const auto reason = [](SystemError error) {
+    return error == 5 ? std::string("拒绝访问。") : std::string();
+  };
+  const struct {
+    const char* name;
+    RunOutcome outcome;
+    RunFile file;
+    SystemError error;
+    const char* message;
+  } cases[] = {
+      {"save refused", RunOutcome::SaveWriteError, RunFile::Save, 5,
+       "保存文件写文件错误\r\n文件: C:\\out.txt\r\n原因: 拒绝访问。"},
+      {"source unreadable", RunOutcome::SourceReadError, RunFile::Source, 5,
+       "TXT源文件读取错误\r\n文件: C:\\in.txt\r\n原因: 拒绝访问。"},
+      {"no system text", RunOutcome::SaveWriteError, RunFile::Save, 1234,
+       "保存文件写文件错误\r\n文件: C:\\out.txt\r\n原因: 错误 1234"},
+      {"no error code", RunOutcome::SaveWriteError, RunFile::Save, 0,
+       "保存文件写文件错误\r\n文件: C:\\out.txt"},
+      {"the checks keep their one line", RunOutcome::SourceMissing, RunFile::Source, 2,
+       "TXT源文件不存在"},
+      {"same file", RunOutcome::SameFile, RunFile::None, 0, "TXT源文件和保存文件不可以相同"},
+      {"cancelled", RunOutcome::Cancelled, RunFile::None, 0, "已取消，保存文件未改动"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunResult result;
+    result.outcome = c.outcome;
+    result.failedFile = c.file;
+    result.systemError = c.error;
+    EXPECT_EQ(ReportOfRun(result, settings, reason).message, c.message);
+    EXPECT_EQ(ReportOfRun(result, settings, reason).title,
+              c.outcome == RunOutcome::Cancelled ? "提示" : "错误");
+  }
+}
+
+TEST_F(RunModificationTest, DataThatEndsAtACtrlZSaysWhereAndHowMuchWasNotRead) {
+  WriteBytes(settings.sourcePath, "one\r\ntwo\r\nthr\x1A" "ee\r\nfour\r\n");
+  EXPECT_EQ(Run().message, "查找结束\r\n共发现3条");
+  const RunReport report = DialogReport(settings);
+  EXPECT_EQ(report.outcome, RunOutcome::Success);
+  EXPECT_EQ(report.title, "成功");
+  EXPECT_EQ(report.message,
+            "查找结束\r\n共发现3条\r\n数据在偏移 13 处的 Ctrl-Z 字节结束，其后 10 个字节未读取");
+  EXPECT_EQ(ReadBytes(settings.savePath), "one\r\ntwo\r\nthr");
+
+  // Nothing after the Ctrl-Z: nothing was left unread, and the report stays as it was.
+  WriteBytes(settings.sourcePath, "one\r\n\x1A");
+  EXPECT_EQ(DialogReport(settings).message, "查找结束\r\n共发现1条");
 }
 
 TEST(RunReport, CountsBeyondThirtyTwoBitsAreShownWhole) {

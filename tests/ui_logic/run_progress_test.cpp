@@ -38,13 +38,41 @@ TEST(ProgressPermille, PerMilleOfAnySize) {
   }
 }
 
-TEST(ProgressText, BytesDoneOfTheSizeInGroupsOfThree) {
-  EXPECT_EQ(ProgressText(0, 0), "已处理 0 / 0 字节");
-  EXPECT_EQ(ProgressText(999, 1000), "已处理 999 / 1,000 字节");
-  EXPECT_EQ(ProgressText(1048576, 314572800), "已处理 1,048,576 / 314,572,800 字节");
+TEST(ProgressText, BytesDoneOfTheSizeInGroupsOfThreeAndThePercentage) {
+  EXPECT_EQ(ProgressText(0, 0), "已处理 0 / 0 字节 (100%)");
+  EXPECT_EQ(ProgressText(0, 1000), "已处理 0 / 1,000 字节 (0%)");
+  EXPECT_EQ(ProgressText(999, 1000), "已处理 999 / 1,000 字节 (99%)");
+  EXPECT_EQ(ProgressText(1048576, 314572800), "已处理 1,048,576 / 314,572,800 字节 (0%)");
   EXPECT_EQ(ProgressText(5 * GIB, static_cast<int64_t>(6 * GIB)),
-            "已处理 5,368,709,120 / 6,442,450,944 字节");
+            "已处理 5,368,709,120 / 6,442,450,944 字节 (83%)");
   EXPECT_EQ(ProgressText(123456, -1), "已处理 123,456 字节");
+}
+
+TEST(TimeLeftText, FromThePaceSoFarRoundedUp) {
+  using std::chrono::seconds;
+  const struct {
+    uint64_t done;
+    int64_t total;
+    milliseconds elapsed;
+    const char* text;
+  } cases[] = {
+      {0, 1000, milliseconds(5000), "剩余时间: 正在估算…"},
+      {500, 1000, milliseconds(999), "剩余时间: 正在估算…"},
+      {500, 1000, milliseconds(1000), "剩余时间: 约 1 秒"},
+      {250, 1000, milliseconds(4000), "剩余时间: 约 12 秒"},
+      {300, 1000, milliseconds(1000), "剩余时间: 约 3 秒"},  // 2.33 s rounds up
+      {100, 1000, milliseconds(7000), "剩余时间: 约 1 分 03 秒"},
+      {1, 1000, milliseconds(3600), "剩余时间: 约 59 分 57 秒"},
+      {1, 1000, milliseconds(4000), "剩余时间: 约 1 小时 07 分"},
+      {GIB, static_cast<int64_t>(65 * GIB), milliseconds(60000), "剩余时间: 约 1 小时 04 分"},
+      {1000, 1000, milliseconds(10), "剩余时间: 约 0 秒"},
+      {1200, 1000, milliseconds(5000), "剩余时间: 约 0 秒"},
+      {500, -1, milliseconds(5000), ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TimeLeftText(c.done, c.total, c.elapsed), c.text)
+        << c.done << " of " << c.total << " after " << c.elapsed.count() << " ms";
+  }
 }
 
 TEST(ProgressThrottle, TheFirstReportPassesThenOnePerInterval) {

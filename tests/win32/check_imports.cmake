@@ -2,7 +2,7 @@
 # Usage: cmake -DOBJDUMP=<objdump> -DEXE=<program> -P check_imports.cmake
 cmake_minimum_required(VERSION 3.20)
 
-set(system_dlls ADVAPI32 COMCTL32 COMDLG32 GDI32 KERNEL32 MSVCRT SHELL32 USER32)
+set(system_dlls ADVAPI32 COMCTL32 COMDLG32 GDI32 KERNEL32 MSVCRT OLE32 SHELL32 USER32)
 
 execute_process(COMMAND ${OBJDUMP} -p ${EXE} OUTPUT_VARIABLE headers RESULT_VARIABLE failed)
 if(failed)

@@ -1,15 +1,46 @@
-# Installs Quillet silently under Wine with the NSIS installer, checks the program in Program
-# Files (and, with CONSOLE, the console program as bin\quillet-cli.exe), the Start-menu
-# shortcut and the entry among the installed programs, then uninstalls silently and checks
-# that all of them are gone.
-# Usage: cmake -DWINE=<wine loader> -DSETUP=<installer> -DPROGRAM=<built Quillet.exe>
-#              [-DCONSOLE=<built quillet-cli.exe>] -DVERSION=<a.b.c.d>
-#              -DREG_VIEW=</reg:32 or /reg:64> -P check_installer.cmake
+# Installs Quillet silently under Wine with the NSIS installer, checks the program of the
+# prefix's kind (64-bit on 64-bit Windows, else 32-bit) and the console program in Program
+# Files, the Start-menu shortcut and the entry among the installed programs, then uninstalls
+# silently and checks that all of them are gone. Twice: without the console program on PATH,
+# and with it (/PATH), whose uninstall takes it off PATH again.
+# Where Wine runs no 32-bit program (QUILLET_WINE_ARCH=x86_64 from scripts/wine-env.sh), the
+# same setup script built as a 64-bit program (SETUP_AMD64) is installed instead, and the
+# test says so.
+# Usage: cmake -DWINE=<wine loader> -DSETUP=<installer> [-DSETUP_AMD64=<its 64-bit build>]
+#              -DVERSION=<a.b.c.d>
+#              -DPROGRAM_x86_64=<64-bit Quillet.exe> -DCONSOLE_x86_64=<its console program>
+#              -DPROGRAM_i686=<32-bit Quillet.exe> -DCONSOLE_i686=<its console program>
+#              -P check_installer.cmake
+# (the programs of the prefix's kind are required).
 # Runs in the Wine prefix of the environment (WINEPREFIX); scripts/gui-test.sh provides it.
 cmake_minimum_required(VERSION 3.20)
 
 set(key "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quillet")
+set(environment_key "HKLM\\SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment")
 
+# 64-bit Windows names its 64-bit Program Files in %ProgramW6432%; 32-bit Windows has no such
+# variable, and cmd leaves the name as it is.
+execute_process(COMMAND ${WINE} cmd /c echo %ProgramW6432% OUTPUT_VARIABLE program_files_64
+                OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+if(program_files_64 MATCHES "^[A-Za-z]:")
+  set(kind x86_64)
+  set(REG_VIEW /reg:64)
+else()
+  set(kind i686)
+  set(REG_VIEW /reg:32)
+endif()
+set(PROGRAM "${PROGRAM_${kind}}")
+set(CONSOLE "${CONSOLE_${kind}}")
+if(NOT EXISTS "${PROGRAM}" OR NOT EXISTS "${CONSOLE}")
+  message(FATAL_ERROR "this prefix is ${kind} Windows; give PROGRAM_${kind} and CONSOLE_${kind}")
+endif()
+message(STATUS "the prefix is ${kind} Windows: the ${kind} programs must be installed")
+
+if("$ENV{QUILLET_WINE_ARCH}" STREQUAL "x86_64" AND SETUP_AMD64)
+  message(STATUS "this Wine runs no 32-bit program: installing ${SETUP_AMD64}, the same script "
+                 "built as a 64-bit program, in place of ${SETUP}")
+  set(SETUP "${SETUP_AMD64}")
+endif()
 if(NOT EXISTS "${SETUP}")
   message(FATAL_ERROR "no installer ${SETUP}; build the target windows_packages first")
 endif()
@@ -64,6 +95,26 @@ function(uninstall_and_wait values)
   message(FATAL_ERROR "the uninstall key is still there a minute after ${command}")
 endfunction()
 
+# The system PATH as the registry holds it.
+function(read_system_path out)
+  execute_process(COMMAND ${WINE} reg query "${environment_key}" /v Path ${REG_VIEW}
+                  OUTPUT_VARIABLE listing ERROR_QUIET)
+  string(REGEX MATCH "Path    REG_[A-Z_]+    [^\r\n]*" line "${listing}")
+  string(REGEX REPLACE "^Path    REG_[A-Z_]+    " "" value "${line}")
+  set(${out} "${value}" PARENT_SCOPE)
+endfunction()
+
+function(same_file built installed what)
+  if(NOT EXISTS "${installed}")
+    message(FATAL_ERROR "no ${what} ${installed}")
+  endif()
+  file(SHA256 "${built}" built_sum)
+  file(SHA256 "${installed}" installed_sum)
+  if(NOT installed_sum STREQUAL built_sum)
+    message(FATAL_ERROR "the installed ${what} ${installed} differs from ${built}")
+  endif()
+endfunction()
+
 # A run that failed half-way may have left an installation behind.
 read_uninstall_key(before)
 if(before)
@@ -74,61 +125,65 @@ endif()
 execute_process(COMMAND ${WINE} cmd /c echo %ProgramData% OUTPUT_VARIABLE program_data
                 OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
 unix_path("${program_data}\\Microsoft\\Windows\\Start Menu\\Programs\\Quillet.lnk" shortcut)
+read_system_path(path_before)
 
-execute_process(COMMAND ${WINE} ${SETUP} /S RESULT_VARIABLE failed)
-if(failed)
-  message(FATAL_ERROR "the silent install ${SETUP} /S failed (${failed})")
-endif()
-
-read_uninstall_key(values)
-if(NOT values)
-  message(FATAL_ERROR "the install left no uninstall key ${key}")
-endif()
-value_of("${values}" DisplayName name)
-value_of("${values}" DisplayVersion version)
-value_of("${values}" InstallLocation location)
-value_of("${values}" UninstallString uninstall_string)
-if(NOT name STREQUAL "Quillet" OR NOT version STREQUAL "${VERSION}")
-  message(FATAL_ERROR "installed programs list \"${name}\" \"${version}\", not Quillet ${VERSION}")
-endif()
-if(NOT location MATCHES "\\\\Program Files( \\(x86\\))?\\\\Quillet$")
-  message(FATAL_ERROR "installed into ${location}, not Program Files\\Quillet")
-endif()
-if(NOT uninstall_string STREQUAL "\"${location}\\uninstall.exe\"")
-  message(FATAL_ERROR "the uninstall command is ${uninstall_string}")
-endif()
-
-unix_path("${location}" folder)
-file(SHA256 "${PROGRAM}" built)
-if(NOT EXISTS "${folder}/Quillet.exe")
-  message(FATAL_ERROR "no Quillet.exe in ${folder}")
-endif()
-file(SHA256 "${folder}/Quillet.exe" installed)
-if(NOT installed STREQUAL built)
-  message(FATAL_ERROR "the installed Quillet.exe differs from ${PROGRAM}")
-endif()
-if(DEFINED CONSOLE)
-  file(SHA256 "${CONSOLE}" built_console)
-  if(NOT EXISTS "${folder}/bin/quillet-cli.exe")
-    message(FATAL_ERROR "no bin/quillet-cli.exe in ${folder}")
+foreach(with_path OFF ON)
+  if(with_path)
+    set(options /S /PATH)
+  else()
+    set(options /S)
   endif()
-  file(SHA256 "${folder}/bin/quillet-cli.exe" installed_console)
-  if(NOT installed_console STREQUAL built_console)
-    message(FATAL_ERROR "the installed quillet-cli.exe differs from ${CONSOLE}")
+  execute_process(COMMAND ${WINE} ${SETUP} ${options} RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "the silent install ${SETUP} ${options} failed (${failed})")
   endif()
-endif()
-if(NOT EXISTS "${folder}/uninstall.exe")
-  message(FATAL_ERROR "no uninstall.exe in ${folder}")
-endif()
-if(NOT EXISTS "${shortcut}")
-  message(FATAL_ERROR "no Start-menu shortcut ${shortcut}")
-endif()
-message(STATUS "installed Quillet ${version} into ${location}")
 
-uninstall_and_wait("${values}")
-foreach(gone "${folder}/Quillet.exe" "${folder}/bin" "${folder}/uninstall.exe" "${folder}" "${shortcut}")
-  if(EXISTS "${gone}")
-    message(FATAL_ERROR "the uninstall left ${gone}")
+  read_uninstall_key(values)
+  if(NOT values)
+    message(FATAL_ERROR "the install left no uninstall key ${key}")
   endif()
+  value_of("${values}" DisplayName name)
+  value_of("${values}" DisplayVersion version)
+  value_of("${values}" InstallLocation location)
+  value_of("${values}" UninstallString uninstall_string)
+  if(NOT name STREQUAL "Quillet" OR NOT version STREQUAL "${VERSION}")
+    message(FATAL_ERROR "installed programs list \"${name}\" \"${version}\", not Quillet ${VERSION}")
+  endif()
+  if(NOT location MATCHES "\\\\Program Files\\\\Quillet$")
+    message(FATAL_ERROR "installed into ${location}, not the ${kind} Program Files\\Quillet")
+  endif()
+  if(NOT uninstall_string STREQUAL "\"${location}\\uninstall.exe\"")
+    message(FATAL_ERROR "the uninstall command is ${uninstall_string}")
+  endif()
+
+  unix_path("${location}" folder)
+  same_file("${PROGRAM}" "${folder}/Quillet.exe" "${kind} Quillet.exe")
+  same_file("${CONSOLE}" "${folder}/bin/quillet-cli.exe" "${kind} console program")
+  if(NOT EXISTS "${folder}/uninstall.exe")
+    message(FATAL_ERROR "no uninstall.exe in ${folder}")
+  endif()
+  if(NOT EXISTS "${shortcut}")
+    message(FATAL_ERROR "no Start-menu shortcut ${shortcut}")
+  endif()
+  read_system_path(path_installed)
+  string(FIND "${path_installed}" "${location}\\bin" on_path)
+  if(with_path AND on_path EQUAL -1)
+    message(FATAL_ERROR "/PATH left ${location}\\bin off the PATH: ${path_installed}")
+  elseif(NOT with_path AND NOT path_installed STREQUAL path_before)
+    message(FATAL_ERROR "the install without /PATH changed the PATH to ${path_installed}")
+  endif()
+  message(STATUS "installed Quillet ${version} (${kind}) into ${location} with ${options}")
+
+  uninstall_and_wait("${values}")
+  foreach(gone "${folder}/Quillet.exe" "${folder}/bin/quillet-cli.exe" "${folder}/uninstall.exe" "${folder}"
+          "${shortcut}")
+    if(EXISTS "${gone}")
+      message(FATAL_ERROR "the uninstall left ${gone}")
+    endif()
+  endforeach()
+  read_system_path(path_after)
+  if(NOT path_after STREQUAL path_before)
+    message(FATAL_ERROR "the uninstall left the PATH as ${path_after}, not ${path_before}")
+  endif()
+  message(STATUS "uninstalled: files, shortcut, PATH entry and uninstall key are gone")
 endforeach()
-message(STATUS "uninstalled: files, shortcut and uninstall key are gone")

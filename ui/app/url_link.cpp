@@ -5,54 +5,22 @@
 
 #include <vector>
 
-#include "quillet/code_page.h"
 #include "fallback_command.h"
 #include "fit_to_text.h"
 #include "message_box.h"
 #include "open_failure_text.h"
+#include "quillet/code_page.h"
 #include "text_convert.h"
 
 namespace {
 
 constexpr UINT_PTR LINK_TOOL_ID = 1;
+constexpr UINT_PTR LINK_SUBCLASS_ID = 1;
 constexpr WORD WINHELP_HAND_CURSOR = 106;
 constexpr int SHELL_SUCCESS_ABOVE = 32;
 
-}  // namespace
-
-CUrlLink::CUrlLink()
-    : linkColor_(RGB(0, 0, 238)),
-      visitedColor_(RGB(85, 26, 139)),
-      hoverColor_(::GetSysColor(COLOR_BTNHIGHLIGHT)) {}
-
-CUrlLink::~CUrlLink() = default;
-
-void CUrlLink::PreSubclassWindow() { SetUpLink(); }
-
-void CUrlLink::SetUpLink() {
-  HWND item = hwnd();
-  ::SetWindowLongA(item, GWL_STYLE, ::GetWindowLongA(item, GWL_STYLE) | SS_NOTIFY);
-
-  if (address_.empty()) address_ = dialog_layer::WindowTextAnsi(item);
-
-  // A copy of the item's font, described in wide characters so the face
-  // name survives whatever the ANSI code page is.
-  HFONT itemFont = reinterpret_cast<HFONT>(::SendMessageW(item, WM_GETFONT, 0, 0));
-  LOGFONTW description{};
-  if (itemFont != nullptr && ::GetObjectW(itemFont, sizeof(description), &description) != 0) {
-    linkFont_.reset(::CreateFontIndirectW(&description));
-  }
-  if (linkFont_) {
-    ::SendMessageW(item, WM_SETFONT, reinterpret_cast<WPARAM>(linkFont_.get()), TRUE);
-  }
-
-  FitToText();
-  LoadHandCursor();
-  CreateToolTip();
-}
-
-void CUrlLink::FitToText() {
-  HWND item = hwnd();
+void FitToText(UrlLink& link) {
+  HWND item = link.item;
   if (item == nullptr || !::IsWindow(item)) return;
 
   RECT rect;
@@ -65,8 +33,8 @@ void CUrlLink::FitToText() {
   SIZE extent{};
   {
     dialog_layer::WindowDC dc(item);
-    HFONT font = linkFont_ ? linkFont_.get()
-                           : reinterpret_cast<HFONT>(::SendMessageW(item, WM_GETFONT, 0, 0));
+    HFONT font = link.linkFont ? link.linkFont.get()
+                               : reinterpret_cast<HFONT>(::SendMessageW(item, WM_GETFONT, 0, 0));
     dialog_layer::SelectedObject selected(dc.get(), font);
     ::GetTextExtentPoint32A(dc.get(), text.c_str(), static_cast<int>(text.size()), &extent);
   }
@@ -78,8 +46,8 @@ void CUrlLink::FitToText() {
                  fitted.bottom - fitted.top, SWP_NOZORDER);
 }
 
-void CUrlLink::LoadHandCursor() {
-  if (handCursor_) return;
+void LoadHandCursor(UrlLink& link) {
+  if (link.handCursor) return;
 
   char windowsFolder[MAX_PATH];
   const UINT length = ::GetWindowsDirectoryA(windowsFolder, MAX_PATH);
@@ -91,24 +59,23 @@ void CUrlLink::LoadHandCursor() {
     if (module) {
       if (HCURSOR hand = ::LoadCursorA(module.get(), MAKEINTRESOURCEA(WINHELP_HAND_CURSOR))) {
         // A copy, because the module's own cursor goes with the module.
-        handCursor_.reset(::CopyIcon(hand));
+        link.handCursor.reset(::CopyIcon(hand));
       }
     }
   }
   // Newer systems keep no hand in that program; theirs is a system cursor.
-  if (!handCursor_) {
-    if (HCURSOR hand = ::LoadCursorA(nullptr, IDC_HAND)) handCursor_.reset(::CopyIcon(hand));
+  if (!link.handCursor) {
+    if (HCURSOR hand = ::LoadCursorA(nullptr, IDC_HAND)) link.handCursor.reset(::CopyIcon(hand));
   }
 }
 
-void CUrlLink::CreateToolTip() {
-  HWND item = hwnd();
-  toolTip_.reset(::CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP, CW_USEDEFAULT,
-                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, item, nullptr,
-                                   reinterpret_cast<HINSTANCE>(
-                                       ::GetWindowLongPtrW(item, GWLP_HINSTANCE)),
-                                   nullptr));
-  if (!toolTip_) return;
+void CreateToolTip(UrlLink& link) {
+  HWND item = link.item;
+  link.toolTip.reset(::CreateWindowExW(
+      0, TOOLTIPS_CLASSW, nullptr, WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+      CW_USEDEFAULT, item, nullptr,
+      reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(item, GWLP_HINSTANCE)), nullptr));
+  if (!link.toolTip) return;
 
   TOOLINFOA tool{};
   // The size that every version of the common controls accepts.
@@ -117,81 +84,71 @@ void CUrlLink::CreateToolTip() {
   tool.hwnd = item;
   tool.uId = LINK_TOOL_ID;
   ::GetClientRect(item, &tool.rect);
-  tool.lpszText = address_.data();
-  ::SendMessageA(toolTip_.get(), TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+  tool.lpszText = link.address.data();
+  ::SendMessageA(link.toolTip.get(), TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
-bool CUrlLink::PreTranslateMessage(MSG& msg) {
-  if (toolTip_) ::SendMessageW(toolTip_.get(), TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
-  return false;
-}
+void SetUpLink(UrlLink& link) {
+  HWND item = link.item;
+  ::SetWindowLongA(item, GWL_STYLE, ::GetWindowLongA(item, GWL_STYLE) | SS_NOTIFY);
 
-bool CUrlLink::OnReflectedCommand(UINT notifyCode) {
-  if (notifyCode != STN_CLICKED) return false;
-  OnClicked();
-  return true;
-}
+  if (link.address.empty()) link.address = dialog_layer::WindowTextAnsi(item);
 
-HBRUSH CUrlLink::OnReflectedCtlColor(HDC dc) {
-  ::SetTextColor(dc, hovering_ ? hoverColor_ : visited_ ? visitedColor_ : linkColor_);
-  ::SetBkMode(dc, TRANSPARENT);
-  return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
-}
-
-LRESULT CUrlLink::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_SETCURSOR:
-      if (!handCursor_) return FALSE;
-      ::SetCursor(handCursor_.get());
-      return TRUE;
-    case WM_MOUSEMOVE: {
-      const LRESULT result = Default(message, wParam, lParam);
-      OnMouseMove({static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
-      return result;
-    }
-    default:
-      return Default(message, wParam, lParam);
+  // A copy of the item's font, described in wide characters so the face name survives
+  // whatever the ANSI code page is.
+  HFONT itemFont = reinterpret_cast<HFONT>(::SendMessageW(item, WM_GETFONT, 0, 0));
+  LOGFONTW description{};
+  if (itemFont != nullptr && ::GetObjectW(itemFont, sizeof(description), &description) != 0) {
+    link.linkFont.reset(::CreateFontIndirectW(&description));
   }
+  if (link.linkFont) {
+    ::SendMessageW(item, WM_SETFONT, reinterpret_cast<WPARAM>(link.linkFont.get()), TRUE);
+  }
+
+  FitToText(link);
+  LoadHandCursor(link);
+  CreateToolTip(link);
 }
 
-void CUrlLink::OnMouseMove(POINT position) {
-  if (hovering_) {
+void RedrawNow(const UrlLink& link) {
+  ::RedrawWindow(link.item, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}
+
+void OnMouseMove(UrlLink& link, POINT position) {
+  if (link.hovering) {
     RECT client;
-    ::GetClientRect(hwnd(), &client);
+    ::GetClientRect(link.item, &client);
     if (::PtInRect(&client, position)) return;
-    hovering_ = false;
+    link.hovering = false;
     ::ReleaseCapture();
-    RedrawNow();
+    RedrawNow(link);
     return;
   }
-  hovering_ = true;
-  RedrawNow();
-  ::SetCapture(hwnd());
+  link.hovering = true;
+  RedrawNow(link);
+  ::SetCapture(link.item);
 }
 
-void CUrlLink::RedrawNow() {
-  ::RedrawWindow(hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+// The default value of rootKey\subKey into `text`; ERROR_SUCCESS, or the error that stopped
+// the read (then `text` is untouched).
+LONG ReadRegistryDefault(HKEY rootKey, const std::string& subKey, std::string& text) {
+  HKEY opened = nullptr;
+  const LONG openResult = ::RegOpenKeyExA(rootKey, subKey.c_str(), 0, KEY_QUERY_VALUE, &opened);
+  if (openResult != ERROR_SUCCESS) return openResult;
+  const dialog_layer::UniqueRegistryKey key(opened);
+
+  std::vector<char> value(quillet::ui::REGISTRY_VALUE_BYTES, '\0');
+  LONG size = static_cast<LONG>(value.size());
+  const LONG readResult = ::RegQueryValueA(key.get(), nullptr, value.data(), &size);
+  if (readResult != ERROR_SUCCESS) return readResult;
+  value.back() = '\0';
+  text = value.data();
+  return ERROR_SUCCESS;
 }
 
-void CUrlLink::OnClicked() {
-  // The capture stays; the next move takes the hover state up again.
-  hovering_ = false;
-  const int result = OpenLink(address_, SW_SHOW);
-  visited_ = result > SHELL_SUCCESS_ABOVE;
-  if (!visited_) {
-    ::MessageBeep(MB_ICONEXCLAMATION);
-    ReportOpenFailure(result);
-    return;
-  }
-  MarkVisited(true);
-}
-
-void CUrlLink::MarkVisited(bool flag) {
-  visited_ = flag;
-  if (hwnd() != nullptr) ::InvalidateRect(hwnd(), nullptr, TRUE);
-}
-
-int CUrlLink::OpenLink(const std::string& address, int showCommand) {
+// Greater than 32 on success, otherwise the error code of the shell or of the start of the
+// registered program.
+int OpenLink(const std::string& address, int showCommand) {
   const int shellResult = static_cast<int>(reinterpret_cast<INT_PTR>(
       ::ShellExecuteA(nullptr, "open", address.c_str(), nullptr, nullptr, showCommand)));
   if (shellResult > SHELL_SUCCESS_ABOVE) return shellResult;
@@ -213,22 +170,81 @@ int CUrlLink::OpenLink(const std::string& address, int showCommand) {
   return static_cast<int>(::WinExec(command.c_str(), static_cast<UINT>(showCommand)));
 }
 
-LONG CUrlLink::ReadRegistryDefault(HKEY rootKey, const std::string& subKey, std::string& text) {
-  HKEY opened = nullptr;
-  const LONG openResult = ::RegOpenKeyExA(rootKey, subKey.c_str(), 0, KEY_QUERY_VALUE, &opened);
-  if (openResult != ERROR_SUCCESS) return openResult;
-  const dialog_layer::UniqueRegistryKey key(opened);
-
-  std::vector<char> value(quillet::ui::REGISTRY_VALUE_BYTES, '\0');
-  LONG size = static_cast<LONG>(value.size());
-  const LONG readResult = ::RegQueryValueA(key.get(), nullptr, value.data(), &size);
-  if (readResult != ERROR_SUCCESS) return readResult;
-  value.back() = '\0';
-  text = value.data();
-  return ERROR_SUCCESS;
+void ReportOpenFailure(const UrlLink& link, int code) {
+  dialog_layer::ShowMessageBox(::GetParent(link.item), quillet::ui::OpenFailureMessage(code),
+                               link.displayName, MB_OK | MB_ICONEXCLAMATION);
 }
 
-void CUrlLink::ReportOpenFailure(int code) const {
-  dialog_layer::AppMessageBox(::GetParent(hwnd()), quillet::ui::OpenFailureMessage(code),
-                              MB_OK | MB_ICONEXCLAMATION);
+void OnClicked(UrlLink& link) {
+  // The capture stays; the next move takes the hover state up again.
+  link.hovering = false;
+  const int result = OpenLink(link.address, SW_SHOW);
+  link.visited = result > SHELL_SUCCESS_ABOVE;
+  if (!link.visited) {
+    ::MessageBeep(MB_ICONEXCLAMATION);
+    ReportOpenFailure(link, result);
+    return;
+  }
+  MarkVisited(link, true);
+}
+
+LRESULT CALLBACK UrlLinkProc(HWND item, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                             DWORD_PTR data) {
+  auto* link = reinterpret_cast<UrlLink*>(data);
+  switch (message) {
+    case WM_SETCURSOR:
+      if (!link->handCursor) return FALSE;
+      ::SetCursor(link->handCursor.get());
+      return TRUE;
+    case WM_MOUSEMOVE: {
+      const LRESULT result = ::DefSubclassProc(item, message, wParam, lParam);
+      OnMouseMove(*link, {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+      return result;
+    }
+    case WM_NCDESTROY:
+      ::RemoveWindowSubclass(item, &UrlLinkProc, LINK_SUBCLASS_ID);
+      link->item = nullptr;
+      return ::DefSubclassProc(item, message, wParam, lParam);
+    default:
+      return ::DefSubclassProc(item, message, wParam, lParam);
+  }
+}
+
+}  // namespace
+
+UrlLink::~UrlLink() {
+  if (item != nullptr) ::RemoveWindowSubclass(item, &UrlLinkProc, LINK_SUBCLASS_ID);
+}
+
+std::unique_ptr<UrlLink> AttachUrlLink(HWND item, const std::wstring& displayName) {
+  if (!::IsWindow(item)) return nullptr;
+  auto link = std::make_unique<UrlLink>();
+  link->item = item;
+  link->displayName = displayName;
+  SetUpLink(*link);
+  ::SetWindowSubclass(item, &UrlLinkProc, LINK_SUBCLASS_ID, reinterpret_cast<DWORD_PTR>(link.get()));
+  return link;
+}
+
+bool UrlLinkCommand(UrlLink& link, UINT notifyCode) {
+  if (notifyCode != STN_CLICKED) return false;
+  OnClicked(link);
+  return true;
+}
+
+HBRUSH UrlLinkColors(const UrlLink& link, HDC dc) {
+  ::SetTextColor(dc, link.hovering ? link.hoverColor : link.visited ? link.visitedColor : link.linkColor);
+  ::SetBkMode(dc, TRANSPARENT);
+  return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
+}
+
+void RelayToUrlLinkToolTip(const UrlLink& link, MSG& msg) {
+  if (link.toolTip && msg.hwnd == link.item) {
+    ::SendMessageW(link.toolTip.get(), TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
+  }
+}
+
+void MarkVisited(UrlLink& link, bool flag) {
+  link.visited = flag;
+  if (link.item != nullptr) ::InvalidateRect(link.item, nullptr, TRUE);
 }

@@ -3,15 +3,17 @@
 
 #include <windows.h>
 
+#include <string>
 #include <string_view>
 
 namespace dialog_layer {
 
-// A box with its own caption, owned by `owner`.
+// A box with the caption `captionUtf8`, owned by `owner`.
 int ShowMessageBox(HWND owner, std::string_view textUtf8, std::string_view captionUtf8,
                    UINT type);
 
-// The framework's box: its caption is the application's display name.
-int AppMessageBox(HWND owner, std::string_view textUtf8, UINT type);
+// A box captioned with the program's display name (AppContext::displayName).
+int ShowMessageBox(HWND owner, std::string_view textUtf8, const std::wstring& caption,
+                   UINT type);
 
 }  // namespace dialog_layer

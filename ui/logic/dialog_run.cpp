@@ -3,6 +3,7 @@
 #include <string_view>
 #include <thread>
 
+#include "pasted_path.h"
 #include "quillet/file_run.h"
 
 namespace quillet {
@@ -43,24 +44,50 @@ RunReport MakeRunReport(RunOutcome outcome, int64_t linesWritten) {
   return report;
 }
 
+RunReport ReportOfRun(const RunResult& result, const ModifySettings& settings,
+                      const SystemErrorText& errorText) {
+  RunReport report = MakeRunReport(result.outcome, result.linesWritten);
+  const bool fileFailed = result.outcome == RunOutcome::SourceReadError ||
+                          result.outcome == RunOutcome::SaveWriteError;
+  if (fileFailed && result.failedFile != RunFile::None) {
+    const std::string& path =
+        result.failedFile == RunFile::Source ? settings.sourcePath : settings.savePath;
+    report.message += "\r\n文件: " + ui::PathAsPasted(path);
+    if (result.systemError != 0) {
+      std::string reason = errorText ? errorText(result.systemError) : std::string();
+      if (reason.empty()) reason = "错误 " + std::to_string(result.systemError);
+      report.message += "\r\n原因: " + reason;
+    }
+  }
+  if (result.outcome == RunOutcome::Success && result.ctrlZOffset >= 0 &&
+      result.bytesAfterCtrlZ > 0) {
+    report.message += "\r\n数据在偏移 " + std::to_string(result.ctrlZOffset) +
+                      " 处的 Ctrl-Z 字节结束，其后 " + std::to_string(result.bytesAfterCtrlZ) +
+                      " 个字节未读取";
+  }
+  return report;
+}
+
 RunResult RunDialogModification(const ModifySettings& settings, const CodePage& codePage,
                                 FileSystem& fileSystem, RunObserver* observer,
                                 const PathLength& pathLength) {
   auto length = [&pathLength](const std::string& path) {
     return pathLength ? pathLength(path) : path.size();
   };
+  const std::string sourcePath = ui::PathAsPasted(settings.sourcePath);
+  const std::string savePath = ui::PathAsPasted(settings.savePath);
   RunResult refused;
-  if (length(settings.sourcePath) < SHORTEST_PATH_BYTES) {
+  if (length(sourcePath) < SHORTEST_PATH_BYTES) {
     refused.outcome = RunOutcome::SourcePathInvalid;
     return refused;
   }
-  if (length(settings.savePath) < SHORTEST_PATH_BYTES) {
+  if (length(savePath) < SHORTEST_PATH_BYTES) {
     refused.outcome = RunOutcome::SavePathInvalid;
     return refused;
   }
   RunParts parts;
   parts.threads = std::thread::hardware_concurrency();
-  return RunFileToFile(settings.sourcePath, settings.savePath, LineOptionsOf(settings), codePage,
+  return RunFileToFile(sourcePath, savePath, LineOptionsOf(settings), codePage,
                        fileSystem, observer, parts);
 }
 

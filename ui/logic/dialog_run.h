@@ -30,19 +30,33 @@ struct RunReport {
 // The report for an outcome; the success text carries the count of lines written.
 RunReport MakeRunReport(RunOutcome outcome, int64_t linesWritten = 0);
 
+// The system's own text (UTF-8, in the user's language) for an error of the file layer;
+// empty when the system has none.
+using SystemErrorText = std::function<std::string(SystemError error)>;
+
+// The report of a whole result, as the dialog shows it. The message of MakeRunReport stays
+// the first line. A source that could not be read or a save file that could not be written
+// adds two lines: the file (as PathAsPasted gives the settings' path) and the system's
+// reason ("错误 5" where `errorText` has none). A complete run whose data ended at a Ctrl-Z
+// byte with bytes after it adds the line that says at which offset, and how many bytes
+// were not read.
+RunReport ReportOfRun(const RunResult& result, const ModifySettings& settings,
+                      const SystemErrorText& errorText);
+
 // A path's length for the check of its length. The paths are in the file
 // layer's form; the dialog on Windows counts the bytes the path takes in the
 // ANSI code page. Empty: the path's own bytes.
 using PathLength = std::function<size_t(const std::string& path)>;
 
-// Refuses a source or save path shorter than 3 bytes (by `pathLength`), then
-// runs RunFileToFile with the settings' paths and options.
+// Takes the paths as pasted (PathAsPasted), refuses a source or save path shorter than
+// 3 bytes (by `pathLength`), then runs RunFileToFile with those paths and the options.
 RunResult RunDialogModification(const ModifySettings& settings, const CodePage& codePage,
                                 FileSystem& fileSystem = NativeFileSystem(),
                                 RunObserver* observer = nullptr,
                                 const PathLength& pathLength = {});
 
-// RunDialogModification and the report of its result.
+// RunDialogModification and the report of its outcome (MakeRunReport: the message alone;
+// the dialog adds the details with ReportOfRun).
 RunReport RunModification(const ModifySettings& settings, const CodePage& codePage,
                           FileSystem& fileSystem = NativeFileSystem(),
                           RunObserver* observer = nullptr, const PathLength& pathLength = {});

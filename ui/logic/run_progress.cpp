@@ -1,5 +1,6 @@
 #include "run_progress.h"
 
+#include <cmath>
 #include <utility>
 
 namespace quillet::ui {
@@ -28,8 +29,34 @@ int ProgressPermille(uint64_t bytesDone, int64_t totalBytes) {
 
 std::string ProgressText(uint64_t bytesDone, int64_t totalBytes) {
   std::string text = "已处理 " + GroupedDigits(bytesDone);
-  if (totalBytes >= 0) text += " / " + GroupedDigits(static_cast<uint64_t>(totalBytes));
-  return text + " 字节";
+  if (totalBytes < 0) return text + " 字节";
+  text += " / " + GroupedDigits(static_cast<uint64_t>(totalBytes)) + " 字节";
+  const int percent = totalBytes == 0 ? 100 : ProgressPermille(bytesDone, totalBytes) / 10;
+  return text + " (" + std::to_string(percent) + "%)";
+}
+
+std::string TimeLeftText(uint64_t bytesDone, int64_t totalBytes,
+                         std::chrono::steady_clock::duration elapsed) {
+  if (totalBytes < 0) return {};
+  const std::string heading = "剩余时间: ";
+  const uint64_t total = static_cast<uint64_t>(totalBytes);
+  if (bytesDone >= total) return heading + "约 0 秒";
+  if (bytesDone == 0 || elapsed < std::chrono::seconds(1)) return heading + "正在估算…";
+  const double elapsedSeconds = std::chrono::duration<double>(elapsed).count();
+  const double leftSeconds =
+      elapsedSeconds * static_cast<double>(total - bytesDone) / static_cast<double>(bytesDone);
+  const uint64_t seconds = static_cast<uint64_t>(std::ceil(leftSeconds));
+  auto twoDigits = [](uint64_t value) {
+    return (value < 10 ? "0" : "") + std::to_string(value);
+  };
+  if (seconds < 60) return heading + "约 " + std::to_string(seconds) + " 秒";
+  if (seconds < 3600) {
+    return heading + "约 " + std::to_string(seconds / 60) + " 分 " + twoDigits(seconds % 60) +
+           " 秒";
+  }
+  const uint64_t minutes = (seconds + 59) / 60;
+  return heading + "约 " + std::to_string(minutes / 60) + " 小时 " + twoDigits(minutes % 60) +
+         " 分";
 }
 
 bool ProgressThrottle::Due(TimePoint now) {

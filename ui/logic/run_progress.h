@@ -24,9 +24,15 @@ constexpr int PROGRESS_BAR_RANGE = 1000;
 // (negative) or zero.
 int ProgressPermille(uint64_t bytesDone, int64_t totalBytes);
 
-// The progress window's text (UTF-8): "已处理 1,048,576 / 314,572,800 字节",
-// or without the size when it is unknown.
+// The progress window's text (UTF-8): "已处理 1,048,576 / 314,572,800 字节 (0%)",
+// or without the size and the percentage when the size is unknown.
 std::string ProgressText(uint64_t bytesDone, int64_t totalBytes);
+
+// A run's time left as the progress window shows it (UTF-8), from the pace so far:
+// "剩余时间: 约 12 秒", "约 2 分 05 秒", "约 1 小时 02 分", rounded up. Before a second has
+// passed or a byte is done, "剩余时间: 正在估算…"; empty when the size is unknown.
+std::string TimeLeftText(uint64_t bytesDone, int64_t totalBytes,
+                         std::chrono::steady_clock::duration elapsed);
 
 // Lets a report through when none has passed yet or at least `interval` has
 // gone by since the last one that passed.

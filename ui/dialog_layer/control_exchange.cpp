@@ -1,10 +1,9 @@
-#include "data_exchange.h"
+#include "control_exchange.h"
 
 #include <optional>
 
-#include "dialog.h"
+#include "modal_dialog.h"
 #include "quillet/integer_text.h"
-#include "message_box.h"
 #include "quillet/path_text.h"
 #include "text_convert.h"
 
@@ -12,10 +11,10 @@ namespace dialog_layer {
 
 const char* const INTEGER_REQUIRED_MESSAGE = "请键入一个整数。";
 
-bool CDataExchange::Check(int id, int32_t& flag) {
+bool ControlExchange::Check(int id, int32_t& flag) {
   if (failed_) return false;
-  HWND box = dialog_.GetDlgItem(id);
-  if (saveAndValidate_) {
+  HWND box = ::GetDlgItem(dialog_, id);
+  if (collect_) {
     flag = ::SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0;
   } else {
     ::SendMessageW(box, BM_SETCHECK, flag == 1 ? BST_CHECKED : BST_UNCHECKED, 0);
@@ -23,10 +22,10 @@ bool CDataExchange::Check(int id, int32_t& flag) {
   return true;
 }
 
-bool CDataExchange::Text(int id, std::string& text) {
+bool ControlExchange::Text(int id, std::string& text) {
   if (failed_) return false;
-  HWND field = dialog_.GetDlgItem(id);
-  if (saveAndValidate_) {
+  HWND field = ::GetDlgItem(dialog_, id);
+  if (collect_) {
     text = WindowTextAnsi(field);
   } else {
     ::SetWindowTextA(field, text.c_str());
@@ -34,10 +33,10 @@ bool CDataExchange::Text(int id, std::string& text) {
   return true;
 }
 
-bool CDataExchange::Path(int id, std::string& path) {
+bool ControlExchange::Path(int id, std::string& path) {
   if (failed_) return false;
-  HWND field = dialog_.GetDlgItem(id);
-  if (saveAndValidate_) {
+  HWND field = ::GetDlgItem(dialog_, id);
+  if (collect_) {
     path = PathFromWide(WindowTextWide(field));
   } else {
     ::SetWindowTextW(field, PathToWide(path).c_str());
@@ -45,10 +44,10 @@ bool CDataExchange::Path(int id, std::string& path) {
   return true;
 }
 
-bool CDataExchange::Count(int id, int32_t& count) {
+bool ControlExchange::Count(int id, int32_t& count) {
   if (failed_) return false;
-  HWND field = dialog_.GetDlgItem(id);
-  if (!saveAndValidate_) {
+  HWND field = ::GetDlgItem(dialog_, id);
+  if (!collect_) {
     ::SetWindowTextA(field, quillet::FormatCountText(count).c_str());
     return true;
   }
@@ -58,16 +57,11 @@ bool CDataExchange::Count(int id, int32_t& count) {
   return true;
 }
 
-bool CDataExchange::Control(int id, CAttachedControl& control) {
-  if (failed_) return false;
-  dialog_.BindControl(id, control);
-  return true;
-}
-
-bool CDataExchange::RejectField(HWND field) {
+bool ControlExchange::RejectField(HWND field) {
   failed_ = true;
-  AppMessageBox(dialog_.hwnd(), INTEGER_REQUIRED_MESSAGE, MB_OK | MB_ICONEXCLAMATION);
-  dialog_.FocusAndSelectAll(field);
+  const std::wstring text = Utf8ToWide(INTEGER_REQUIRED_MESSAGE);
+  ::MessageBoxW(dialog_, text.c_str(), displayName_.c_str(), MB_OK | MB_ICONEXCLAMATION);
+  FocusAndSelectAll(dialog_, field);
   return false;
 }
 
