@@ -40,7 +40,6 @@ enum class Message {
   PathNotConvertible,
   FilterFileUnreadable,
   FilterFileWithoutWords,
-  FilterWordNotCombinable,
   UnknownChoice,
   NotPositive,
   Conflict,

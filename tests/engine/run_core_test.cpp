@@ -59,7 +59,7 @@ class RecordingObserver : public RunObserver {
 
 TEST(RunStreams, RunsFromMemoryToMemoryWithTheCountsOfBothSides) {
   LineOptions edits;
-  edits.filter = {true, "\xBE\xAF"};  // 警
+  edits.filter = {true, {"\xBE\xAF"}};  // 警
   edits.add = {true, "> ", ""};
   const std::string source = "\xBE\xAF one\r\ntwo\n\xBE\xAF three";
   std::string saved;
@@ -130,7 +130,7 @@ TEST(RunStreams, EachLineEndFormThroughEveryPathOfTheLoop) {
   LineOptions oneEdit;
   oneEdit.add = {true, "<", ""};
   LineOptions filter;
-  filter.filter = {true, "1;;3;;4"};
+  filter.filter = {true, {"1", "3", "4"}};
   LineOptions edits;
   edits.add = {true, "<", ""};
   edits.deletion = {true, 0, 1};

@@ -73,7 +73,7 @@ TEST(InPlaceRun, AResultEqualToTheFileLeavesTheFileItself) {
   struct stat before, after;
   ASSERT_EQ(::stat(dir.File("f.txt").c_str(), &before), 0);
   LineOptions options;
-  options.filter = {true, "keep"};
+  options.filter = {true, {"keep"}};
   const InPlaceRun run = RunFileInPlace(dir.File("f.txt"), dir.File("f.txt.bak"), options, GBK);
   EXPECT_EQ(run.result.outcome, RunOutcome::Success);
   EXPECT_TRUE(run.unchanged);

@@ -8,7 +8,7 @@
 #include "background_run.h"
 #include "quillet/code_page.h"
 #include "dialog.h"
-#include "quillet/modify_settings.h"
+#include "modify_settings.h"
 #include "pixel_rect.h"
 #include "quillet/run_result.h"
 

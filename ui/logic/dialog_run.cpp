@@ -60,7 +60,7 @@ RunResult RunDialogModification(const ModifySettings& settings, const CodePage& 
   }
   RunParts parts;
   parts.threads = std::thread::hardware_concurrency();
-  return RunFileToFile(settings.sourcePath, settings.savePath, LineOptionsOf(settings), codePage,
+  return RunFileToFile(settings.sourcePath, settings.savePath, LineOptionsOf(settings, codePage), codePage,
                        fileSystem, observer, parts);
 }
 
