@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "memory_files.h"
+#include "test_options.h"
 
 namespace quillet {
 namespace {
@@ -15,7 +16,7 @@ namespace {
 using testing::MemoryInputFile;
 using testing::MemoryOutputFile;
 
-const CodePage GBK = CodePage::FromNumber(936);
+using quillet::testing::GBK;
 
 // A pipe-like input: its size is unknown, and it fails after `failAfter` bytes.
 class StreamInput : public MemoryInputFile {

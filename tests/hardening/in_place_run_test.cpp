@@ -10,6 +10,7 @@
 #include "faulty_file_system.h"
 #include "quillet/file_run.h"
 #include "temp_dir.h"
+#include "test_options.h"
 
 namespace quillet {
 namespace {
@@ -20,7 +21,7 @@ using testing::ReadBytes;
 using testing::TempDir;
 using testing::WriteBytes;
 
-const CodePage GBK = CodePage::FromNumber(936);
+using quillet::testing::GBK;
 
 std::string Source() {
   std::string source;

@@ -27,6 +27,7 @@
 #include "io/text_line_reader.h"
 #include "io/text_line_writer.h"
 #include "search/word_filter.h"
+#include "test_options.h"
 
 namespace quillet::testing {
 namespace {
@@ -139,7 +140,7 @@ size_t LinesKept(const ModifySettings& settings, const CodePage& codePage,
 }
 
 TEST(LargeInput, AGeneratedSourceOfFourAndAHalfGibibytesIsProcessedInSmallMemory) {
-  const CodePage codePage = CodePage::FromNumber(936);
+  const CodePage codePage = quillet::testing::GBK;
   const std::string block = MakeBlock();
   const uint64_t blocks = (GIB * 9 / 2 + block.size() - 1) / block.size();
 
