@@ -24,6 +24,7 @@
 #include "quillet/file_system.h"
 #include "edits/line_edit.h"
 #include "quillet/line_trace.h"
+#include "quillet/option_table.h"
 #include "memory_files.h"
 #include "quillet/run_core.h"
 #include "io/text_line_reader.h"
@@ -105,8 +106,8 @@ std::string RandomText(Random& random, size_t maxSize) {
 
 // Many words, most of them plain (no line end, not empty), so that the
 // search for many words at once runs on whole blocks.
-std::string RandomWordList(Random& random) {
-  std::string list;
+std::vector<std::string> RandomWordList(Random& random) {
+  std::vector<std::string> list;
   const size_t count = 9 + random.Below(random.Below(4) == 0 ? 3000 : 60);
   for (size_t k = 0; k < count; ++k) {
     std::string word = RandomText(random, 7);
@@ -115,8 +116,7 @@ std::string RandomWordList(Random& random) {
                  word.end());
       if (word.size() < 2) word += "ab";
     }
-    if (k > 0) list += ";;";
-    list += word;
+    list.push_back(std::move(word));
   }
   return list;
 }
@@ -144,34 +144,38 @@ std::string RandomSource(Random& random) {
   return source;
 }
 
-int32_t RandomFlag(Random& random) {
-  const uint32_t pick = random.Below(6);
-  return pick < 2 ? OPTION_ON : pick == 2 ? 2 : 0;
-}
 
 int32_t RandomCount(Random& random) {
   if (random.Below(10) == 0) return random.Below(2) == 0 ? INT32_MAX / 2 : -5000;
   return static_cast<int32_t>(random.Below(14)) - 3;
 }
 
-ModifySettings RandomSettings(Random& random) {
-  ModifySettings s;
-  s.filterEnabled = random.Below(3) == 0 ? OPTION_ON : 0;
-  s.addEnabled = RandomFlag(random);
-  s.deleteEnabled = RandomFlag(random);
-  s.replaceEnabled = RandomFlag(random);
-  s.keepEnabled = RandomFlag(random);
-  s.filterWords = random.Below(4) == 0 ? RandomWordList(random) : RandomSettingText(random);
-  s.replaceFrom = RandomSettingText(random);
-  s.replaceTo = RandomSettingText(random);
-  s.addHead = RandomSettingText(random);
-  s.addTail = RandomSettingText(random);
-  s.deleteHeadCount = RandomCount(random);
-  s.deleteTailCount = RandomCount(random);
-  s.keepHeadCount = RandomCount(random);
-  s.keepTailCount = RandomCount(random);
-  return s;
+// Options filled by walking the option table, so that every option, a new
+// one too, is checked: each on in one round of three, with random texts,
+// word lists and counts. The switches are the rounds' MatchRules.
+LineOptions RandomOptions(Random& random) {
+  LineOptions options;
+  for (const OptionEntry& entry : LINE_OPTION_TABLE) {
+    *entry.on(options) = random.Below(3) == 0;
+    for (size_t k = 0; k < entry.fieldCount; ++k) {
+      const OptionField& field = entry.fields[k];
+      switch (field.kind) {
+        case FieldKind::Text: *field.text(options) = RandomSettingText(random); break;
+        case FieldKind::Words:
+          *field.words(options) = random.Below(4) == 0
+                                      ? RandomWordList(random)
+                                      : std::vector<std::string>{RandomSettingText(random)};
+          break;
+        case FieldKind::Count: *field.count(options) = RandomCount(random); break;
+        case FieldKind::Switch: break;
+      }
+    }
+  }
+  return options;
 }
+
+// The options as the table names them, for the report of a difference.
+std::string Describe(LineOptions options);
 
 // Whether each LF-ended line of the data (up to the first Ctrl-Z) ends in CR LF.
 std::vector<bool> CrLfEndings(const std::string& source) {
@@ -184,7 +188,7 @@ std::vector<bool> CrLfEndings(const std::string& source) {
 }
 
 // The loop as the rules state it, one line text at a time.
-int64_t ReferenceRun(const std::string& source, const ModifySettings& settings,
+int64_t ReferenceRun(const std::string& source, const LineOptions& settings,
                      const MatchRules& rules, LineEnd lineEnd, const CodePage& codePage,
                      std::string& saved) {
   TextLineReader reader(std::make_unique<ChoppedInput>(source, 1), 7);
@@ -193,9 +197,9 @@ int64_t ReferenceRun(const std::string& source, const ModifySettings& settings,
   size_t lineNumber = 0;
   if (lineEnd == LineEnd::Lf) writer.SetLineEnd(LineEnd::Lf);
   // LineMatchesFilter for each line, with the words cut once.
-  const WordFilter filter(settings.filterWords, codePage, WordSearchMethod::Automatic,
+  const WordFilter filter(settings.filter.words, codePage, WordSearchMethod::Automatic,
                           rules.ignoreCase ? LetterCase::Ignore : LetterCase::Exact);
-  const LineOptions options = WithMatchRules(LineOptionsOf(settings), rules);
+  const LineOptions options = WithMatchRules(settings, rules);
   int64_t count = 0;
   std::string line;
   while (reader.ReadLine(line)) {
@@ -203,7 +207,7 @@ int64_t ReferenceRun(const std::string& source, const ModifySettings& settings,
       writer.SetLineEnd(crLf[lineNumber] ? LineEnd::CrLf : LineEnd::Lf);
     }
     ++lineNumber;
-    if (settings.filterEnabled == OPTION_ON && !filter.Matches(line)) continue;
+    if (settings.filter.on && !filter.Matches(line)) continue;
     writer.Write(EditLine(options, codePage, line));
     ++count;
   }
@@ -228,6 +232,28 @@ std::string Hex(const std::string& bytes) {
   return out;
 }
 
+std::string Describe(LineOptions options) {
+  std::string out;
+  for (const OptionEntry& entry : LINE_OPTION_TABLE) {
+    if (!*entry.on(options)) continue;
+    out += std::string(entry.name) + " {";
+    for (size_t k = 0; k < entry.fieldCount; ++k) {
+      const OptionField& field = entry.fields[k];
+      out += std::string(" ") + field.name + "=";
+      switch (field.kind) {
+        case FieldKind::Text: out += "\"" + Hex(*field.text(options)) + "\""; break;
+        case FieldKind::Words:
+          for (const std::string& word : *field.words(options)) out += "\"" + Hex(word) + "\",";
+          break;
+        case FieldKind::Count: out += std::to_string(*field.count(options)); break;
+        case FieldKind::Switch: out += *field.flag(options) ? "1" : "0"; break;
+      }
+    }
+    out += " } ";
+  }
+  return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -236,13 +262,13 @@ int main(int argc, char** argv) {
   const CodePage pages[] = {CodePage::FromNumber(936), CodePage(), CodePage::FromNumber(54936)};
   for (long round = 0; round < rounds; ++round) {
     const std::string source = RandomSource(random);
-    const ModifySettings settings = RandomSettings(random);
+    const LineOptions settings = RandomOptions(random);
     const MatchRules rules{random.Below(3) == 0, random.Below(3) == 0};
     const uint32_t pick = random.Below(8);
     const CodePage& codePage = pages[pick < 4 ? 0 : pick < 6 ? 1 : 2];
     const LineEnd lineEnds[] = {LineEnd::CrLf, LineEnd::CrLf, LineEnd::Lf, LineEnd::Keep};
     const LineEnd lineEnd = lineEnds[random.Below(4)];
-    LineOptions options = LineOptionsOf(settings);
+    LineOptions options = settings;
     options.lineEnd = lineEnd;
     std::string expected;
     const int64_t expectedCount = ReferenceRun(source, settings, rules, lineEnd, codePage, expected);
@@ -268,14 +294,7 @@ int main(int argc, char** argv) {
                   static_cast<int>(lineEnd), Hex(source).c_str());
       std::printf("long lines: limit %zu, chunk %zu, %s\n", longLines.inMemoryBytes,
                   longLines.chunkBytes, longLinePick == 1 ? "by position" : "scratch copies");
-      std::printf("settings: filter %d \"%s\" add %d \"%s\" \"%s\" delete %d %d %d replace %d "
-                  "\"%s\" \"%s\" keep %d %d %d\n",
-                  settings.filterEnabled, Hex(settings.filterWords).c_str(), settings.addEnabled,
-                  Hex(settings.addHead).c_str(), Hex(settings.addTail).c_str(),
-                  settings.deleteEnabled, settings.deleteHeadCount, settings.deleteTailCount,
-                  settings.replaceEnabled, Hex(settings.replaceFrom).c_str(),
-                  Hex(settings.replaceTo).c_str(), settings.keepEnabled, settings.keepHeadCount,
-                  settings.keepTailCount);
+      std::printf("options: %s\n", Describe(settings).c_str());
       std::printf("expected %lld lines: %s\nactual   %lld lines: %s\n",
                   static_cast<long long>(expectedCount), Hex(expected).c_str(),
                   static_cast<long long>(report.linesWritten), Hex(actual).c_str());

@@ -14,7 +14,7 @@ namespace quillet::cli {
 struct CommandLine {
   // The edits as given, their texts as typed. The filter is on when -f or
   // --filter-file is given; its words stay empty until ComposeFilterWords
-  // joins them in the files' encoding.
+  // gathers them in the files' encoding.
   LineOptions options;
   std::string sourcePath;  // SOURCE and SAVE ("-" for standard input or output;
   std::string savePath;    // a SOURCE alone saves to "-"); empty with --out-dir or --in-place

@@ -65,33 +65,21 @@ struct FileOutcome {
   std::error_code folderError;  // why the save's folder could not be made
 };
 
-// Opens a source as a stream: standard input, or any file that is not a
-// folder (a pipe or FIFO too); the same checks as a file run first.
-OpenedInput OpenSource(const std::string& path, SniffingFileSystem& files, RunResult& failure) {
-  OpenedInput opened;
-  if (path == STANDARD_STREAM) {
-    opened.file = files.Sniff(StandardInput());
-    return opened;
-  }
-  if (!files.AnyEntryMatches(path)) {
-    failure.outcome = RunOutcome::SourceMissing;
-    failure.failedFile = RunFile::Source;
-    return opened;
-  }
-  opened = files.OpenStreamForReading(path);
-  if (opened.file == nullptr) {
-    failure.outcome = RunOutcome::SourceReadError;
-    failure.failedFile = RunFile::Source;
-    failure.systemError = opened.error;
-  }
-  return opened;
-}
-
 bool IsStream(const std::string& path) {
   std::error_code error;
   const fs::file_status status = fs::status(path, error);
   return !error && fs::exists(status) && !fs::is_regular_file(status) &&
          !fs::is_directory(status);
+}
+
+// Opens a source: standard input, or the file with the engine's source checks
+// (a pipe or FIFO as a stream, as `kind` allows).
+OpenedSource OpenCommandSource(const std::string& path, SniffingFileSystem& files,
+                               SourceKind kind) {
+  if (path != STANDARD_STREAM) return OpenSource(path, files, kind);
+  OpenedSource opened;
+  opened.input.file = files.Sniff(StandardInput());
+  return opened;
 }
 
 FileOutcome RunOne(const Context& context, const FileJob& job, SniffingFileSystem& files) {
@@ -110,11 +98,12 @@ FileOutcome RunOne(const Context& context, const FileJob& job, SniffingFileSyste
     return outcome;
   }
   if (job.save == STANDARD_STREAM) {
-    OpenedInput source = OpenSource(job.source, files, outcome.result);
-    if (source.file == nullptr) return outcome;
+    OpenedSource source = OpenCommandSource(job.source, files, SourceKind::Stream);
+    outcome.result = source.failure;
+    if (source.input.file == nullptr) return outcome;
     const std::unique_ptr<OutputFile> output = StandardOutput();
     outcome.result =
-        RunStreams(*source.file, *output, options, codePage, &watch, {}, context.parts);
+        RunStreams(*source.input.file, *output, options, codePage, &watch, {}, context.parts);
     if (outcome.result.failedFile == RunFile::Save) outcome.failedPath = "-";
     return outcome;
   }
@@ -131,11 +120,11 @@ FileOutcome RunOne(const Context& context, const FileJob& job, SniffingFileSyste
     }
   }
   if (job.source == STANDARD_STREAM || IsStream(job.source)) {
-    OpenedInput source = OpenSource(job.source, files, outcome.result);
-    if (source.file != nullptr) {
-      outcome.result =
-          RunInputToFile(std::move(source), job.save, options, codePage, files, &watch,
-                         context.parts);
+    OpenedSource source = OpenCommandSource(job.source, files, SourceKind::Stream);
+    outcome.result = source.failure;
+    if (source.input.file != nullptr) {
+      outcome.result = RunInputToFile(std::move(source.input), job.save, options, codePage, files,
+                                      &watch, context.parts);
     }
   } else {
     outcome.result =
@@ -210,17 +199,10 @@ std::string ShowLine(const Context& context, std::string_view bytes) {
 // Shows what the run of one file would change; writes no file.
 bool DryRunAndReport(const Context& context, const FileJob& job) {
   SniffingFileSystem files(NativeFileSystem());
-  RunResult failure;
-  OpenedInput source;
-  if (job.source != STANDARD_STREAM && !IsStream(job.source) && files.AnyEntryMatches(job.source)) {
-    source = files.OpenForReading(job.source);
-    if (source.file == nullptr) {
-      failure.outcome = RunOutcome::SourceReadError;
-      failure.systemError = source.error;
-    }
-  } else {
-    source = OpenSource(job.source, files, failure);
-  }
+  OpenedSource opened = OpenCommandSource(
+      job.source, files, IsStream(job.source) ? SourceKind::Stream : SourceKind::RegularFile);
+  RunResult failure = opened.failure;
+  OpenedInput& source = opened.input;
   if (source.file == nullptr) {
     context.Report(FailureText(context, {failure, false, job.source, {}}));
     return false;
@@ -305,12 +287,9 @@ int RunCommand(const Terminal& terminal, const CommandLine& command, const LineO
                       !command.quiet && !dataOnStdout && terminal.IsTerminal(Stream::Err),
                       TotalBytes(plan.jobs), plan.jobs.size());
   // Files run at once, each in parts over the threads left to it.
-  const unsigned threads = command.dryRun ? 1 : command.jobs > 0 ? command.jobs : HardwareThreads();
-  RunParts parts;
-  const size_t filesAtOnce = std::min<size_t>(threads, std::max<size_t>(plan.jobs.size(), 1));
-  parts.threads = threads / static_cast<unsigned>(filesAtOnce);
+  const ThreadShare share = ShareThreads(command.dryRun ? 1 : command.jobs, plan.jobs.size());
   const Context context{terminal, command, options, codePage, meter, manyFiles,
-                        !command.encoding && codePage.number() == 65001, parts};
+                        !command.encoding && codePage.number() == 65001, share.parts};
 
   size_t failed = 0;
   for (const SkippedFile& skipped : plan.skipped) {
@@ -344,7 +323,7 @@ int RunCommand(const Terminal& terminal, const CommandLine& command, const LineO
                                    : RunAndReport(context, plan.jobs[k]);
     if (!ok) ++failures;
   };
-  RunTasks(plan.jobs.size(), threads, task);
+  RunTasks(plan.jobs.size(), share.threads, task);
   failed += failures.load();
 
   if (const int signal = CancelSignal(); signal != 0) return EXIT_SIGNAL_BASE + signal;

@@ -44,9 +44,11 @@ EditOption OptionFor(const OptionEntry& edit, const OptionField& field) {
 std::vector<EditOption> EditOptionsOf(const OptionEntry* table, size_t size) {
   std::vector<EditOption> options;
   for (const OptionEntry* edit = table; edit != table + size; ++edit) {
-    if (std::strcmp(edit->name, "filter") == 0) continue;
     for (size_t k = 0; k < edit->fieldCount; ++k) {
-      if (edit->fields[k].kind != FieldKind::Switch) {
+      // The switches and the filter's words have options of their own
+      // (-i, --chars; -f, --filter-file).
+      const FieldKind kind = edit->fields[k].kind;
+      if (kind == FieldKind::Text || kind == FieldKind::Count) {
         options.push_back(OptionFor(*edit, edit->fields[k]));
       }
     }

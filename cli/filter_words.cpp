@@ -1,11 +1,10 @@
 #include "filter_words.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
 
-#include "search/word_filter.h"
+#include "quillet/typed_words.h"
 
 namespace quillet::cli {
 namespace {
@@ -52,35 +51,13 @@ ComposedFilter ComposeFilterWords(const std::vector<std::string>& texts,
                                   const std::optional<std::vector<std::string>>& fileWords,
                                   const CodePage& codePage) {
   ComposedFilter composed;
-  if (texts.size() == 1 && !fileWords) {
-    composed.filterWords = texts.front();
-    return composed;
-  }
-  std::vector<std::string> words;
   for (const std::string& text : texts) {
-    for (std::string& word : SplitFilterWords(text, codePage)) words.push_back(std::move(word));
-  }
-  if (fileWords) words.insert(words.end(), fileWords->begin(), fileWords->end());
-  if (words.empty()) {
-    composed.problem = FilterProblem::NoWords;
-    return composed;
-  }
-  if (std::any_of(words.begin(), words.end(), [](const std::string& w) { return w.empty(); })) {
-    return composed;
-  }
-  for (const std::string& word : words) {
-    if (!composed.filterWords.empty()) composed.filterWords += FILTER_WORD_SEPARATOR;
-    composed.filterWords += word;
-  }
-  const std::vector<std::string> cut = SplitFilterWords(composed.filterWords, codePage);
-  for (size_t i = 0; i < words.size(); ++i) {
-    if (i >= cut.size() || cut[i] != words[i]) {
-      composed.filterWords.clear();
-      composed.problem = FilterProblem::WordNotCombinable;
-      composed.word = words[i];
-      return composed;
+    for (std::string& word : SplitFilterWords(text, codePage)) {
+      composed.words.push_back(std::move(word));
     }
   }
+  if (fileWords) composed.words.insert(composed.words.end(), fileWords->begin(), fileWords->end());
+  composed.noWords = composed.words.empty();
   return composed;
 }
 

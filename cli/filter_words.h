@@ -21,24 +21,13 @@ struct FilterFileReading {
 
 FilterFileReading ReadFilterFile(const std::string& path);
 
-enum class FilterProblem {
-  None,
-  NoWords,             // a filter file without words and no -f
-  WordNotCombinable,   // `word` cannot stand beside other words
-};
-
 struct ComposedFilter {
-  std::string filterWords;  // the engine's ";;" list
-  FilterProblem problem = FilterProblem::None;
-  std::string word;
+  std::vector<std::string> words;
+  bool noWords = false;  // a filter file without words, and no -f: refused
 };
 
-// One -f text alone passes unchanged, so it means what the dialog's field
-// means. Otherwise each text is cut into words as the engine cuts it, the
-// file's words follow, and the words are joined with ";;". An empty word
-// matches every line that any other word matches, so a list holding one is
-// the empty word alone. A word that would not come back whole from the
-// joined list (one holding ";;" or ending in ';') is refused.
+// Each -f text is cut into words as the dialog cuts its field (so one -f
+// means what the field means), and the file's words follow, each whole.
 ComposedFilter ComposeFilterWords(const std::vector<std::string>& texts,
                                   const std::optional<std::vector<std::string>>& fileWords,
                                   const CodePage& codePage);

@@ -101,14 +101,8 @@ std::string ComposeFilter(const Terminal& terminal, CommandLine& command,
   }
   quillet::cli::ComposedFilter filter =
       quillet::cli::ComposeFilterWords(command.filterTexts, fileWords, codePage);
-  switch (filter.problem) {
-    case quillet::cli::FilterProblem::NoWords:
-      return Say(terminal, Message::FilterFileWithoutWords, {*command.filterFile});
-    case quillet::cli::FilterProblem::WordNotCombinable:
-      return Say(terminal, Message::FilterWordNotCombinable, {filter.word});
-    case quillet::cli::FilterProblem::None: break;
-  }
-  command.options.filter.words = std::move(filter.filterWords);
+  if (filter.noWords) return Say(terminal, Message::FilterFileWithoutWords, {*command.filterFile});
+  command.options.filter.words = std::move(filter.words);
   return {};
 }
 

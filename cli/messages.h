@@ -41,7 +41,6 @@ enum class Message {
   PathNotConvertible,
   FilterFileUnreadable,
   FilterFileWithoutWords,
-  FilterWordNotCombinable,
   UnknownChoice,
   NotPositive,
   Conflict,

@@ -19,6 +19,4 @@ void RunTasks(size_t count, unsigned threads, const std::function<void(size_t)>&
   for (std::thread& thread : pool) thread.join();
 }
 
-unsigned HardwareThreads() { return std::max(std::thread::hardware_concurrency(), 1u); }
-
 }  // namespace quillet::cli

@@ -11,7 +11,4 @@ namespace quillet::cli {
 // all are done. `task` must not throw.
 void RunTasks(size_t count, unsigned threads, const std::function<void(size_t)>& task);
 
-// The number of threads the machine runs at once (at least 1).
-unsigned HardwareThreads();
-
 }  // namespace quillet::cli

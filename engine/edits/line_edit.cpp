@@ -47,9 +47,4 @@ std::string EditLine(const LineOptions& options, const CodePage& codePage, std::
   return std::string(editor.Apply(line));
 }
 
-std::string EditLine(const ModifySettings& settings, const CodePage& codePage,
-                     std::string_view line) {
-  return EditLine(LineOptionsOf(settings), codePage, line);
-}
-
 }  // namespace quillet

@@ -10,7 +10,6 @@
 #include "quillet/code_page.h"
 #include "edits/line_edit_rule.h"
 #include "quillet/line_options.h"
-#include "quillet/modify_settings.h"
 
 namespace quillet {
 
@@ -44,8 +43,4 @@ class LineEditor {
 // One line (terminator included) through the edits; a line's last byte, when
 // it is CR or LF, is its terminator. Never fails; the result may be empty.
 std::string EditLine(const LineOptions& options, const CodePage& codePage, std::string_view line);
-// The same with the options as the dialog's settings give them.
-std::string EditLine(const ModifySettings& settings, const CodePage& codePage,
-                     std::string_view line);
-
 }  // namespace quillet

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "quillet/run_core.h"
@@ -59,19 +60,37 @@ class ComparingOutput : public OutputFile {
 
 }  // namespace
 
+OpenedSource OpenSource(const std::string& path, FileSystem& fileSystem, SourceKind kind) {
+  OpenedSource opened;
+  if (!fileSystem.AnyEntryMatches(path)) {
+    opened.failure = Failure(RunOutcome::SourceMissing, RunFile::Source);
+    return opened;
+  }
+  opened.input = kind == SourceKind::Stream ? fileSystem.OpenStreamForReading(path)
+                                            : fileSystem.OpenForReading(path);
+  if (opened.input.file == nullptr) {
+    opened.failure = Failure(RunOutcome::SourceReadError, RunFile::Source, opened.input.error);
+  }
+  return opened;
+}
+
+ThreadShare ShareThreads(unsigned threads, size_t files) {
+  ThreadShare share;
+  share.threads = threads > 0 ? threads : std::max(std::thread::hardware_concurrency(), 1u);
+  share.filesAtOnce = std::min<size_t>(share.threads, std::max<size_t>(files, 1));
+  share.parts.threads = share.threads / static_cast<unsigned>(share.filesAtOnce);
+  return share;
+}
+
 RunResult RunFileToFile(const std::string& sourcePath, const std::string& savePath,
                         const LineOptions& edits, const CodePage& codePage,
                         FileSystem& fileSystem, RunObserver* observer,
                         const RunParts& parts) {
   if (savePath == sourcePath) return Failure(RunOutcome::SameFile, RunFile::Save);
-  if (!fileSystem.AnyEntryMatches(sourcePath)) {
-    return Failure(RunOutcome::SourceMissing, RunFile::Source);
-  }
-  OpenedInput source = fileSystem.OpenForReading(sourcePath);
-  if (source.file == nullptr) {
-    return Failure(RunOutcome::SourceReadError, RunFile::Source, source.error);
-  }
-  return RunInputToFile(std::move(source), savePath, edits, codePage, fileSystem, observer, parts);
+  OpenedSource source = OpenSource(sourcePath, fileSystem);
+  if (source.input.file == nullptr) return source.failure;
+  return RunInputToFile(std::move(source.input), savePath, edits, codePage, fileSystem, observer,
+                        parts);
 }
 
 RunResult RunInputToFile(OpenedInput source, const std::string& savePath,
@@ -108,13 +127,9 @@ InPlaceRun RunFileInPlace(const std::string& path, const std::string& backupPath
                           FileSystem& fileSystem, RunObserver* observer,
                           const RunParts& parts) {
   InPlaceRun run;
-  if (!fileSystem.AnyEntryMatches(path)) {
-    run.result = Failure(RunOutcome::SourceMissing, RunFile::Source);
-    return run;
-  }
-  OpenedInput source = fileSystem.OpenForReading(path);
-  if (source.file == nullptr) {
-    run.result = Failure(RunOutcome::SourceReadError, RunFile::Source, source.error);
+  OpenedSource source = OpenSource(path, fileSystem);
+  if (source.input.file == nullptr) {
+    run.result = source.failure;
     return run;
   }
   OpenedSave save = fileSystem.OpenForReplacing(path);
@@ -123,7 +138,7 @@ InPlaceRun RunFileInPlace(const std::string& path, const std::string& backupPath
     return run;
   }
   ComparingOutput output(*save.file, fileSystem.OpenForReading(path).file);
-  run.result = RunStreams(*source.file, output, edits, codePage, observer, {}, parts);
+  run.result = RunStreams(*source.input.file, output, edits, codePage, observer, {}, parts);
   if (!run.result.succeeded()) return run;
   if (output.SameAsOriginal()) {
     run.unchanged = true;  // the temporary file goes with `save`

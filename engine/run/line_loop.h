@@ -15,6 +15,7 @@
 #include "quillet/code_page.h"
 #include "quillet/file_system.h"
 #include "quillet/line_options.h"
+#include "quillet/long_lines.h"
 #include "run/long_line.h"
 #include "quillet/run_observer.h"
 #include "io/text_line_reader.h"
@@ -28,22 +29,10 @@ struct LineLoopResult {
   LongLineFailure failure;  // a long line's source read or scratch file failed
 };
 
-// How lines too long to hold in memory are run. A line that holds no LF
-// within `inMemoryBytes` is not gathered: its extent is found, and the
-// filter and the edits read it again by position, `chunkBytes` at a time,
-// from the source where it reads by position, otherwise from a scratch copy.
 // Whether the streamed forms of long lines serve these options: they know
 // neither letter case, nor counts of characters, nor line ends other than
 // CR LF; with those, lines are held whole (a reader with no long-line limit).
 bool StreamsLongLines(const LineOptions& options);
-
-struct LongLineSettings {
-  static constexpr size_t DEFAULT_IN_MEMORY_BYTES = 4 * 1024 * 1024;
-  static constexpr size_t DEFAULT_CHUNK_BYTES = 1024 * 1024;
-  size_t inMemoryBytes = DEFAULT_IN_MEMORY_BYTES;
-  size_t chunkBytes = DEFAULT_CHUNK_BYTES;
-  FileSystem* scratchFiles = nullptr;  // where scratch files are made; null: the system's
-};
 
 // Runs until the end of the data, the first failed write (the writer's
 // Failed() tells), a read error (the reader's Failed()) or a cancel by the

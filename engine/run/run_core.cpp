@@ -5,6 +5,7 @@
 #include <new>
 
 #include "run/line_loop.h"
+#include "run/run_in_parts.h"
 #include "io/text_line_reader.h"
 #include "io/text_line_writer.h"
 

@@ -2,27 +2,13 @@
 
 #include <algorithm>
 
-#include "edits/line_edit.h"
+#include <utility>
 
 namespace quillet {
 
-std::vector<std::string> SplitFilterWords(std::string_view filterWords,
-                                          const CodePage& codePage) {
-  std::vector<std::string> words;
-  std::string_view rest = filterWords;
-  size_t separator = FindAtCharacterStart(rest, FILTER_WORD_SEPARATOR, 0, codePage);
-  while (separator != std::string_view::npos && separator > 0) {
-    words.emplace_back(rest.substr(0, separator));
-    rest.remove_prefix(separator + FILTER_WORD_SEPARATOR.size());
-    separator = FindAtCharacterStart(rest, FILTER_WORD_SEPARATOR, 0, codePage);
-  }
-  words.emplace_back(rest);
-  return words;
-}
-
-WordFilter::WordFilter(std::string_view filterWords, const CodePage& codePage,
+WordFilter::WordFilter(std::vector<std::string> words, const CodePage& codePage,
                        WordSearchMethod method, LetterCase letterCase)
-    : words_(SplitFilterWords(filterWords, codePage)),
+    : words_(std::move(words)),
       codePage_(codePage),
       emptyWord_(std::any_of(words_.begin(), words_.end(),
                              [](const std::string& word) { return word.empty(); })),
@@ -35,9 +21,9 @@ bool WordFilter::Matches(std::string_view line) const {
   return search_.Find(line.data(), line.size(), 0) != line.size();
 }
 
-bool LineMatchesFilter(std::string_view line, std::string_view filterWords,
+bool LineMatchesFilter(std::string_view line, const std::vector<std::string>& words,
                        const CodePage& codePage, LetterCase letterCase) {
-  return WordFilter(filterWords, codePage, WordSearchMethod::Automatic, letterCase).Matches(line);
+  return WordFilter(words, codePage, WordSearchMethod::Automatic, letterCase).Matches(line);
 }
 
 }  // namespace quillet

@@ -10,33 +10,24 @@
 
 namespace quillet {
 
-constexpr std::string_view FILTER_WORD_SEPARATOR = ";;";
-
-// Cuts `filterWords` into words at ";;" from the left; the cutting stops at a
-// separator that stands at the very start of what is left, which then forms
-// the last word with everything after it. The first ";;" is looked for at
-// character starts only.
-std::vector<std::string> SplitFilterWords(std::string_view filterWords,
-                                          const CodePage& codePage);
-
 // True when `line` (its final LF included) contains one of the words, a word
 // matching only from a character start of the line. The empty word is found
 // in any line with at least one byte, and in an empty line only under a
 // single-byte code page.
 // Ignoring case, the ASCII letters that start a character match either case.
-bool LineMatchesFilter(std::string_view line, std::string_view filterWords,
+bool LineMatchesFilter(std::string_view line, const std::vector<std::string>& words,
                        const CodePage& codePage, LetterCase letterCase = LetterCase::Exact);
 
-// The filter with its words cut once, for testing many lines: all the words
-// are looked for together, in one pass over the line.
+// The filter over its words, for testing many lines: all the words are looked
+// for together, in one pass over the line.
 class WordFilter {
  public:
-  WordFilter(std::string_view filterWords, const CodePage& codePage,
+  WordFilter(std::vector<std::string> words, const CodePage& codePage,
              WordSearchMethod method = WordSearchMethod::Automatic,
              LetterCase letterCase = LetterCase::Exact);
   bool Matches(std::string_view line) const;
 
-  // The words as cut, in their order.
+  // The words, in their order.
   const std::vector<std::string>& words() const { return words_; }
   // The search for the non-empty words.
   const WordSearch& search() const { return search_; }

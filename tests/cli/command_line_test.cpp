@@ -174,15 +174,13 @@ TEST(ParseCommandLine, EveryEditValueOfTheOptionTableHasItsOption) {
 // An edit the command has no words for gets an option from its table names,
 // and the help says what it sets.
 TEST(EditOptions, AnEditWithoutItsOwnSpellingIsNamedFromTheTable) {
+  static constexpr OptionField WRAP_FIELDS[] = {
+      CountField("width", [](LineOptions& o) { return &o.keep.headCount; }),
+      TextField("mark", [](LineOptions& o) { return &o.add.head; }),
+      SwitchField("chars", [](LineOptions& o) { return &o.keep.countCharacters; }),
+  };
   const OptionEntry table[] = {
-      {"wrap",
-       [](LineOptions& o) { return &o.add.on; },
-       {{"width", FieldKind::Count, nullptr, [](LineOptions& o) { return &o.keep.headCount; },
-         nullptr},
-        {"mark", FieldKind::Text, [](LineOptions& o) { return &o.add.head; }, nullptr, nullptr},
-        {"chars", FieldKind::Switch, nullptr, nullptr,
-         [](LineOptions& o) { return &o.keep.countCharacters; }}},
-       3},
+      {"wrap", [](LineOptions& o) { return &o.add.on; }, WRAP_FIELDS, std::size(WRAP_FIELDS)},
       LINE_OPTION_TABLE[1],
   };
   const std::vector<EditOption> options = EditOptionsOf(table, std::size(table));

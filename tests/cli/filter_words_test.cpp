@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "temp_dir.h"
-#include "search/word_filter.h"
+#include "test_options.h"
 
 namespace quillet::cli {
 namespace {
@@ -41,56 +41,39 @@ TEST(ReadFilterFile, ReadsTheWordsOrTellsWhyNot) {
   EXPECT_EQ(ReadFilterFile(dir.path()).errorNumber, EISDIR);
 }
 
-TEST(ComposeFilterWords, JoinsTextsAndFileWordsSoThatTheEngineCutsThemBack) {
-  const CodePage gbk = CodePage::FromNumber(936);
-  const CodePage single = CodePage::FromNumber(1252);
+TEST(ComposeFilterWords, CutsEachTextAsTheDialogDoesAndTakesFileWordsWhole) {
+  const CodePage& gbk = quillet::testing::GBK;
+  const CodePage& single = quillet::testing::SINGLE_BYTE;
   const struct {
     const char* name;
     Words texts;
     std::optional<Words> fileWords;
     const CodePage& codePage;
-    const char* filterWords;
-    FilterProblem problem;
-    const char* word;
+    Words words;
+    bool noWords;
   } cases[] = {
-      {"one text passes unchanged", {"a;;"}, std::nullopt, single, "a;;", FilterProblem::None, ""},
-      {"one empty text", {""}, std::nullopt, single, "", FilterProblem::None, ""},
-      {"texts are joined", {"a", "b;;c"}, std::nullopt, single, "a;;b;;c", FilterProblem::None, ""},
-      {"file words follow", {"a"}, Words{"x", "y"}, single, "a;;x;;y", FilterProblem::None, ""},
-      {"file alone", {}, Words{"x"}, single, "x", FilterProblem::None, ""},
-      {"a word may start with ';'", {}, Words{"x", ";y"}, single, "x;;;y", FilterProblem::None, ""},
-      {"an empty word takes every line", {"", "b"}, std::nullopt, single, "", FilterProblem::None, ""},
-      {"an empty word from a trailing separator", {"a;;"}, Words{"x"}, single, "",
-       FilterProblem::None, ""},
-      {"a file without words", {}, Words{}, single, "", FilterProblem::NoWords, ""},
-      {"a file without words beside -f", {"a"}, Words{}, single, "a", FilterProblem::None, ""},
-      {"a word holding the separator", {"a"}, Words{"x;;y"}, single, "",
-       FilterProblem::WordNotCombinable, "x;;y"},
-      {"a word ending in ';'", {}, Words{"x;", "y"}, single, "", FilterProblem::WordNotCombinable,
-       "x;"},
-      {"a separator the engine keeps inside a word", {"a;;;;b", "c"}, std::nullopt, single, "",
-       FilterProblem::WordNotCombinable, ";;b"},
+      {"one text is the dialog's field", {"a;;b"}, std::nullopt, single, {"a", "b"}, false},
+      {"one text with a trailing separator", {"a;;"}, std::nullopt, single, {"a", ""}, false},
+      {"one empty text", {""}, std::nullopt, single, {""}, false},
+      {"texts add up", {"a", "b;;c"}, std::nullopt, single, {"a", "b", "c"}, false},
+      {"file words follow", {"a"}, Words{"x", "y"}, single, {"a", "x", "y"}, false},
+      {"file alone", {}, Words{"x"}, single, {"x"}, false},
+      {"a file word holding the separator", {"a"}, Words{"x;;y"}, single, {"a", "x;;y"}, false},
+      {"a file word ending in ';'", {}, Words{"x;", "y"}, single, {"x;", "y"}, false},
+      {"a text ending in ';' beside another", {"x;", "y"}, std::nullopt, single, {"x;", "y"}, false},
+      {"a separator the field keeps inside a word", {"a;;;;b", "c"}, std::nullopt, single,
+       {"a", ";;b", "c"}, false},
       // 0x81 0x3B is one character in GBK: its ';' cannot begin a separator.
-      {"a trail byte ';' under GBK", {}, Words{"\x81;", "y"}, gbk, "\x81;;;y", FilterProblem::None,
-       ""},
-      {"the same bytes single-byte", {}, Words{"\x81;", "y"}, single, "",
-       FilterProblem::WordNotCombinable, "\x81;"},
+      {"a trail byte ';' under GBK", {"\x81;;;y"}, std::nullopt, gbk, {"\x81;", "y"}, false},
+      {"the same bytes single-byte", {"\x81;;;y"}, std::nullopt, single, {"\x81", ";y"}, false},
+      {"a file without words", {}, Words{}, single, {}, true},
+      {"a file without words beside -f", {"a"}, Words{}, single, {"a"}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const ComposedFilter composed = ComposeFilterWords(c.texts, c.fileWords, c.codePage);
-    EXPECT_EQ(composed.problem, c.problem);
-    EXPECT_EQ(composed.filterWords, c.filterWords);
-    EXPECT_EQ(composed.word, c.word);
-    if (composed.problem == FilterProblem::None && !composed.filterWords.empty() &&
-        c.texts.size() != 1) {
-      Words expected;
-      for (const std::string& text : c.texts) {
-        for (const std::string& word : SplitFilterWords(text, c.codePage)) expected.push_back(word);
-      }
-      if (c.fileWords) expected.insert(expected.end(), c.fileWords->begin(), c.fileWords->end());
-      EXPECT_EQ(SplitFilterWords(composed.filterWords, c.codePage), expected);
-    }
+    EXPECT_EQ(composed.words, c.words);
+    EXPECT_EQ(composed.noWords, c.noWords);
   }
 }
 

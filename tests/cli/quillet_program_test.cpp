@@ -202,6 +202,34 @@ TEST(QuilletProgram, FilterFileWordsAndFilterTextsCombine) {
   }
 }
 
+// The words reach the engine as a list: a file's line is one word even when
+// it holds ";;" or ends in ';', and so is what one of several -f leaves after
+// the dialog's cut.
+TEST(QuilletProgram, FilterWordsMayHoldTheSeparator) {
+  TempDir dir;
+  WriteBytes(dir.File("in.txt"), "a;;b here\r\na only\r\nb only\r\nx; y\r\nx solo\r\n");
+  WriteBytes(dir.File("words.txt"), "a;;b\r\nx;\r\n");
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    const char* saved;
+  } cases[] = {
+      {"file words whole", {"--filter-file", "words.txt"}, "a;;b here\r\nx; y\r\n"},
+      {"-f ending in ';' beside another -f", {"-f", "x;", "-f", "zzz"}, "x; y\r\n"},
+      {"one -f is cut as the dialog cuts", {"-f", "a;;b"},
+       "a;;b here\r\na only\r\nb only\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = {"-q"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.insert(args.end(), {"in.txt", "out.txt"});
+    const Outcome result = RunQuillet(dir, "C.UTF-8", args);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(ReadBytes(dir.File("out.txt")), c.saved);
+  }
+}
+
 TEST(QuilletProgram, ExitCodesTellSuccessRunErrorsAndBadUsage) {
   TempDir dir;
   WriteBytes(dir.File("in.txt"), "a\r\n");
@@ -241,7 +269,6 @@ TEST(QuilletProgram, ExitCodesTellSuccessRunErrorsAndBadUsage) {
        "cannot read the filter file \"nowhere.txt\": No such file or directory"},
       {"filter file is a folder", {"--filter-file", ".", "in.txt", "out.txt"}, 2,
        "\".\": Is a directory"},
-      {"word that cannot be combined", {"-f", "a;", "-f", "b", "in.txt", "out.txt"}, 2, "\"a;\""},
       {"text not in the files' set", {"-e", "GBK", "-f", "\xF0\x9F\x98\x80", "in.txt", "out.txt"}, 2,
        "--filter"},
   };

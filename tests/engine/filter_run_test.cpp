@@ -10,13 +10,15 @@
 
 #include "run/line_loop.h"
 #include "memory_files.h"
+#include "quillet/typed_words.h"
+#include "test_options.h"
 #include "reference_filter.h"
 
 namespace quillet {
 namespace {
 
-const CodePage GBK = CodePage::FromNumber(936);
-const CodePage GB18030 = CodePage::FromNumber(54936);
+using testing::GB18030;
+using testing::GBK;
 
 std::string Repeat(const std::string& text, size_t times) {
   std::string out;
@@ -24,14 +26,15 @@ std::string Repeat(const std::string& text, size_t times) {
   return out;
 }
 
-// Runs the filter alone over `source`, read in blocks of `blockBytes`.
+// Runs the filter alone over `source`, read in blocks of `blockBytes`; the
+// words as the dialog's field holds them.
 std::string Filtered(const std::string& source, const std::string& words,
                      const CodePage& codePage, size_t blockBytes) {
   std::string saved;
   TextLineReader reader(std::make_unique<testing::MemoryInputFile>(source), blockBytes);
   TextLineWriter writer(std::make_unique<testing::MemoryOutputFile>(saved));
   LineOptions options;
-  options.filter = {true, words};
+  options.filter = {true, SplitFilterWords(words, codePage)};
   RunLineLoop(reader, writer, options, codePage);
   writer.Close();
   return saved;

@@ -5,51 +5,23 @@
 #include <vector>
 #include <string>
 
+#include "test_options.h"
+
 namespace quillet {
 namespace {
 
-const CodePage GBK = CodePage::FromNumber(936);
-const CodePage GB18030 = CodePage::FromNumber(54936);
-const CodePage SINGLE_BYTE = CodePage::FromNumber(1252);
-
-// U+20000 in GB18030: one four-byte character.
-const std::string CJK_B_FIRST = "\x95\x32\x82\x36";
-
-ModifySettings Delete(int32_t head, int32_t tail) {
-  ModifySettings s;
-  s.deleteEnabled = OPTION_ON;
-  s.deleteHeadCount = head;
-  s.deleteTailCount = tail;
-  return s;
-}
-
-ModifySettings Replace(std::string from, std::string to) {
-  ModifySettings s;
-  s.replaceEnabled = OPTION_ON;
-  s.replaceFrom = std::move(from);
-  s.replaceTo = std::move(to);
-  return s;
-}
-
-ModifySettings Keep(int32_t head, int32_t tail) {
-  ModifySettings s;
-  s.keepEnabled = OPTION_ON;
-  s.keepHeadCount = head;
-  s.keepTailCount = tail;
-  return s;
-}
-
-ModifySettings Add(std::string head, std::string tail) {
-  ModifySettings s;
-  s.addEnabled = OPTION_ON;
-  s.addHead = std::move(head);
-  s.addTail = std::move(tail);
-  return s;
-}
+using testing::Add;
+using testing::CJK_B_FIRST;
+using testing::Delete;
+using testing::GB18030;
+using testing::GBK;
+using testing::Keep;
+using testing::Replace;
+using testing::SINGLE_BYTE;
 
 struct EditCase {
   const char* name;
-  ModifySettings settings;
+  LineOptions settings;
   std::string before;
   std::string after;
 };
@@ -180,21 +152,13 @@ TEST(EditLine, GB18030FourByteCharactersAreSteppedOverWhole) {
 }
 
 TEST(EditLine, OptionsOffChangeNothing) {
-  ModifySettings s;
-  s.addEnabled = 2;
-  s.deleteEnabled = -1;
-  s.replaceEnabled = 0;
-  s.keepEnabled = 7;
-  s.addHead = "H";
-  s.addTail = "T";
-  s.deleteHeadCount = 3;
-  s.deleteTailCount = 3;
-  s.replaceFrom = "a";
-  s.replaceTo = "b";
-  s.keepHeadCount = 1;
-  s.keepTailCount = 1;
-  for (int32_t filter : {0, 1}) {
-    s.filterEnabled = filter;
+  LineOptions s;
+  s.add = {false, "H", "T"};
+  s.deletion = {false, 3, 3, true};
+  s.replace = {false, "a", "b", true};
+  s.keep = {false, 1, 1, true};
+  for (bool filter : {false, true}) {
+    s.filter.on = filter;
     for (const std::string& line : std::vector<std::string>{"", "abcdef\n", "a\r", "\xBE\xAF\n", std::string("\0\0", 2)}) {
       EXPECT_EQ(EditLine(s, GBK, line), line);
     }
@@ -202,36 +166,27 @@ TEST(EditLine, OptionsOffChangeNothing) {
 }
 
 TEST(EditLine, TheFilterFlagChoosesTheOrderOfDeleteAndReplace) {
-  ModifySettings s = Replace("ab", "");
-  s.deleteEnabled = OPTION_ON;
-  s.deleteHeadCount = 1;
-  s.filterEnabled = OPTION_ON;
+  LineOptions s = Replace("ab", "");
+  s.deletion = Delete(1, 0).deletion;
+  s.filter.on = true;
   EXPECT_EQ(EditLine(s, GBK, "abc\n"), "bc\n");  // delete, then replace
-  s.filterEnabled = 0;
+  s.filter.on = false;
   EXPECT_EQ(EditLine(s, GBK, "abc\n"), "\n");  // replace, then delete
 }
 
 TEST(EditLine, AllEditsRunReplaceDeleteKeepAdd) {
-  ModifySettings s = Replace("b", "BB");
-  s.deleteEnabled = OPTION_ON;
-  s.deleteHeadCount = 1;
-  s.deleteTailCount = 1;
-  s.keepEnabled = OPTION_ON;
-  s.keepHeadCount = 2;
-  s.keepTailCount = 1;
-  s.addEnabled = OPTION_ON;
-  s.addHead = "<";
-  s.addTail = ">";
+  LineOptions s = Replace("b", "BB");
+  s.deletion = Delete(1, 1).deletion;
+  s.keep = Keep(2, 1).keep;
+  s.add = Add("<", ">").add;
   // "abcdefg\n" -> "aBBcdefg\n" -> "BBcdef\n" -> "BBf\n" -> "<BBf>\n"
   EXPECT_EQ(EditLine(s, GBK, "abcdefg\n"), "<BBf>\n");
 }
 
 TEST(LineEditor, ReusedEditorGivesTheSameResultsAsSingleEdits) {
-  ModifySettings s = Add("[", "]");
-  s.replaceEnabled = OPTION_ON;
-  s.replaceFrom = "a";
-  s.replaceTo = "aaaa";
-  LineEditor editor(LineOptionsOf(s), GBK);
+  LineOptions s = Add("[", "]");
+  s.replace = Replace("a", "aaaa").replace;
+  LineEditor editor(s, GBK);
   EXPECT_FALSE(editor.IsIdentity());
   for (const std::string& line : std::vector<std::string>{"aaa\n", "", "xyz", "a\r\n", std::string(5000, 'a') + "\n"}) {
     EXPECT_EQ(std::string(editor.Apply(line)), EditLine(s, GBK, line));

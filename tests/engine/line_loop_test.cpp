@@ -1,5 +1,4 @@
 #include "run/line_loop.h"
-#include "quillet/modify_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "memory_files.h"
+#include "test_options.h"
 
 namespace quillet {
 namespace {
@@ -15,45 +15,18 @@ namespace {
 using quillet::testing::MemoryInputFile;
 using quillet::testing::MemoryOutputFile;
 
-const CodePage GBK = CodePage::FromNumber(936);
-const CodePage GB18030 = CodePage::FromNumber(54936);
+using testing::CJK_B_FIRST;
+using testing::Filter;
+using testing::GB18030;
+using testing::GBK;
+using testing::Keep;
+using testing::Replace;
 
-// U+20000 in GB18030: one four-byte character.
-const std::string CJK_B_FIRST = "\x95\x32\x82\x36";
-
-ModifySettings Keep(int32_t head, int32_t tail) {
-  ModifySettings s;
-  s.keepEnabled = OPTION_ON;
-  s.keepHeadCount = head;
-  s.keepTailCount = tail;
-  return s;
-}
-
-ModifySettings AddTail(std::string tail) {
-  ModifySettings s;
-  s.addEnabled = OPTION_ON;
-  s.addTail = std::move(tail);
-  return s;
-}
-
-ModifySettings Replace(std::string from, std::string to) {
-  ModifySettings s;
-  s.replaceEnabled = OPTION_ON;
-  s.replaceFrom = std::move(from);
-  s.replaceTo = std::move(to);
-  return s;
-}
-
-ModifySettings Filter(std::string words) {
-  ModifySettings s;
-  s.filterEnabled = OPTION_ON;
-  s.filterWords = std::move(words);
-  return s;
-}
+LineOptions AddTail(std::string tail) { return testing::Add("", std::move(tail)); }
 
 struct LoopCase {
   const char* name;
-  ModifySettings settings;
+  LineOptions settings;
   const CodePage& codePage;
   std::string source;
   std::string saved;
@@ -69,7 +42,7 @@ void ExpectRuns(const std::vector<LoopCase>& cases) {
       std::string saved;
       TextLineReader reader(std::make_unique<MemoryInputFile>(c.source), block);
       TextLineWriter writer(std::make_unique<MemoryOutputFile>(saved));
-      EXPECT_EQ(RunLineLoop(reader, writer, LineOptionsOf(c.settings), c.codePage).linesWritten, c.lines);
+      EXPECT_EQ(RunLineLoop(reader, writer, c.settings, c.codePage).linesWritten, c.lines);
       EXPECT_TRUE(writer.Close());
       EXPECT_EQ(saved, c.saved);
     }
@@ -102,8 +75,8 @@ TEST(RunLineLoop, GB18030MatchesStartOnlyWhereAFourByteCharacterDoes) {
        "\x81\x30\x81\x31\r\n\x81\x31\r\n", "\x81\x30\x81\x31\r\nX\r\n", 2},
       {"longer replacement", Replace(CJK_B_FIRST, "<" + CJK_B_FIRST + ">"), GB18030,
        straddling + afterOne, straddling + "\x81\x30\x81\x30<" + CJK_B_FIRST + ">\r\n", 2},
-      {"filter", Filter(CJK_B_FIRST), GB18030, straddling + afterOne + straddling, afterOne, 1},
-      {"filter, bare LF", Filter("\x82\x36"), GB18030,
+      {"filter", Filter({CJK_B_FIRST}), GB18030, straddling + afterOne + straddling, afterOne, 1},
+      {"filter, bare LF", Filter({"\x82\x36"}), GB18030,
        CJK_B_FIRST + "\n" + "\x81\n\x82\x36\n", "\x82\x36\r\n", 1},
   });
 }
@@ -143,7 +116,7 @@ TEST(RunLineLoop, ReplaceTakesMatchesAtCharacterStartsAcrossWindows) {
 TEST(RunLineLoop, CopiesAndCountsManyLinesOfOneLength) {
   std::string source;
   for (int i = 0; i < 600; ++i) source += std::string(30, 'a' + i % 26) + "\r\n";
-  ExpectRuns({{"600 lines of 32 bytes", ModifySettings{}, GBK, source, source, 600}});
+  ExpectRuns({{"600 lines of 32 bytes", LineOptions{}, GBK, source, source, 600}});
 }
 
 }  // namespace

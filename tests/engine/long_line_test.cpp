@@ -12,6 +12,7 @@
 
 #include "run/line_loop.h"
 #include "memory_files.h"
+#include "test_options.h"
 #include "quillet/run_core.h"
 
 namespace quillet {
@@ -20,9 +21,14 @@ namespace {
 using testing::MemoryInputFile;
 using testing::MemoryOutputFile;
 
-const CodePage GBK = CodePage::FromNumber(936);
-const CodePage GB18030 = CodePage::FromNumber(54936);
-const CodePage SINGLE_BYTE = CodePage::FromNumber(1252);
+using testing::Add;
+using testing::Delete;
+using testing::Filter;
+using testing::GB18030;
+using testing::GBK;
+using testing::Keep;
+using testing::Replace;
+using testing::SINGLE_BYTE;
 
 struct Output {
   RunOutcome outcome;
@@ -84,32 +90,6 @@ void ExpectSameAsInMemory(const std::string& source, const LineOptions& options,
   }
 }
 
-LineOptions Replace(std::string from, std::string to) {
-  LineOptions options;
-  options.replace = {true, std::move(from), std::move(to)};
-  return options;
-}
-LineOptions Delete(int32_t head, int32_t tail) {
-  LineOptions options;
-  options.deletion = {true, head, tail};
-  return options;
-}
-LineOptions Keep(int32_t head, int32_t tail) {
-  LineOptions options;
-  options.keep = {true, head, tail};
-  return options;
-}
-LineOptions Add(std::string head, std::string tail) {
-  LineOptions options;
-  options.add = {true, std::move(head), std::move(tail)};
-  return options;
-}
-LineOptions Filter(std::string words) {
-  LineOptions options;
-  options.filter = {true, std::move(words)};
-  return options;
-}
-
 struct Case {
   const char* what;
   std::string source;
@@ -161,14 +141,14 @@ TEST(LongLines, EachRuleGivesTheBytesOfTheWholeLine) {
       {"add: CR in four-byte text", four + "\r" + four + "\r", Add("0", "!"), GB18030},
       {"add: texts holding line ends", "ab\ncd\r\n", Add("\n", "\r"), GBK},
       {"filter: a word across chunks", "nothing here\nthe needle is here\nneedl\n",
-       Filter("needle"), GBK},
+       Filter({"needle"}), GBK},
       {"filter: a trail byte is not the letter", trailA + trailA + "\n" + trailA + "A\n",
-       Filter("A"), GBK},
-      {"filter: four-byte characters", four + four + "\n" + "x0\x81\n", Filter("0\x81"), GB18030},
+       Filter({"A"}), GBK},
+      {"filter: four-byte characters", four + four + "\n" + "x0\x81\n", Filter({"0\x81"}), GB18030},
       {"filter: many words", "alpha\nbeta\ngamma\ndelta\nepsilon\nzeta\neta\ntheta\niota\nkappa\n",
-       Filter("eta;;iot;;kap;;x;;y;;z;;w;;v;;u;;t"), GBK},
-      {"filter: an empty word", "abcdef\n\nghijk\n", Filter("x;;"), GBK},
-      {"filter: a word with the line end", "ab\nb\r\nabc\n", Filter("b\n"), GBK},
+       Filter({"eta", "iot", "kap", "x", "y", "z", "w", "v", "u", "t"}), GBK},
+      {"filter: an empty word", "abcdef\n\nghijk\n", Filter({"x", ""}), GBK},
+      {"filter: a word with the line end", "ab\nb\r\nabc\n", Filter({"b\n"}), GBK},
       {"a Ctrl-Z ends the data", "abc\r\ndef\x1Aghi\r\n", Keep(1, 1), GBK},
       {"NUL bytes are data", std::string("ab\0cd\r\nef", 9), Add("<", ">"), GBK},
   };
@@ -185,7 +165,7 @@ TEST(LongLines, EditsInARowGiveTheBytesOfTheWholeLine) {
   all.add = {true, "\x81", "]"};
   const std::string source = "xabcabab\x81\x41" "ab\rabab\r\n\xB0\xA1" "abab\rzz\r";
   ExpectSameAsInMemory(source, all, GBK, "all four edits, plain order");
-  all.filter = {true, "ab;;zz"};
+  all.filter = {true, {"ab", "zz"}};
   ExpectSameAsInMemory(source, all, GBK, "all four edits, filter order");
 }
 
@@ -205,7 +185,8 @@ TEST(LongLines, RandomLinesAndSettingsGiveTheBytesOfTheWholeLine) {
     const size_t length = pick(30);
     for (size_t k = 0; k < length; ++k) source += pieces[pick(pieces.size())];
     LineOptions options;
-    options.filter = {pick(4) == 0, texts[pick(texts.size())] + (pick(2) ? ";;" + texts[pick(texts.size())] : "")};
+    options.filter = {pick(4) == 0, {texts[pick(texts.size())]}};
+    if (pick(2)) options.filter.words.push_back(texts[pick(texts.size())]);
     options.replace = {pick(2) == 0, texts[pick(texts.size())], texts[pick(texts.size())]};
     options.deletion = {pick(3) == 0, counts[pick(counts.size())], counts[pick(counts.size())]};
     options.keep = {pick(3) == 0, counts[pick(counts.size())], counts[pick(counts.size())]};

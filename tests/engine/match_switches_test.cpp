@@ -11,7 +11,9 @@
 #include "edits/line_edit.h"
 #include "run/line_loop.h"
 #include "memory_files.h"
+#include "quillet/typed_words.h"
 #include "search/word_filter.h"
+#include "test_options.h"
 
 namespace quillet {
 namespace {
@@ -19,9 +21,9 @@ namespace {
 using quillet::testing::MemoryInputFile;
 using quillet::testing::MemoryOutputFile;
 
-const CodePage GBK = CodePage::FromNumber(936);
-const CodePage GB18030 = CodePage::FromNumber(54936);
-const CodePage SINGLE_BYTE = CodePage::FromNumber(1252);
+using quillet::testing::GB18030;
+using quillet::testing::GBK;
+using quillet::testing::SINGLE_BYTE;
 
 // 错误 in GBK; U+20000 and U+0080 in GB18030, four bytes each.
 const std::string CUO = "\xB4\xED";
@@ -79,28 +81,18 @@ void ExpectCases(const std::vector<SwitchCase>& cases) {
   }
 }
 
-LineOptions Filter(std::string words, bool ignoreCase = true) {
-  LineOptions o;
-  o.filter = {true, std::move(words), ignoreCase};
-  return o;
+// The options with their switch on, unless told otherwise.
+LineOptions Filter(std::vector<std::string> words, bool ignoreCase = true) {
+  return testing::Filter(std::move(words), ignoreCase);
 }
-
 LineOptions Replace(std::string from, std::string to, bool ignoreCase = true) {
-  LineOptions o;
-  o.replace = {true, std::move(from), std::move(to), ignoreCase};
-  return o;
+  return testing::Replace(std::move(from), std::move(to), ignoreCase);
 }
-
 LineOptions Delete(int32_t head, int32_t tail, bool chars = true) {
-  LineOptions o;
-  o.deletion = {true, head, tail, chars};
-  return o;
+  return testing::Delete(head, tail, chars);
 }
-
 LineOptions Keep(int32_t head, int32_t tail, bool chars = true) {
-  LineOptions o;
-  o.keep = {true, head, tail, chars};
-  return o;
+  return testing::Keep(head, tail, chars);
 }
 
 // Long enough a line for the vector scans to look at it 16 or 32 bytes at a time.
@@ -134,20 +126,20 @@ TEST(IgnoreCase, FilterFoldsOnlyLettersThatStartACharacter) {
   for (const auto& t : table) {
     for (const std::string& words : {t.words, t.words + many}) {
       for (const std::string& pad : {std::string(), PAD}) {
-        cases.push_back({t.name, Filter(words), t.codePage, pad + t.line, t.passes ? pad + t.line : ""});
+        cases.push_back({t.name, Filter(SplitFilterWords(words, t.codePage)), t.codePage, pad + t.line, t.passes ? pad + t.line : ""});
       }
     }
   }
   // Without the switch, letter case counts.
-  cases.push_back({"exact case", Filter("error", false), GBK, "An ERROR here\n", ""});
-  cases.push_back({"exact case, many words", Filter("error" + many, false), GBK, "ERROR\n", ""});
+  cases.push_back({"exact case", Filter({"error"}, false), GBK, "An ERROR here\n", ""});
+  cases.push_back({"exact case, many words", Filter(SplitFilterWords("error" + many, GBK), false), GBK, "ERROR\n", ""});
   ExpectCases(cases);
 
   // The vector scan and the automaton, each asked directly.
   for (const auto& t : table) {
     SCOPED_TRACE(t.name);
     for (const WordSearchMethod method : {WordSearchMethod::FirstBytes, WordSearchMethod::Automaton}) {
-      EXPECT_EQ(WordFilter(t.words, t.codePage, method, LetterCase::Ignore).Matches(PAD + t.line),
+      EXPECT_EQ(WordFilter(SplitFilterWords(t.words, t.codePage), t.codePage, method, LetterCase::Ignore).Matches(PAD + t.line),
                 t.passes);
     }
   }

@@ -2,12 +2,9 @@
 // kind of value it holds.
 #include "quillet/option_table.h"
 
-#include "quillet/modify_settings.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
-
 
 namespace quillet {
 namespace {
@@ -27,6 +24,10 @@ TEST(OptionTable, EveryFieldReachesItsOwnValue) {
         ASSERT_NE(field.text, nullptr);
         *field.text(options) = std::string(entry.name) + "." + field.name;
         EXPECT_TRUE(reached.insert(field.text(options)).second);
+      } else if (field.kind == FieldKind::Words) {
+        ASSERT_NE(field.words, nullptr);
+        *field.words(options) = {std::string(entry.name) + "." + field.name, "2"};
+        EXPECT_TRUE(reached.insert(field.words(options)).second);
       } else if (field.kind == FieldKind::Count) {
         ASSERT_NE(field.count, nullptr);
         *field.count(options) = nextCount++;
@@ -41,7 +42,7 @@ TEST(OptionTable, EveryFieldReachesItsOwnValue) {
   // Filled through the table, the options are what each edit reads.
   EXPECT_TRUE(options.filter.on && options.replace.on && options.deletion.on && options.keep.on &&
               options.add.on);
-  EXPECT_EQ(options.filter.words, "filter.words");
+  EXPECT_EQ(options.filter.words, (std::vector<std::string>{"filter.words", "2"}));
   EXPECT_EQ(options.replace.from, "replace.from");
   EXPECT_EQ(options.replace.to, "replace.to");
   EXPECT_EQ(options.deletion.headCount, 1);
@@ -54,8 +55,7 @@ TEST(OptionTable, EveryFieldReachesItsOwnValue) {
   EXPECT_TRUE(options.deletion.countCharacters && options.keep.countCharacters);
 }
 
-// The run-wide switches land on the options they change, and the dialog's
-// settings leave them off.
+// The run-wide switches land on the options they change.
 TEST(OptionTable, MatchRulesReachEachOptionTheyChange) {
   const LineOptions ignoring = WithMatchRules({}, {true, false});
   EXPECT_TRUE(ignoring.filter.ignoreCase && ignoring.replace.ignoreCase);
@@ -63,13 +63,6 @@ TEST(OptionTable, MatchRulesReachEachOptionTheyChange) {
   const LineOptions counting = WithMatchRules({}, {false, true});
   EXPECT_FALSE(counting.filter.ignoreCase || counting.replace.ignoreCase);
   EXPECT_TRUE(counting.deletion.countCharacters && counting.keep.countCharacters);
-
-  ModifySettings everythingOn;
-  everythingOn.filterEnabled = everythingOn.replaceEnabled = everythingOn.deleteEnabled =
-      everythingOn.keepEnabled = OPTION_ON;
-  const LineOptions fromDialog = LineOptionsOf(everythingOn);
-  EXPECT_FALSE(fromDialog.filter.ignoreCase || fromDialog.replace.ignoreCase ||
-               fromDialog.deletion.countCharacters || fromDialog.keep.countCharacters);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "memory_files.h"
+#include "test_options.h"
 
 namespace quillet {
 namespace {
@@ -15,7 +16,7 @@ namespace {
 using testing::MemoryInputFile;
 using testing::MemoryOutputFile;
 
-const CodePage GBK = CodePage::FromNumber(936);
+using quillet::testing::GBK;
 
 // A pipe-like input: its size is unknown, and it fails after `failAfter` bytes.
 class StreamInput : public MemoryInputFile {
@@ -59,7 +60,7 @@ class RecordingObserver : public RunObserver {
 
 TEST(RunStreams, RunsFromMemoryToMemoryWithTheCountsOfBothSides) {
   LineOptions edits;
-  edits.filter = {true, "\xBE\xAF"};  // 警
+  edits.filter = {true, {"\xBE\xAF"}};  // 警
   edits.add = {true, "> ", ""};
   const std::string source = "\xBE\xAF one\r\ntwo\n\xBE\xAF three";
   std::string saved;
@@ -130,7 +131,7 @@ TEST(RunStreams, EachLineEndFormThroughEveryPathOfTheLoop) {
   LineOptions oneEdit;
   oneEdit.add = {true, "<", ""};
   LineOptions filter;
-  filter.filter = {true, "1;;3;;4"};
+  filter.filter = {true, {"1", "3", "4"}};
   LineOptions edits;
   edits.add = {true, "<", ""};
   edits.deletion = {true, 0, 1};

@@ -1,7 +1,7 @@
 // A run in parts at once gives what one run over the whole input gives: the
 // same bytes, counts, Ctrl-Z and outcome, whatever the parts, the output each
 // may hold, the edits and where a fault or cancel strikes.
-#include "quillet/run_parts.h"
+#include "run/run_in_parts.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "memory_files.h"
+#include "test_options.h"
 #include "quillet/run_core.h"
 
 namespace quillet {
@@ -22,7 +23,7 @@ namespace {
 using testing::MemoryInputFile;
 using testing::MemoryOutputFile;
 
-const CodePage GBK = CodePage::FromNumber(936);
+using testing::GBK;
 
 // A regular file in memory, read by position from any thread; a read that
 // reaches `failAt` fails with error 5.
@@ -89,10 +90,7 @@ std::string MixedText(size_t lines) {
 }
 
 LineOptions Filtered() {
-  LineOptions options;
-  options.filter.on = true;
-  options.filter.words = "error;;\xBE\xAF\xB8\xE6;;ab";
-  return options;
+  return testing::Filter({"error", "\xBE\xAF\xB8\xE6", "ab"});
 }
 
 LineOptions AllEdits() {

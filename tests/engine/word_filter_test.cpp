@@ -5,11 +5,20 @@
 #include <string>
 #include <vector>
 
+#include "quillet/typed_words.h"
+#include "test_options.h"
+
 namespace quillet {
 namespace {
 
-const CodePage GBK = CodePage::FromNumber(936);
-const CodePage SINGLE_BYTE = CodePage::FromNumber(1252);
+using testing::GB18030;
+using testing::GBK;
+using testing::SINGLE_BYTE;
+
+// The cases below give the words as the dialog's field holds them.
+std::vector<std::string> Typed(const std::string& typed, const CodePage& codePage) {
+  return SplitFilterWords(typed, codePage);
+}
 
 TEST(SplitFilterWords, CutsAtSeparatorsUntilOneStandsAtTheStart) {
   const struct {
@@ -67,17 +76,16 @@ TEST(LineMatchesFilter, FindsAnyWordFromACharacterStart) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.words) + " in " + ::testing::PrintToString(c.line));
-    EXPECT_EQ(LineMatchesFilter(c.line, c.words, GBK), c.expected);
+    EXPECT_EQ(LineMatchesFilter(c.line, Typed(c.words, GBK), GBK), c.expected);
     for (const WordSearchMethod method :
          {WordSearchMethod::FirstBytes, WordSearchMethod::Automaton}) {
-      EXPECT_EQ(WordFilter(c.words, GBK, method).Matches(c.line), c.expected);
+      EXPECT_EQ(WordFilter(Typed(c.words, GBK), GBK, method).Matches(c.line), c.expected);
     }
   }
 }
 
 // GB18030's four-byte characters: a lead byte, a digit, a lead byte, a digit.
 TEST(LineMatchesFilter, StepsOverFourByteCharactersInGb18030) {
-  const CodePage gb18030 = CodePage::FromNumber(54936);
   const struct {
     std::string words, line;
     bool expected;
@@ -92,14 +100,40 @@ TEST(LineMatchesFilter, StepsOverFourByteCharactersInGb18030) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.words) + " in " + ::testing::PrintToString(c.line));
-    EXPECT_EQ(LineMatchesFilter(c.line, c.words, gb18030), c.expected);
+    EXPECT_EQ(LineMatchesFilter(c.line, Typed(c.words, GB18030), GB18030), c.expected);
   }
 }
 
 TEST(LineMatchesFilter, SingleByteCodePagesTryEveryByte) {
-  EXPECT_TRUE(LineMatchesFilter("\x81\x41\n", "A", SINGLE_BYTE));
-  EXPECT_TRUE(LineMatchesFilter("", "", SINGLE_BYTE));
-  EXPECT_FALSE(LineMatchesFilter("", "x", SINGLE_BYTE));
+  EXPECT_TRUE(LineMatchesFilter("\x81\x41\n", {"A"}, SINGLE_BYTE));
+  EXPECT_TRUE(LineMatchesFilter("", {""}, SINGLE_BYTE));
+  EXPECT_FALSE(LineMatchesFilter("", {"x"}, SINGLE_BYTE));
+}
+
+// Words handed as a list are taken whole: no ";;" inside one cuts it, and a
+// list without words keeps no line.
+TEST(LineMatchesFilter, ListedWordsAreTakenWhole) {
+  const struct {
+    std::vector<std::string> words;
+    std::string line;
+    bool expected;
+  } cases[] = {
+      {{"a;;b"}, "a;;b\n", true},
+      {{"a;;b"}, "a\n", false},
+      {{"x;", "y"}, "x;\n", true},
+      {{"x;", "y"}, "x\n", false},
+      {{";;"}, "1;;2\n", true},
+      {{}, "anything\n", false},
+      {{}, "\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.words) + " in " + ::testing::PrintToString(c.line));
+    EXPECT_EQ(LineMatchesFilter(c.line, c.words, GBK), c.expected);
+    for (const WordSearchMethod method :
+         {WordSearchMethod::FirstBytes, WordSearchMethod::Automaton}) {
+      EXPECT_EQ(WordFilter(c.words, GBK, method).Matches(c.line), c.expected);
+    }
+  }
 }
 
 }  // namespace

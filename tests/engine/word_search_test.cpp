@@ -9,14 +9,15 @@
 #include <vector>
 
 #include "reference_filter.h"
+#include "test_options.h"
 
 namespace quillet {
 namespace {
 
-const CodePage GBK = CodePage::FromNumber(936);
-const CodePage GB18030 = CodePage::FromNumber(54936);
-const CodePage SHIFT_JIS = CodePage::FromNumber(932);
-const CodePage SINGLE_BYTE = CodePage::FromNumber(1252);
+using quillet::testing::GBK;
+using quillet::testing::GB18030;
+using quillet::testing::SHIFT_JIS;
+using quillet::testing::SINGLE_BYTE;
 
 const WordSearchMethod METHODS[] = {WordSearchMethod::FirstBytes, WordSearchMethod::Automaton};
 

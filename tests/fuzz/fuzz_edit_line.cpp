@@ -1,8 +1,8 @@
-// EditLine on arbitrary settings and lines. Input: code page, the switches
-// (ignore case, count characters), the five flags, the four counts, the four
-// texts, then the line.
+// EditLine on arbitrary options and lines. Input: code page, the switches
+// (ignore case, count characters), the options (ReadOptions, without the
+// filter's words), then the line.
 //
-// Properties: with every option off (any flag but 1) the line comes back
+// Properties: with every option off the line comes back
 // unchanged; the result equals a reference that applies the rules one by one
 // with a character-stepping search; a LineEditor reused over several lines
 // gives every line the result a fresh EditLine gives.
@@ -12,20 +12,15 @@
 
 #include "fuzz_input.h"
 #include "edits/line_edit.h"
-#include "quillet/modify_settings.h"
 #include "reference_edit.h"
 
 namespace {
 
 using quillet::CodePage;
-using quillet::ModifySettings;
-using quillet::OPTION_ON;
 using quillet::fuzz::FuzzInput;
 using quillet::fuzz::KeepSumInRange;
 using quillet::fuzz::ReferenceEditLine;
 using quillet::fuzz::WithFilterWords;
-
-int32_t Off(int32_t flag) { return flag == OPTION_ON ? 0 : flag; }
 
 }  // namespace
 
@@ -33,21 +28,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzInput input(data, size);
   const CodePage codePage = input.PickCodePage();
   const quillet::MatchRules rules = input.Rules();
-  const ModifySettings s = ReadSettings(input, WithFilterWords::No);
+  const quillet::LineOptions s = ReadOptions(input, WithFilterWords::No);
   const std::string line = input.Rest();
 
-  ModifySettings allOff = s;
-  allOff.addEnabled = Off(s.addEnabled);
-  allOff.deleteEnabled = Off(s.deleteEnabled);
-  allOff.replaceEnabled = Off(s.replaceEnabled);
-  allOff.filterEnabled = Off(s.filterEnabled);
-  allOff.keepEnabled = Off(s.keepEnabled);
-  FUZZ_CHECK(quillet::EditLine(quillet::WithMatchRules(quillet::LineOptionsOf(allOff), rules),
+  quillet::LineOptions allOff = s;
+  for (const quillet::OptionEntry& entry : quillet::LINE_OPTION_TABLE) *entry.on(allOff) = false;
+  FUZZ_CHECK(quillet::EditLine(quillet::WithMatchRules(allOff, rules),
                                codePage, line) == line);
 
-  if (s.keepEnabled == OPTION_ON && !KeepSumInRange(s)) return 0;
+  if (s.keep.on && !KeepSumInRange(s)) return 0;
 
-  const quillet::LineOptions options = quillet::WithMatchRules(quillet::LineOptionsOf(s), rules);
+  const quillet::LineOptions options = quillet::WithMatchRules(s, rules);
   const std::string edited = quillet::EditLine(options, codePage, line);
   FUZZ_CHECK(edited == ReferenceEditLine(s, rules, codePage, line));
 

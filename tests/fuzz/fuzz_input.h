@@ -8,10 +8,11 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "quillet/code_page.h"
 #include "quillet/line_options.h"
-#include "quillet/modify_settings.h"
+#include "quillet/option_table.h"
 
 namespace quillet::fuzz {
 
@@ -46,16 +47,6 @@ class FuzzInput {
     uint32_t value = 0;
     for (int i = 0; i < 4; ++i) value = (value << 8) | Byte();
     return static_cast<int32_t>(value);
-  }
-
-  // A flag as the dialog could never hold it: 0, 1, or any other value.
-  int32_t Flag() {
-    switch (Byte() % 4) {
-      case 0: return 0;
-      case 1: return 1;
-      case 2: return 2;
-      default: return -1;
-    }
   }
 
   // A text of up to 15 bytes, its length in the low bits of the first byte.
@@ -107,27 +98,32 @@ class FuzzInput {
   std::string_view bytes_;
 };
 
-// Settings read from the input: the five flags, the four counts, then the
-// texts (the filter words only where the target filters).
+// Options read from the input by walking the option table, so that every
+// option, a new one too, is fuzzed: for each option whether it is on (one in
+// four), then its fields in the table's order: a text, a list of up to three
+// texts, or a count. The switches come from FuzzInput::Rules. Without filter
+// words, the words' list is left empty and takes no input.
 enum class WithFilterWords { No, Yes };
 
-inline ModifySettings ReadSettings(FuzzInput& input, WithFilterWords words) {
-  ModifySettings s;
-  s.addEnabled = input.Flag();
-  s.deleteEnabled = input.Flag();
-  s.replaceEnabled = input.Flag();
-  s.filterEnabled = input.Flag();
-  s.keepEnabled = input.Flag();
-  s.deleteHeadCount = input.Count();
-  s.deleteTailCount = input.Count();
-  s.keepHeadCount = input.Count();
-  s.keepTailCount = input.Count();
-  if (words == WithFilterWords::Yes) s.filterWords = input.ShortText();
-  s.replaceFrom = input.ShortText();
-  s.replaceTo = input.ShortText();
-  s.addHead = input.ShortText();
-  s.addTail = input.ShortText();
-  return s;
+inline LineOptions ReadOptions(FuzzInput& input, WithFilterWords words) {
+  LineOptions options;
+  for (const OptionEntry& entry : LINE_OPTION_TABLE) {
+    *entry.on(options) = input.Byte() % 4 == 1;
+    for (size_t k = 0; k < entry.fieldCount; ++k) {
+      const OptionField& field = entry.fields[k];
+      switch (field.kind) {
+        case FieldKind::Text: *field.text(options) = input.ShortText(); break;
+        case FieldKind::Words:
+          if (words == WithFilterWords::Yes) {
+            for (int n = input.Byte() % 4; n > 0; --n) field.words(options)->push_back(input.ShortText());
+          }
+          break;
+        case FieldKind::Count: *field.count(options) = input.Count(); break;
+        case FieldKind::Switch: break;
+      }
+    }
+  }
+  return options;
 }
 
 }  // namespace quillet::fuzz

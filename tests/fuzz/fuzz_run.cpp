@@ -4,8 +4,8 @@
 // limit and chunk, so that lines are streamed by position or from scratch
 // copies. Input: code page, the switches (ignore case, count characters),
 // block size, chunk pattern, writer buffer size, read-fault and write-fault
-// positions, long-line limit and chunk, the five flags, the four counts, the
-// five texts, then the source.
+// positions, long-line limit and chunk, the options (ReadOptions: the option
+// table's fields, the filter's words a list), then the source.
 //
 // Properties: the save bytes and the count equal those of a reference run
 // that cuts the data into lines by the text-mode rules and passes each line
@@ -29,8 +29,6 @@
 namespace {
 
 using quillet::CodePage;
-using quillet::ModifySettings;
-using quillet::OPTION_ON;
 using namespace quillet::fuzz;
 
 // The line texts of `data`: CR LF becomes LF, a line ends after each LF; the
@@ -84,13 +82,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     longLines.chunkBytes = 1 + (longLineSelector >> 4) % 7;
   }
   const bool positioned = (longLineSelector & 0x80) != 0;
-  const ModifySettings s = ReadSettings(input, WithFilterWords::Yes);
+  const quillet::LineOptions s = ReadOptions(input, WithFilterWords::Yes);
   const std::string source = input.Rest();
   // As the run does: lines are held whole where the streamed forms do not serve.
-  if (!quillet::StreamsLongLines(quillet::WithMatchRules(quillet::LineOptionsOf(s), rules))) {
+  if (!quillet::StreamsLongLines(quillet::WithMatchRules(s, rules))) {
     longLines.inMemoryBytes = SIZE_MAX;
   }
-  if (s.keepEnabled == OPTION_ON && !KeepSumInRange(s)) return 0;
+  if (s.keep.on && !KeepSumInRange(s)) return 0;
 
   const size_t readFaultAt = readFault >= 0xC0 ? std::min<size_t>(source.size(), (readFault - 0xC0) * 5)
                                                : SIZE_MAX;
@@ -102,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       blockBytes, longLines.inMemoryBytes);
   quillet::TextLineWriter writer(std::make_unique<StringOutputFile>(saved, writeRoom), writerBytes);
   const quillet::LineLoopResult loop = quillet::RunLineLoop(
-      reader, writer, quillet::WithMatchRules(quillet::LineOptionsOf(s), rules), codePage, nullptr,
+      reader, writer, quillet::WithMatchRules(s, rules), codePage, nullptr,
       -1, longLines);
   FUZZ_CHECK(!loop.failure.failed());  // in memory, nothing but the faults above can fail
   const int64_t count = loop.linesWritten;
@@ -114,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string expected;
   int64_t expectedCount = 0;
   for (const std::string& line : ReferenceLines(seen.substr(0, seen.find('\x1A')), readFailed)) {
-    if (s.filterEnabled == OPTION_ON && !ReferenceMatches(line, s.filterWords, codePage, rules.ignoreCase)) {
+    if (s.filter.on && !ReferenceMatches(line, s.filter.words, codePage, rules.ignoreCase)) {
       continue;
     }
     expected += WithCrLf(ReferenceEditLine(s, rules, codePage, line));

@@ -17,6 +17,7 @@
 #include "fuzz_input.h"
 #include "reference_filter.h"
 #include "simd/simd_level.h"
+#include "quillet/typed_words.h"
 #include "search/word_filter.h"
 
 namespace {
@@ -67,10 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::string> words = ReferenceWords(filterWords, codePage);
   FUZZ_CHECK(quillet::SplitFilterWords(filterWords, codePage) == words);
   const bool expected = ReferenceMatches(line, filterWords, codePage, ignoreCase);
-  FUZZ_CHECK(quillet::LineMatchesFilter(line, filterWords, codePage, letterCase) == expected);
+  FUZZ_CHECK(quillet::LineMatchesFilter(line, words, codePage, letterCase) == expected);
   for (const WordSearchMethod method :
        {WordSearchMethod::FirstBytes, WordSearchMethod::Automaton}) {
-    const quillet::WordFilter filter(filterWords, codePage, method, letterCase);
+    const quillet::WordFilter filter(words, codePage, method, letterCase);
     FUZZ_CHECK(filter.Matches(line) == expected);
     CheckFound(filter.search().Find(line.data(), line.size(), 0), line, words, codePage, ignoreCase);
   }

@@ -13,7 +13,6 @@
 
 #include "quillet/code_page.h"
 #include "quillet/line_options.h"
-#include "quillet/modify_settings.h"
 #include "reference_search.h"
 
 namespace quillet::fuzz {
@@ -59,32 +58,32 @@ inline std::string Join(const std::vector<std::string>& units, int64_t first, in
   return out;
 }
 
-inline void ReferenceDelete(const ModifySettings& s, bool characters, const CodePage& codePage,
+inline void ReferenceDelete(const LineOptions& s, bool characters, const CodePage& codePage,
                             std::string& line) {
-  if (s.deleteHeadCount > 0) {
+  if (s.deletion.headCount > 0) {
     const std::vector<std::string> units = LineUnits(line, characters, codePage);
-    line = s.deleteHeadCount < Count(units) ? Join(units, s.deleteHeadCount, Count(units)) : "";
+    line = s.deletion.headCount < Count(units) ? Join(units, s.deletion.headCount, Count(units)) : "";
   }
-  if (s.deleteTailCount > 0) {
+  if (s.deletion.tailCount > 0) {
     const std::vector<std::string> units = LineUnits(line, characters, codePage);
-    if (s.deleteTailCount >= Count(units)) {
+    if (s.deletion.tailCount >= Count(units)) {
       line.clear();
     } else if (const char terminator = TerminatorOf(line)) {
-      line = Join(units, 0, Count(units) - 1 - s.deleteTailCount) + terminator;
+      line = Join(units, 0, Count(units) - 1 - s.deletion.tailCount) + terminator;
     } else {
-      line = Join(units, 0, Count(units) - s.deleteTailCount);
+      line = Join(units, 0, Count(units) - s.deletion.tailCount);
     }
   }
 }
 
 // Only for counts whose sum stays in the 32-bit range (see KeepSumInRange).
-inline void ReferenceKeep(const ModifySettings& s, bool characters, const CodePage& codePage,
+inline void ReferenceKeep(const LineOptions& s, bool characters, const CodePage& codePage,
                           std::string& line) {
-  if (s.keepTailCount < 0) {
-    line = Join(Units(Body(line), characters, codePage), 0, s.keepHeadCount);
+  if (s.keep.tailCount < 0) {
+    line = Join(Units(Body(line), characters, codePage), 0, s.keep.headCount);
     return;
   }
-  if (s.keepHeadCount + s.keepTailCount >= Count(LineUnits(line, characters, codePage)) - 1) return;
+  if (s.keep.headCount + s.keep.tailCount >= Count(LineUnits(line, characters, codePage)) - 1) return;
   std::string tail;
   std::string rest = Body(line);
   if (const char terminator = TerminatorOf(line)) {
@@ -92,47 +91,47 @@ inline void ReferenceKeep(const ModifySettings& s, bool characters, const CodePa
     tail += terminator;
   }
   const std::vector<std::string> units = Units(rest, characters, codePage);
-  tail = Join(units, Count(units) - s.keepTailCount, Count(units)) + tail;
-  line = Join(units, 0, s.keepHeadCount) + tail;
+  tail = Join(units, Count(units) - s.keep.tailCount, Count(units)) + tail;
+  line = Join(units, 0, s.keep.headCount) + tail;
 }
 
-inline void ReferenceAdd(const ModifySettings& s, const CodePage& codePage, std::string& line) {
-  if (!s.addHead.empty()) line = s.addHead + line;
-  if (s.addTail.empty()) return;
+inline void ReferenceAdd(const LineOptions& s, const CodePage& codePage, std::string& line) {
+  if (!s.add.head.empty()) line = s.add.head + line;
+  if (s.add.tail.empty()) return;
   if (const char terminator = TerminatorOf(line)) {
     const std::string end(1, terminator);
-    line = ReferenceReplaceAll(Body(line), end, s.addTail, codePage) + s.addTail + end;
+    line = ReferenceReplaceAll(Body(line), end, s.add.tail, codePage) + s.add.tail + end;
   } else {
-    line += s.addTail;
+    line += s.add.tail;
   }
 }
 
-inline std::string ReferenceEditLine(const ModifySettings& s, const MatchRules& rules,
+inline std::string ReferenceEditLine(const LineOptions& s, const MatchRules& rules,
                                      const CodePage& codePage, std::string line) {
   auto replace = [&] {
-    if (s.replaceEnabled == OPTION_ON) {
-      line = ReferenceReplaceAll(line, s.replaceFrom, s.replaceTo, codePage, rules.ignoreCase);
+    if (s.replace.on) {
+      line = ReferenceReplaceAll(line, s.replace.from, s.replace.to, codePage, rules.ignoreCase);
     }
   };
   auto remove = [&] {
-    if (s.deleteEnabled == OPTION_ON) ReferenceDelete(s, rules.countCharacters, codePage, line);
+    if (s.deletion.on) ReferenceDelete(s, rules.countCharacters, codePage, line);
   };
-  if (s.filterEnabled == OPTION_ON) {
+  if (s.filter.on) {
     remove();
     replace();
   } else {
     replace();
     remove();
   }
-  if (s.keepEnabled == OPTION_ON) ReferenceKeep(s, rules.countCharacters, codePage, line);
-  if (s.addEnabled == OPTION_ON) ReferenceAdd(s, codePage, line);
+  if (s.keep.on) ReferenceKeep(s, rules.countCharacters, codePage, line);
+  if (s.add.on) ReferenceAdd(s, codePage, line);
   return line;
 }
 
 // The keep threshold is a 32-bit sum; counts whose sum leaves that range have
 // no defined result.
-inline bool KeepSumInRange(const ModifySettings& s) {
-  const int64_t sum = int64_t{s.keepHeadCount} + s.keepTailCount;
+inline bool KeepSumInRange(const LineOptions& s) {
+  const int64_t sum = int64_t{s.keep.headCount} + s.keep.tailCount;
   return sum >= INT32_MIN && sum <= INT32_MAX;
 }
 

@@ -29,12 +29,18 @@ inline bool ReferenceContains(const std::string& line, const std::string& word,
   return ReferenceFind(line, word, 0, codePage, ignoreCase) != std::string::npos;
 }
 
-inline bool ReferenceMatches(const std::string& line, const std::string& filterWords,
-                      const CodePage& codePage, bool ignoreCase = false) {
-  for (const std::string& word : ReferenceWords(filterWords, codePage)) {
+inline bool ReferenceMatches(const std::string& line, const std::vector<std::string>& words,
+                             const CodePage& codePage, bool ignoreCase = false) {
+  for (const std::string& word : words) {
     if (ReferenceContains(line, word, codePage, ignoreCase)) return true;
   }
   return false;
+}
+
+// The same with the words as the dialog's field holds them.
+inline bool ReferenceMatches(const std::string& line, const std::string& filterWords,
+                             const CodePage& codePage, bool ignoreCase = false) {
+  return ReferenceMatches(line, ReferenceWords(filterWords, codePage), codePage, ignoreCase);
 }
 
 }  // namespace quillet::fuzz

@@ -13,6 +13,7 @@
 #include "run_expectations.h"
 #include "dialog_run.h"
 #include "temp_dir.h"
+#include "test_options.h"
 
 namespace quillet::testing {
 namespace {
@@ -42,7 +43,7 @@ class FaultInjection : public ::testing::Test {
   }
 
   RunReport Run(FaultyFileSystem& files) {
-    return RunModification(settings, CodePage::FromNumber(936), files);
+    return RunModification(settings, quillet::testing::GBK, files);
   }
 
   TempDir dir;

@@ -10,6 +10,7 @@
 #include "faulty_file_system.h"
 #include "quillet/file_run.h"
 #include "temp_dir.h"
+#include "test_options.h"
 
 namespace quillet {
 namespace {
@@ -20,7 +21,7 @@ using testing::ReadBytes;
 using testing::TempDir;
 using testing::WriteBytes;
 
-const CodePage GBK = CodePage::FromNumber(936);
+using quillet::testing::GBK;
 
 std::string Source() {
   std::string source;
@@ -73,7 +74,7 @@ TEST(InPlaceRun, AResultEqualToTheFileLeavesTheFileItself) {
   struct stat before, after;
   ASSERT_EQ(::stat(dir.File("f.txt").c_str(), &before), 0);
   LineOptions options;
-  options.filter = {true, "keep"};
+  options.filter = {true, {"keep"}};
   const InPlaceRun run = RunFileInPlace(dir.File("f.txt"), dir.File("f.txt.bak"), options, GBK);
   EXPECT_EQ(run.result.outcome, RunOutcome::Success);
   EXPECT_TRUE(run.unchanged);

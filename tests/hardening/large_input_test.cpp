@@ -27,6 +27,7 @@
 #include "io/text_line_reader.h"
 #include "io/text_line_writer.h"
 #include "search/word_filter.h"
+#include "test_options.h"
 
 namespace quillet::testing {
 namespace {
@@ -117,11 +118,12 @@ std::string OutputOfOneBlock(const ModifySettings& settings, const CodePage& cod
   std::string out;
   TextLineReader reader(std::make_unique<MemoryInputFile>(block));
   TextLineWriter writer(std::make_unique<MemoryOutputFile>(out));
-  const WordFilter filter(settings.filterWords, codePage);
+  const LineOptions options = LineOptionsOf(settings, codePage);
+  const WordFilter filter(options.filter.words, codePage);
   std::string line;
   while (reader.ReadLine(line)) {
-    if (settings.filterEnabled == OPTION_ON && !filter.Matches(line)) continue;
-    writer.Write(EditLine(settings, codePage, line));
+    if (options.filter.on && !filter.Matches(line)) continue;
+    writer.Write(EditLine(options, codePage, line));
   }
   writer.Close();
   return out;
@@ -130,7 +132,7 @@ std::string OutputOfOneBlock(const ModifySettings& settings, const CodePage& cod
 size_t LinesKept(const ModifySettings& settings, const CodePage& codePage,
                  const std::string& block) {
   TextLineReader reader(std::make_unique<MemoryInputFile>(block));
-  const WordFilter filter(settings.filterWords, codePage);
+  const WordFilter filter(LineOptionsOf(settings, codePage).filter.words, codePage);
   size_t kept = 0;
   std::string line;
   while (reader.ReadLine(line)) kept += settings.filterEnabled != OPTION_ON || filter.Matches(line);
@@ -138,7 +140,7 @@ size_t LinesKept(const ModifySettings& settings, const CodePage& codePage,
 }
 
 TEST(LargeInput, AGeneratedSourceOfFourAndAHalfGibibytesIsProcessedInSmallMemory) {
-  const CodePage codePage = CodePage::FromNumber(936);
+  const CodePage codePage = quillet::testing::GBK;
   const std::string block = MakeBlock();
   const uint64_t blocks = (GIB * 9 / 2 + block.size() - 1) / block.size();
 
@@ -160,7 +162,7 @@ TEST(LargeInput, AGeneratedSourceOfFourAndAHalfGibibytesIsProcessedInSmallMemory
     uint64_t written = 0;
     uint64_t firstMismatch = UINT64_MAX;
     CheckingOutput output(expectedBlock, written, firstMismatch);
-    const RunResult result = RunStreams(input, output, LineOptionsOf(*settings), codePage);
+    const RunResult result = RunStreams(input, output, LineOptionsOf(*settings, codePage), codePage);
 
     EXPECT_EQ(result.outcome, RunOutcome::Success);
     EXPECT_EQ(result.linesWritten, static_cast<int64_t>(blocks * LinesKept(*settings, codePage, block)));

@@ -20,6 +20,7 @@
 #include "quillet/run_core.h"
 #include "run_expectations.h"
 #include "temp_dir.h"
+#include "test_options.h"
 
 namespace quillet::testing {
 namespace {
@@ -52,7 +53,7 @@ class LongLineFaults : public ::testing::Test {
   }
 
   RunReport Run(FaultyFileSystem& files) {
-    return RunModification(settings, CodePage::FromNumber(936), files);
+    return RunModification(settings, quillet::testing::GBK, files);
   }
 
   void ExpectNothingChanged() {
@@ -189,7 +190,7 @@ TEST(OutOfMemory, ARunThatDoesNotFitEndsWithItsOwnOutcome) {
       // in the child, which would go on running the tests there.
       try {
         const RunResult result =
-            RunStreams(input, output, options, CodePage::FromNumber(936), nullptr, longLines);
+            RunStreams(input, output, options, quillet::testing::GBK, nullptr, longLines);
         const bool rightSize = output.written == (uint64_t{1} << 30) + 4;
         _exit(result.outcome == RunOutcome::Success ? (rightSize ? 0 : 3)
               : result.outcome == RunOutcome::OutOfMemory ? 1 : 2);

@@ -20,6 +20,7 @@
 #include "run_expectations.h"
 #include "dialog_run.h"
 #include "temp_dir.h"
+#include "test_options.h"
 
 namespace quillet::testing {
 namespace {
@@ -121,7 +122,7 @@ class PathHandling : public ::testing::Test {
     RunReport report;
     {
       CurrentDirectory inTestFolder(dir.path());
-      report = RunModification(settings, CodePage::FromNumber(936));
+      report = RunModification(settings, quillet::testing::GBK);
     }
     if (c.outcome == RunOutcome::Success) {
       ExpectSuccess(report, SOURCE_LINES);

@@ -39,27 +39,12 @@ inline size_t CountLines(std::string_view data) {
 // The message box type every report asks for: MB_OK, one OK button and no icon.
 constexpr unsigned MB_OK_TYPE = 0;
 
-// Each failure's own message, as the user reads it.
-inline const char* FailureMessage(RunOutcome outcome) {
-  switch (outcome) {
-    case RunOutcome::SourcePathInvalid: return "TXT源文件有误";
-    case RunOutcome::SavePathInvalid: return "保存文件目录有误";
-    case RunOutcome::SameFile: return "TXT源文件和保存文件不可以相同";
-    case RunOutcome::SourceMissing: return "TXT源文件不存在";
-    case RunOutcome::SourceReadError: return "TXT源文件读取错误";
-    case RunOutcome::SaveWriteError: return "保存文件写文件错误";
-    case RunOutcome::Cancelled: return "已取消";
-    case RunOutcome::OutOfMemory: return "内存不足";
-    case RunOutcome::Success: break;
-  }
-  return "(no failure)";
-}
-
 // A failed run: the outcome, its own message under "错误", and no count
-// dressed up as success.
+// dressed up as success. (The dialog's texts themselves are checked with the
+// dialog's run, tests/ui_logic/dialog_run_test.cpp.)
 inline void ExpectFailure(const RunReport& report, RunOutcome outcome) {
   EXPECT_EQ(report.outcome, outcome) << report.message;
-  EXPECT_EQ(report.message, FailureMessage(outcome));
+  EXPECT_EQ(report.message, MakeRunReport(outcome).message);
   EXPECT_EQ(report.title, "错误");
   EXPECT_EQ(report.boxType, MB_OK_TYPE);
 }

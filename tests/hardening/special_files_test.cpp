@@ -15,6 +15,7 @@
 #include "run_expectations.h"
 #include "dialog_run.h"
 #include "temp_dir.h"
+#include "test_options.h"
 
 namespace quillet::testing {
 namespace {
@@ -39,7 +40,7 @@ class SpecialFiles : public ::testing::Test {
 
   void TearDown() override { alarm(0); }
 
-  RunReport Run() { return RunModification(settings, CodePage::FromNumber(936)); }
+  RunReport Run() { return RunModification(settings, quillet::testing::GBK); }
 
   TempDir dir;
   ModifySettings settings;

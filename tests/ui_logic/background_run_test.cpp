@@ -15,6 +15,7 @@
 #include "dialog_run.h"
 #include "quillet/file_system.h"
 #include "temp_dir.h"
+#include "test_options.h"
 
 namespace quillet::ui {
 namespace {
@@ -127,7 +128,7 @@ TEST(BackgroundRun, ACancelledFileRunLeavesTheSaveFileAsItWas) {
   settings.replaceFrom = "a";
   settings.replaceTo = "bb";
 
-  const CodePage gbk = CodePage::FromNumber(936);
+  const CodePage gbk = quillet::testing::GBK;
   Signal firstBlock;
   Signal cancelled;
   BackgroundRun run(

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "temp_dir.h"
+#include "test_options.h"
 
 namespace quillet {
 namespace {
@@ -17,7 +18,7 @@ using quillet::testing::ReadBytes;
 using quillet::testing::TempDir;
 using quillet::testing::WriteBytes;
 
-const CodePage GBK = CodePage::FromNumber(936);
+using quillet::testing::GBK;
 const std::string SOURCE_BYTES = "one\r\ntwo\r\n\xBE\xAF\xB8\xE6 three\r\nfour";
 
 class RunModificationTest : public ::testing::Test {

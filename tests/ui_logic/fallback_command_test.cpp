@@ -1,4 +1,5 @@
 #include "fallback_command.h"
+#include "test_options.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ TEST(BuildFallbackCommand, ReplacesThePlaceholderAndWhatFollowsByTheAddress) {
 }
 
 TEST(CutAtPlaceholder, ATrailByteNeverStartsAMatch) {
-  const CodePage gbk = CodePage::FromNumber(936);
+  const CodePage gbk = quillet::testing::GBK;
   const CodePage singleByte;
   struct Case {
     std::string registered;

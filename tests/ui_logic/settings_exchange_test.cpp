@@ -4,6 +4,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,34 +15,41 @@ namespace {
 
 // Controls held as texts (check boxes as "0"/"1"), the path fields' texts
 // apart from the others; collects with the real integer rules and records
-// which controls it visited.
+// which controls it visited and which field of the record each one filled.
 class FakeControls {
  public:
   std::map<int, std::string> texts;
   std::map<int, std::string> paths;
   std::vector<int> visited;
+  std::vector<const void*> fields;
 
   bool Check(int id, int32_t& flag) {
-    visited.push_back(id);
+    Visit(id, &flag);
     flag = texts[id] == "1" ? 1 : 0;
     return true;
   }
   bool Text(int id, std::string& text) {
-    visited.push_back(id);
+    Visit(id, &text);
     text = texts[id];
     return true;
   }
   bool Path(int id, std::string& path) {
-    visited.push_back(id);
+    Visit(id, &path);
     path = paths[id];
     return true;
   }
   bool Count(int id, int32_t& count) {
-    visited.push_back(id);
+    Visit(id, &count);
     const std::optional<int32_t> parsed = ParseCountText(texts[id]);
     if (!parsed) return false;
     count = *parsed;
     return true;
+  }
+
+ private:
+  void Visit(int id, const void* field) {
+    visited.push_back(id);
+    fields.push_back(field);
   }
 };
 
@@ -70,9 +78,15 @@ TEST(ExchangeSettings, VisitsTheSixteenControlsInFieldOrder) {
   ModifySettings settings;
   ASSERT_TRUE(ExchangeSettings(controls, settings));
 
-  const std::vector<int> order = {1005, 1006, 1008, 1004, 1013, 1012, 1015, 1014,
-                                  1011, 1009, 1001, 1007, 1000, 1010, 1017, 1016};
-  EXPECT_EQ(controls.visited, order);
+  // Every field of the record once, in the order the record declares them
+  // (later members lie at higher addresses), each from a control of its own.
+  ASSERT_EQ(controls.fields.size(), 16u);
+  EXPECT_EQ(controls.fields.front(), &settings.addEnabled);
+  EXPECT_EQ(controls.fields.back(), &settings.keepHeadCount);
+  for (size_t k = 1; k < controls.fields.size(); ++k) {
+    EXPECT_LT(controls.fields[k - 1], controls.fields[k]) << "field " << k;
+  }
+  EXPECT_EQ(std::set<int>(controls.visited.begin(), controls.visited.end()).size(), 16u);
 
   EXPECT_EQ(settings.addEnabled, 1);
   EXPECT_EQ(settings.keepEnabled, 1);

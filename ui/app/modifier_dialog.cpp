@@ -21,7 +21,7 @@
 #include "pixel_rect.h"
 #include "progress_window.h"
 #include "quillet/code_page.h"
-#include "quillet/modify_settings.h"
+#include "modify_settings.h"
 #include "quillet/run_result.h"
 #include "resource.h"
 #include "run_progress.h"

@@ -1,7 +1,6 @@
 #include "dialog_run.h"
 
 #include <string_view>
-#include <thread>
 
 #include "pasted_path.h"
 #include "quillet/file_run.h"
@@ -85,10 +84,9 @@ RunResult RunDialogModification(const ModifySettings& settings, const CodePage& 
     refused.outcome = RunOutcome::SavePathInvalid;
     return refused;
   }
-  RunParts parts;
-  parts.threads = std::thread::hardware_concurrency();
-  return RunFileToFile(sourcePath, savePath, LineOptionsOf(settings), codePage,
-                       fileSystem, observer, parts);
+  // One file at a time: its parts get every thread.
+  return RunFileToFile(sourcePath, savePath, LineOptionsOf(settings, codePage), codePage,
+                       fileSystem, observer, ShareThreads(0, 1).parts);
 }
 
 RunReport RunModification(const ModifySettings& settings, const CodePage& codePage,

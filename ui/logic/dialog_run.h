@@ -8,9 +8,9 @@
 
 #include "quillet/code_page.h"
 #include "quillet/file_system.h"
-#include "quillet/modify_settings.h"
 #include "quillet/run_observer.h"
 #include "quillet/run_result.h"
+#include "modify_settings.h"
 
 namespace quillet {
 

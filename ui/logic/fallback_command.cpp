@@ -1,7 +1,5 @@
 #include "fallback_command.h"
 
-#include "edits/line_edit.h"
-
 namespace quillet::ui {
 
 bool AddressFitsFallbackCommand(std::string_view address) {

@@ -10,7 +10,7 @@
 // text); the steps after it do not run, so their fields keep their values.
 #pragma once
 
-#include "quillet/modify_settings.h"
+#include "modify_settings.h"
 #include "resource.h"
 
 namespace quillet::ui {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "quillet/modify_settings.h"
+#include "modify_settings.h"
 
 namespace quillet::ui {
 

@@ -21,9 +21,9 @@ class CodePage {
   CodePage();
 
   // 932, 936, 949, 950 and 54936 (GB18030) get their published lead-byte
-  // ranges; every other
-  // number (1252, 65001 for UTF-8, ...) is single-byte. On Windows, a number
-  // outside that table asks the system for its lead bytes.
+  // ranges; every other number (1252, 65001 for UTF-8, ...) is single-byte.
+  // On Windows, a number outside that table asks the system for its lead
+  // bytes.
   static CodePage FromNumber(int number);
 
   // A character-set name as locales and users write it ("GBK", "gb2312",
@@ -76,5 +76,12 @@ class CodePage {
   bool fourByte_ = false;
   std::array<bool, 256> lead_{};
 };
+
+// The position of the first match of `needle` in `haystack` at or after
+// `from` that starts on a character boundary, where boundaries are counted
+// by walking from `from` (itself a character start); npos when there is none.
+// An empty needle matches at `from` when haystack has a byte there.
+size_t FindAtCharacterStart(std::string_view haystack, std::string_view needle,
+                            size_t from, const CodePage& codePage);
 
 }  // namespace quillet

@@ -1,6 +1,8 @@
-// The run from a source file to a save file, with its checks.
+// The run from a source file to a save file, with its checks, and how runs
+// at once share the processor's threads.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "quillet/code_page.h"
@@ -12,9 +14,34 @@
 
 namespace quillet {
 
+// What a source may be: a regular file (the dialog's sources, and every run
+// of RunFileToFile), or also a pipe, FIFO, device or terminal, opened
+// blocking (the command line's).
+enum class SourceKind { RegularFile, Stream };
+
+struct OpenedSource {
+  OpenedInput input;  // input.file is null when a check failed
+  RunResult failure;  // then: the outcome, the file and the system's reason
+};
+
+// The source checks, stopping at the first that fails: nothing matches the
+// path (SourceMissing); it cannot be opened for reading as `kind` allows
+// (SourceReadError, with the system's reason).
+OpenedSource OpenSource(const std::string& path, FileSystem& fileSystem,
+                        SourceKind kind = SourceKind::RegularFile);
+
+// How `files` files run at once share `threads` threads (0: one per
+// processor): as many files at once as there are threads, at most, and the
+// threads left to each file for its parts.
+struct ThreadShare {
+  unsigned threads = 1;  // in all, at least 1
+  size_t filesAtOnce = 1;
+  RunParts parts;  // each file's
+};
+ThreadShare ShareThreads(unsigned threads, size_t files);
+
 // Checks, in this order, stopping at the first that fails: the save path
-// equals the source path (SameFile); nothing matches the source path
-// (SourceMissing); the source cannot be opened for reading (SourceReadError);
+// equals the source path (SameFile); the source checks of OpenSource;
 // the save path names the source under another spelling (SameFile); the save
 // file cannot be opened (SaveWriteError). The save file is emptied only after
 // the last check, so a refused run leaves both files as they were. Then runs

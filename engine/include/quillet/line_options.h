@@ -1,5 +1,5 @@
-// The five line options of a run as typed values: whether each is on, and
-// its texts, counts and switches. Texts are bytes in the files' code page,
+// The line options of a run as typed values: whether each is on, and its
+// texts, counts and switches. Texts are bytes in the files' code page,
 // used as typed; counts are bytes, or characters of the code page where the
 // option says so, and may be zero or negative (each edit says what it does
 // with them).
@@ -7,13 +7,17 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace quillet {
 
-// Keep only the lines that hold one of the words (";;" between words).
+// Keep only the lines that hold one of the words, each word matching from a
+// character start. An empty word is found in every line with at least one
+// byte, and in an empty line only under a single-byte code page; with no
+// words at all, no line is kept.
 struct FilterOption {
   bool on = false;
-  std::string words;
+  std::vector<std::string> words;
   // ASCII letters that start a character match either case.
   bool ignoreCase = false;
 };

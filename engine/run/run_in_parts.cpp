@@ -1,4 +1,4 @@
-#include "quillet/run_parts.h"
+#include "run/run_in_parts.h"
 
 #include <algorithm>
 #include <atomic>
