@@ -713,6 +713,8 @@ FileSystem& NativeFileSystem() {
   return fileSystem;
 }
 
+bool IsInterruption(SystemError error) { return error == EINTR; }
+
 std::unique_ptr<InputFile> StandardInput() { return std::make_unique<StandardInputFile>(); }
 std::unique_ptr<OutputFile> StandardOutput() { return std::make_unique<StandardOutputFile>(); }
 

@@ -501,6 +501,9 @@ FileSystem& NativeFileSystem() {
   return fileSystem;
 }
 
+// Reads on Windows are not interrupted by Ctrl-C.
+bool IsInterruption(SystemError) { return false; }
+
 std::unique_ptr<InputFile> StandardInput() { return std::make_unique<StandardInputFile>(); }
 std::unique_ptr<OutputFile> StandardOutput() { return std::make_unique<StandardOutputFile>(); }
 

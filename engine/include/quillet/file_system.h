@@ -181,6 +181,10 @@ class FileSystem {
 // The operating system's files.
 FileSystem& NativeFileSystem();
 
+// Whether a read failed only because a signal came while it waited (EINTR);
+// the caller may ask again.
+bool IsInterruption(SystemError error);
+
 // The process's standard input and output, as streams (their size unknown
 // even when they are redirected from a file).
 std::unique_ptr<InputFile> StandardInput();
