@@ -614,9 +614,7 @@ class PosixFileSystem : public FileSystem {
   }
 
   std::unique_ptr<ScratchFile> CreateScratch(SystemError& error) override {
-    const char* folder = std::getenv("TMPDIR");
-    std::string name = folder != nullptr && *folder != '\0' ? folder : "/tmp";
-    name += "/.quillet-line-XXXXXX";
+    std::string name = TemporaryFolder() + "/.quillet-line-XXXXXX";
     UniqueFd fd(::mkostemp(name.data(), O_CLOEXEC));
     if (!fd.valid()) {
       error = errno;
@@ -714,6 +712,11 @@ FileSystem& NativeFileSystem() {
 }
 
 bool IsInterruption(SystemError error) { return error == EINTR; }
+
+std::string TemporaryFolder() {
+  const char* folder = std::getenv("TMPDIR");
+  return folder != nullptr && *folder != '\0' ? folder : "/tmp";
+}
 
 std::unique_ptr<InputFile> StandardInput() { return std::make_unique<StandardInputFile>(); }
 std::unique_ptr<OutputFile> StandardOutput() { return std::make_unique<StandardOutputFile>(); }
