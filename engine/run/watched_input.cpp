@@ -24,11 +24,13 @@ std::ptrdiff_t WatchedInput::Counted(std::ptrdiff_t got) {
 }
 
 std::ptrdiff_t WatchedInput::Read(char* buffer, size_t size) {
+  // A stream's read may wait for ever: a cancel that came before it is seen
+  // here, one that comes while it waits interrupts it.
+  const bool stream = input_.Size() < 0;
   for (;;) {
-    if (cancelled_) return -1;
+    if (cancelled_ || (stream && !GoOn())) return -1;
     const std::ptrdiff_t got = input_.Read(buffer, size);
     if (got >= 0 || !IsInterruption(input_.LastError())) return Counted(got);
-    if (!GoOn()) return -1;
   }
 }
 

@@ -2,8 +2,8 @@
 //
 // The run asks its observer between blocks; a block can take long to come (a
 // pipe nobody writes to, a device that never ends a line, a long line copied
-// to a scratch file). This source asks too: when a signal interrupts a read,
-// and after every so many bytes. It passes the run's progress on and repeats
+// to a scratch file). This source asks too: before each read of a stream,
+// when a signal interrupts a read, and after every so many bytes. It passes the run's progress on and repeats
 // the last figures when it asks, so the observer sees no step back.
 #pragma once
 

@@ -14,6 +14,20 @@
 
 namespace quillet::testing {
 
+// An address sanitizer needs the address space for itself: there, runs under
+// a limit of it (ulimit -v) are left out.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool ADDRESS_LIMITS_WORK = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool ADDRESS_LIMITS_WORK = false;
+#else
+constexpr bool ADDRESS_LIMITS_WORK = true;
+#endif
+#else
+constexpr bool ADDRESS_LIMITS_WORK = true;
+#endif
+
 struct ShellOutcome {
   int exitCode;
   std::string out;
