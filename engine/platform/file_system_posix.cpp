@@ -7,6 +7,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -271,6 +272,44 @@ struct Likeness {
   }
 };
 
+// The names of the temporary save files being written under a name, for
+// RemoveTemporaryFiles, which a signal handler calls: a fixed table, written
+// before it is marked ready, so the handler reads no name half written.
+class NamedTemporaries {
+ public:
+  int Add(const std::string& path) {
+    if (path.size() >= PATH_MAX) return -1;
+    for (int slot = 0; slot < SLOTS; ++slot) {
+      int free = FREE;
+      if (!slots_[slot].state.compare_exchange_strong(free, WRITING)) continue;
+      path.copy(slots_[slot].path, path.size());
+      slots_[slot].path[path.size()] = '\0';
+      slots_[slot].state.store(READY);
+      return slot;
+    }
+    return -1;
+  }
+  void Drop(int slot) {
+    if (slot >= 0) slots_[slot].state.store(FREE);
+  }
+  void RemoveAll() {
+    for (Slot& slot : slots_) {
+      if (slot.state.load() == READY) ::unlink(slot.path);
+    }
+  }
+
+ private:
+  static constexpr int SLOTS = 64;
+  enum : int { FREE, WRITING, READY };
+  struct Slot {
+    std::atomic<int> state{FREE};
+    char path[PATH_MAX] = {};
+  };
+  Slot slots_[SLOTS];
+};
+
+NamedTemporaries namedTemporaries;
+
 // Writes a temporary file beside the save file and puts it in place of the
 // save file on Commit; leaves nothing when not committed. Where the system
 // can, the file has no name until Commit links it (so a killed program leaves
@@ -280,10 +319,13 @@ class TemporarySaveFile : public SaveFile {
  public:
   TemporarySaveFile(UniqueFd fd, std::string temporaryPath, std::string savePath, Likeness likeness)
       : fd_(std::move(fd)), temporaryPath_(std::move(temporaryPath)), savePath_(std::move(savePath)),
-        likeness_(std::move(likeness)) {}
+        likeness_(std::move(likeness)) {
+    if (!temporaryPath_.empty()) slot_ = namedTemporaries.Add(temporaryPath_);
+  }
   ~TemporarySaveFile() override {
     fd_.reset();
     if (!committed_ && !temporaryPath_.empty()) ::unlink(temporaryPath_.c_str());
+    namedTemporaries.Drop(slot_);
   }
   bool Write(const char* data, size_t size) override { return out_.WriteAll(fd_.get(), data, size); }
   bool Truncate() override { return true; }
@@ -321,6 +363,7 @@ class TemporarySaveFile : public SaveFile {
       if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
           (errno == ENOENT && ::linkat(fd_.get(), "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0)) {
         temporaryPath_ = path;
+        slot_ = namedTemporaries.Add(temporaryPath_);
         return true;
       }
       if (errno != EEXIST) break;
@@ -335,6 +378,7 @@ class TemporarySaveFile : public SaveFile {
   PosixOutput out_;
   bool closed_ = false;
   bool committed_ = false;
+  int slot_ = -1;  // in namedTemporaries
 };
 
 // The descriptor of this process that `path` names (/dev/stdout,
@@ -712,6 +756,8 @@ FileSystem& NativeFileSystem() {
 }
 
 bool IsInterruption(SystemError error) { return error == EINTR; }
+
+void RemoveTemporaryFiles() { namedTemporaries.RemoveAll(); }
 
 std::string TemporaryFolder() {
   const char* folder = std::getenv("TMPDIR");

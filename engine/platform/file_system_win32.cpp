@@ -250,15 +250,61 @@ class DirectSaveFile : public SaveFile {
 // Writes a temporary file beside the save file and puts it in place of the
 // save file on Commit (ReplaceFile keeps the old file's attributes and
 // security); deletes it when not committed.
+// The names of the temporary save files being written, for
+// RemoveTemporaryFiles, which the console's handler calls on the second
+// Ctrl-C: a fixed table, written before it is marked ready.
+class NamedTemporaries {
+ public:
+  int Add(const std::wstring& path) {
+    if (path.size() >= PATH_UNITS) return -1;
+    for (int slot = 0; slot < SLOTS; ++slot) {
+      LONG free = FREE;
+      if (InterlockedCompareExchange(&slots_[slot].state, WRITING, free) != free) continue;
+      path.copy(slots_[slot].path, path.size());
+      slots_[slot].path[path.size()] = L'\0';
+      InterlockedExchange(&slots_[slot].state, READY);
+      return slot;
+    }
+    return -1;
+  }
+  void Drop(int slot) {
+    if (slot >= 0) InterlockedExchange(&slots_[slot].state, FREE);
+  }
+  // The files are opened to be shared for deletion, so each goes when the
+  // process ends and closes it.
+  void RemoveAll() {
+    for (Slot& slot : slots_) {
+      if (InterlockedCompareExchange(&slot.state, READY, READY) == READY) DeleteFileW(slot.path);
+    }
+  }
+
+ private:
+  static constexpr int SLOTS = 64;
+  static constexpr size_t PATH_UNITS = 1024;
+  enum : LONG { FREE, WRITING, READY };
+  struct Slot {
+    volatile LONG state = FREE;
+    wchar_t path[PATH_UNITS] = {};
+  };
+  Slot slots_[SLOTS];
+};
+
+NamedTemporaries namedTemporaries;
+
 class TemporarySaveFile : public SaveFile {
  public:
   TemporarySaveFile(UniqueHandle handle, std::string temporaryPath, std::string savePath,
                     bool replaces)
       : handle_(std::move(handle)), temporaryPath_(std::move(temporaryPath)),
-        savePath_(std::move(savePath)), replaces_(replaces) {}
+        savePath_(std::move(savePath)), replaces_(replaces) {
+    if (const std::optional<std::wstring> wide = SystemPath(temporaryPath_)) {
+      slot_ = namedTemporaries.Add(*wide);
+    }
+  }
   ~TemporarySaveFile() override {
     handle_.reset();
     if (!committed_) DeleteFileW(WidePath(temporaryPath_).c_str());
+    namedTemporaries.Drop(slot_);
   }
   bool Write(const char* data, size_t size) override {
     return WriteAll(handle_.get(), data, size, error_);
@@ -298,6 +344,7 @@ class TemporarySaveFile : public SaveFile {
   bool replaces_;
   SystemError error_ = 0;
   bool committed_ = false;
+  int slot_ = -1;  // in namedTemporaries
 };
 
 // Whether the last element of `path` names a device (NUL, CON, PRN, AUX,
@@ -528,6 +575,8 @@ std::string TemporaryFolder() {
   const DWORD kept = length > 3 && folder[length - 1] == L'\\' ? length - 1 : length;
   return PathFromUtf16(std::u16string(folder, folder + kept));
 }
+
+void RemoveTemporaryFiles() { namedTemporaries.RemoveAll(); }
 
 // Reads on Windows are not interrupted by Ctrl-C.
 bool IsInterruption(SystemError) { return false; }

@@ -185,6 +185,11 @@ FileSystem& NativeFileSystem();
 // folder GetTempPath names on Windows.
 std::string TemporaryFolder();
 
+// Removes the temporary save files that are being written under a name
+// (where the system cannot make files without one), before the program ends
+// on a second signal. Safe to call from a signal handler.
+void RemoveTemporaryFiles();
+
 // Whether a read failed only because a signal came while it waited (EINTR);
 // the caller may ask again.
 bool IsInterruption(SystemError error);
