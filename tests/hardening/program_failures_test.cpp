@@ -220,7 +220,7 @@ TEST(ProgramFailures, SignalsStopTheRunAndLeaveNothing) {
     const char* what;
     std::string source;  // "fifo" for a FIFO nobody writes to
     std::vector<int> signals;
-    int exitCode;
+    int exitCode;  // a run that ends on the first signal before the second comes ends with it
   } cases[] = {
       {"Ctrl-C while /dev/zero is read", "/dev/zero", {SIGINT}, 128 + SIGINT},
       {"Ctrl-C while a FIFO waits for data", "fifo", {SIGINT}, 128 + SIGINT},
@@ -250,7 +250,9 @@ TEST(ProgramFailures, SignalsStopTheRunAndLeaveNothing) {
     // Under way, or waiting in its read: the signal comes in the middle of the run.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     for (const int signal : c.signals) ::kill(pid, signal);
-    EXPECT_EQ(WaitFor(pid, 10), c.exitCode) << "-1: the run went on after the signal";
+    const int exitCode = WaitFor(pid, 10);
+    EXPECT_TRUE(exitCode == c.exitCode || exitCode == 128 + c.signals.front())
+        << exitCode << (exitCode == -1 ? ": the run went on after the signal" : "");
     ::close(writer);
     EXPECT_EQ(ReadBytes(dir.File("save.txt")), "old save\r\n");
     EXPECT_FALSE(HoldsTemporaryFile(dir.path()));
