@@ -330,15 +330,19 @@ class TemporarySaveFile : public SaveFile {
   bool Write(const char* data, size_t size) override { return out_.WriteAll(fd_.get(), data, size); }
   bool Truncate() override { return true; }
   bool Close() override {
-    if (closed_) return true;
-    closed_ = true;
-    likeness_.GiveTo(fd_.get());
-    // A file without a name stays open until Commit gives it one.
-    if (temporaryPath_.empty() || fd_.reset()) return true;
-    out_.error_ = errno;
-    return false;
+    if (!closed_) {
+      closed_ = true;
+      likeness_.GiveTo(fd_.get());
+      // A file without a name stays open until Commit gives it one.
+      if (!temporaryPath_.empty() && !fd_.reset()) {
+        out_.error_ = errno;
+        closeFailed_ = true;
+      }
+    }
+    return !closeFailed_;
   }
   bool Commit() override {
+    if (!Close()) return false;  // the old file's likeness comes after the last write
     if (temporaryPath_.empty() && !Link()) return false;
     if (fd_.valid() && !fd_.reset()) return Fail();
     if (::rename(temporaryPath_.c_str(), savePath_.c_str()) != 0) return Fail();
@@ -377,6 +381,7 @@ class TemporarySaveFile : public SaveFile {
   Likeness likeness_;
   PosixOutput out_;
   bool closed_ = false;
+  bool closeFailed_ = false;
   bool committed_ = false;
   int slot_ = -1;  // in namedTemporaries
 };
