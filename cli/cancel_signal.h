@@ -4,7 +4,8 @@
 // Windows) only sets a flag that the runs' observers check, so that each run
 // stops before its next block and removes its temporary file; a second one
 // ends the process at once. The flag is the one piece of state the process
-// shares with a signal handler, so it lives here and nowhere else.
+// shares with a signal handler, so it lives here and nowhere else (the file
+// layer keeps the names of its temporary files for the second signal).
 #pragma once
 
 namespace quillet::cli {

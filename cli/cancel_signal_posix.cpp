@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "cancel_signal.h"
+#include "quillet/file_system.h"
 
 namespace quillet::cli {
 namespace {
@@ -10,7 +11,14 @@ namespace {
 std::atomic<int> cancelSignal{0};
 static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler");
 
-void OnSignal(int number) { cancelSignal.store(number); }
+// The first signal asks the runs to stop; the second ends the program at
+// once, removing first the temporary files that have a name.
+void OnSignal(int number) {
+  if (cancelSignal.exchange(number) == 0) return;
+  RemoveTemporaryFiles();
+  ::signal(number, SIG_DFL);
+  ::raise(number);
+}
 
 }  // namespace
 
@@ -18,8 +26,7 @@ void InstallCancelHandlers() {
   struct sigaction action {};
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
-  // The second signal finds the default action back in place.
-  action.sa_flags = SA_RESETHAND;
+  action.sa_flags = 0;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
 }

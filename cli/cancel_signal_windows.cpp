@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "cancel_signal.h"
+#include "quillet/file_system.h"
 
 namespace quillet::cli {
 namespace {
@@ -14,8 +15,12 @@ std::atomic<int> cancelSignal{0};
 std::atomic<bool> heard{false};
 
 BOOL WINAPI OnConsoleEvent(DWORD event) {
-  // The second event is left to the default handler, which ends the process.
-  if (heard.exchange(true)) return FALSE;
+  // The second event is left to the default handler, which ends the process,
+  // once the temporary files are marked to go with it.
+  if (heard.exchange(true)) {
+    RemoveTemporaryFiles();
+    return FALSE;
+  }
   cancelSignal.store(event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? SIGNAL_INTERRUPT
                                                                         : SIGNAL_TERMINATE);
   return TRUE;

@@ -167,6 +167,10 @@ std::optional<UsageError> ReadFileOptions(const CLI::App& app, const TypedValues
   command.recursive = values.recursive;
   command.dryRun = values.dryRun;
   if (given("--out-dir")) command.outDir = values.outDir;
+  // An empty folder name would put the results in the current folder.
+  if (command.outDir && command.outDir->empty()) {
+    return UsageError{UsageProblem::MissingValue, "--out-dir", ""};
+  }
   if (command.inPlace && command.outDir) {
     return UsageError{UsageProblem::Conflict, "--in-place", "--out-dir"};
   }

@@ -4,6 +4,10 @@
 #include <atomic>
 #include <filesystem>
 #include <map>
+#include <set>
+#include <utility>
+#include <new>
+#include <stdexcept>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -63,6 +67,26 @@ struct FileOutcome {
   bool unchanged = false;
   std::string failedPath;  // the path a failure names
   std::error_code folderError;  // why the save's folder could not be made
+  uint64_t bytesToStandardOutput = 0;  // written there before the run ended
+};
+
+// Standard output as save file, counting what went out: a run that fails
+// there cannot take back what was written, and says how much it was.
+class CountedOutput : public OutputFile {
+ public:
+  explicit CountedOutput(OutputFile& output) : output_(output) {}
+  bool Write(const char* data, size_t size) override {
+    if (!output_.Write(data, size)) return false;
+    written_ += size;
+    return true;
+  }
+  bool Close() override { return output_.Close(); }
+  SystemError LastError() const override { return output_.LastError(); }
+  uint64_t written() const { return written_; }
+
+ private:
+  OutputFile& output_;
+  uint64_t written_ = 0;
 };
 
 bool IsStream(const std::string& path) {
@@ -101,9 +125,11 @@ FileOutcome RunOne(const Context& context, const FileJob& job, SniffingFileSyste
     OpenedSource source = OpenCommandSource(job.source, files, SourceKind::Stream);
     outcome.result = source.failure;
     if (source.input.file == nullptr) return outcome;
-    const std::unique_ptr<OutputFile> output = StandardOutput();
+    const std::unique_ptr<OutputFile> standardOutput = StandardOutput();
+    CountedOutput output(*standardOutput);
     outcome.result =
-        RunStreams(*source.input.file, *output, options, codePage, &watch, {}, context.parts);
+        RunStreams(*source.input.file, output, options, codePage, &watch, {}, context.parts);
+    outcome.bytesToStandardOutput = output.written();
     if (outcome.result.failedFile == RunFile::Save) outcome.failedPath = "-";
     return outcome;
   }
@@ -134,11 +160,19 @@ FileOutcome RunOne(const Context& context, const FileJob& job, SniffingFileSyste
   return outcome;
 }
 
+// A failure's text: what failed and, when the system said, why.
 std::string FailureText(const Context& context, const FileOutcome& outcome) {
   const RunResult& result = outcome.result;
-  const std::string what = FormatMessage(context.terminal.Text(TextOf(result.outcome)),
-                                         {std::to_string(result.linesWritten)});
-  std::string text = std::string(PROGRAM_NAME) + ": " + outcome.failedPath + ": ";
+  std::string what = FormatMessage(context.terminal.Text(TextOf(result.outcome)),
+                                   {std::to_string(result.linesWritten)});
+  std::string path = outcome.failedPath;
+  if (result.failedFile == RunFile::Scratch) {
+    path = TemporaryFolder();
+    what = context.Say(Message::TemporaryFolderFailed);
+  } else if (result.outcome == RunOutcome::OutOfMemory && outcome.bytesToStandardOutput > 0) {
+    what = context.Say(Message::OutOfMemoryAfterOutput, {std::to_string(outcome.bytesToStandardOutput)});
+  }
+  std::string text = std::string(PROGRAM_NAME) + ": " + path + ": ";
   const std::error_code error =
       outcome.folderError ? outcome.folderError : SystemErrorCode(result.systemError);
   if (error) return text + context.terminal.ErrorText(error) + " (" + what + ")";
@@ -208,17 +242,39 @@ bool DryRunAndReport(const Context& context, const FileJob& job) {
     return false;
   }
   ChangeDiff diff([&context](std::string_view bytes) { return ShowLine(context, bytes); });
-  const TraceResult trace = TraceLines(*source.file, context.options, context.codePage,
-                                       [&diff](const TracedLine& line) {
-                                         diff.Add(line);
-                                         return CancelSignal() == 0;
-                                       });
-  const std::string hunks = diff.Finish();
+  TraceResult trace;
+  std::string hunks;
+  // The diff holds each line it shows whole: a line longer than the memory
+  // left for it ends the dry run with that reason, not the program.
+  try {
+    trace = TraceLines(*source.file, context.options, context.codePage,
+                       [&diff](const TracedLine& line) {
+                         diff.Add(line);
+                         return CancelSignal() == 0;
+                       });
+    hunks = diff.Finish();
+    if (!hunks.empty()) {
+      const std::string target = job.save.empty() ? job.source : job.save;
+      hunks = "--- " + job.source + "\n+++ " + target + "\n" + hunks;
+    }
+  } catch (const std::bad_alloc&) {
+    failure.outcome = RunOutcome::OutOfMemory;
+  } catch (const std::length_error&) {
+    failure.outcome = RunOutcome::OutOfMemory;
+  }
+  if (failure.outcome == RunOutcome::OutOfMemory) {
+    context.Report(FailureText(context, {failure, false, job.source, {}}));
+    return false;
+  }
   if (!hunks.empty()) {
-    const std::string target = job.save.empty() ? job.source : job.save;
-    context.terminal.Write(Stream::Out, "--- " + job.source + "\n+++ " + target + "\n" + hunks);
+    if (const std::error_code error = context.terminal.Write(Stream::Out, hunks)) {
+      context.Report(std::string(PROGRAM_NAME) + ": " +
+                     context.Say(Message::StandardOutputFailed, {context.terminal.ErrorText(error)}));
+      return false;
+    }
   }
   ReportHints(context, job.source, RunResult(), files);
+  if (trace.readFailed && CancelSignal() != 0) return false;
   if (trace.readFailed) {
     failure.outcome = RunOutcome::SourceReadError;
     failure.systemError = trace.error;
@@ -259,6 +315,20 @@ std::vector<bool> SharedSaves(const Context& context, const std::vector<FileJob>
     }
   }
   return refused;
+}
+
+// Sources edited in place that are a file named before under another
+// spelling (./x, a link, a file given and also found in a folder): each file
+// is edited once, or its backup would hold the once-edited text.
+std::vector<bool> RepeatedFiles(const std::vector<FileJob>& jobs) {
+  std::vector<bool> repeated(jobs.size(), false);
+  std::set<std::pair<uint64_t, uint64_t>> seen;
+  for (size_t k = 0; k < jobs.size(); ++k) {
+    FileIdentity identity;
+    if (!jobs[k].save.empty() || !NativeFileSystem().IdentityOf(jobs[k].source, identity)) continue;
+    repeated[k] = !seen.emplace(identity.volume, identity.index).second;
+  }
+  return repeated;
 }
 
 }  // namespace
@@ -312,12 +382,14 @@ int RunCommand(const Terminal& terminal, const CommandLine& command, const LineO
     }
   }
   const std::vector<bool> refused = SharedSaves(context, plan.jobs);
+  const std::vector<bool> repeated = RepeatedFiles(plan.jobs);
   std::atomic<size_t> failures{0};
   const auto task = [&](size_t k) {
     if (refused[k]) {
       ++failures;
       return;
     }
+    if (repeated[k]) return;
     if (CancelSignal() != 0) return;
     const bool ok = command.dryRun ? DryRunAndReport(context, plan.jobs[k])
                                    : RunAndReport(context, plan.jobs[k]);
@@ -328,7 +400,8 @@ int RunCommand(const Terminal& terminal, const CommandLine& command, const LineO
 
   if (const int signal = CancelSignal(); signal != 0) return EXIT_SIGNAL_BASE + signal;
   const size_t files =
-      plan.jobs.size() + static_cast<size_t>(std::count_if(
+      plan.jobs.size() - static_cast<size_t>(std::count(repeated.begin(), repeated.end(), true)) +
+      static_cast<size_t>(std::count_if(
                              plan.skipped.begin(), plan.skipped.end(),
                              [](const SkippedFile& s) { return static_cast<bool>(s.error); }));
   if (manyFiles && (!command.quiet || failed > 0)) {

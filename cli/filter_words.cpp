@@ -27,7 +27,7 @@ std::vector<std::string> FilterFileWords(std::string_view content) {
   return words;
 }
 
-FilterFileReading ReadFilterFile(const std::string& path) {
+FilterFileReading ReadFilterFile(const std::string& path, size_t limit) {
   FilterFileReading reading;
   errno = 0;
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
@@ -38,7 +38,13 @@ FilterFileReading ReadFilterFile(const std::string& path) {
   std::string content;
   char block[16384];
   size_t got;
-  while ((got = std::fread(block, 1, sizeof block, file.get())) > 0) content.append(block, got);
+  while ((got = std::fread(block, 1, sizeof block, file.get())) > 0) {
+    if (got > limit - content.size()) {
+      reading.errorNumber = EFBIG;
+      return reading;
+    }
+    content.append(block, got);
+  }
   if (std::ferror(file.get())) {
     reading.errorNumber = errno != 0 ? errno : EIO;
     return reading;

@@ -19,7 +19,11 @@ struct FilterFileReading {
   int errorNumber = 0;  // the errno of a failed open or read; 0 when read
 };
 
-FilterFileReading ReadFilterFile(const std::string& path);
+// A filter file longer than this is refused (EFBIG): the words are held in
+// memory, and a device such as /dev/zero never ends.
+constexpr size_t FILTER_FILE_LIMIT = 64u << 20;
+
+FilterFileReading ReadFilterFile(const std::string& path, size_t limit = FILTER_FILE_LIMIT);
 
 struct ComposedFilter {
   std::vector<std::string> words;

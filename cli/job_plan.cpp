@@ -51,32 +51,37 @@ fs::path FolderName(const fs::path& folder) {
   return name;
 }
 
+// Every regular file under `folder` that the rules take (links left out). Each
+// folder is read whole before the next is opened, so that a deep tree holds one
+// descriptor at a time; a folder or entry that cannot be read is a failure of its
+// own, and the walk goes on with the rest.
 void Walk(const std::string& folder, const std::optional<std::string>& outDir,
           const FileRules& rules, JobPlan& plan) {
-  std::error_code error;
-  fs::recursive_directory_iterator walk(folder, error);
-  if (error) {
-    plan.skipped.push_back({folder, error});
-    return;
-  }
   std::vector<fs::path> files;
-  for (const fs::recursive_directory_iterator end; walk != end; walk.increment(error)) {
-    if (error) {
-      plan.skipped.push_back({walk->path().string(), error});
-      break;
-    }
-    std::error_code typeError;
-    if (walk->is_directory(typeError) && !walk->is_symlink(typeError)) {
-      const std::string name = walk->path().filename().string();
-      if ((!rules.hidden && IsHidden(name)) || MatchesAny(rules.excludeDirs, name)) {
-        walk.disable_recursion_pending();
+  std::vector<fs::path> pending{fs::path(folder)};
+  while (!pending.empty()) {
+    const fs::path current = std::move(pending.back());
+    pending.pop_back();
+    std::vector<fs::path> folders;
+    std::error_code error;
+    fs::directory_iterator entries(current, error);
+    for (const fs::directory_iterator end; !error && entries != end; entries.increment(error)) {
+      std::error_code typeError;
+      const fs::file_status status = entries->symlink_status(typeError);
+      if (typeError) {
+        plan.skipped.push_back({entries->path().string(), typeError});
+      } else if (fs::is_directory(status)) {
+        const std::string name = entries->path().filename().string();
+        if ((rules.hidden || !IsHidden(name)) && !MatchesAny(rules.excludeDirs, name)) {
+          folders.push_back(entries->path());
+        }
+      } else if (fs::is_regular_file(status) && WalkTakes(rules, entries->path())) {
+        files.push_back(entries->path());
       }
-      continue;
     }
-    if (walk->is_regular_file(typeError) && !walk->is_symlink(typeError) &&
-        WalkTakes(rules, walk->path())) {
-      files.push_back(walk->path());
-    }
+    if (error) plan.skipped.push_back({current.string(), error});
+    std::sort(folders.rbegin(), folders.rend());
+    for (fs::path& sub : folders) pending.push_back(std::move(sub));
   }
   std::sort(files.begin(), files.end());
   for (const fs::path& file : files) {

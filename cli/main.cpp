@@ -61,6 +61,18 @@ std::string Describe(const Terminal& terminal, const quillet::cli::UsageError& e
   return {};
 }
 
+// Writes `text` to standard output; a failure there (a full disk, a closed
+// pipe) is the program's failure.
+int WriteOut(const Terminal& terminal, const std::string& text) {
+  const std::error_code error = terminal.Write(Stream::Out, text);
+  if (!error) return EXIT_SUCCESS_RUN;
+  terminal.Write(Stream::Err, std::string(quillet::cli::PROGRAM_NAME) + ": " +
+                                  Say(terminal, Message::StandardOutputFailed,
+                                      {terminal.ErrorText(error)}) +
+                                  "\n");
+  return quillet::cli::EXIT_RUN_FAILED;
+}
+
 // Puts the texts typed for the edits and the filter into the files' encoding;
 // returns the option whose text has no place there, or nothing.
 std::string ConvertTexts(const Terminal& terminal, CommandLine& command) {
@@ -116,15 +128,11 @@ int main(int argc, char** argv) {
   if (parsed.error) return UsageError(terminal, Describe(terminal, *parsed.error));
   CommandLine command = parsed.command;
   if (command.help) {
-    terminal.Write(Stream::Out, quillet::cli::HelpText([&terminal](const auto& text) {
-                     return terminal.Text(text);
-                   }));
-    return EXIT_SUCCESS_RUN;
+    return WriteOut(terminal, quillet::cli::HelpText([&terminal](const auto& text) {
+                      return terminal.Text(text);
+                    }));
   }
-  if (command.version) {
-    terminal.Write(Stream::Out, "quillet " QUILLET_VERSION_TEXT "\n");
-    return EXIT_SUCCESS_RUN;
-  }
+  if (command.version) return WriteOut(terminal, "quillet " QUILLET_VERSION_TEXT "\n");
 
   const std::optional<quillet::CodePage> codePage = terminal.FilesCodePage(command.encoding);
   if (!codePage) {

@@ -65,6 +65,13 @@ constexpr MessageEntry MESSAGES[] = {
      {"%s: %s is the save file of another source too", "%s: %s 也是另一个源文件的保存文件"}},
     {Message::ProgressLeft, {"%s left", "剩余 %s"}},
     {Message::ProgressFile, {"file %d/%d", "文件 %d/%d"}},
+    {Message::StandardOutputFailed,
+     {"cannot write to standard output: %s", "无法写入标准输出: %s"}},
+    {Message::OutOfMemoryAfterOutput,
+     {"Not enough memory; the run stopped after writing %d bytes to standard output",
+      "内存不足，运行中止前已向标准输出写入 %d 字节"}},
+    {Message::TemporaryFolderFailed,
+     {"The folder for temporary files could not be written", "临时文件夹写文件错误"}},
     {Message::HelpUsage,
      {"Usage: %s [OPTIONS] SOURCE [SAVE]\n"
       "       %s [OPTIONS] SOURCE... --out-dir DIR\n"

@@ -86,8 +86,9 @@ class Terminal {
   // Whether the stream goes to a terminal (a console window on Windows).
   bool IsTerminal(Stream stream) const;
 
-  // Writes a text in the typed encoding to the terminal.
-  void Write(Stream stream, std::string_view text) const;
+  // Writes a text in the typed encoding to the terminal; the system's reason
+  // when not all of it could be written (a full disk, a closed pipe).
+  std::error_code Write(Stream stream, std::string_view text) const;
 
  private:
   struct State;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -157,10 +158,14 @@ std::string Terminal::ErrorText(const std::error_code& error) const {
   return text;
 }
 
-void Terminal::Write(Stream stream, std::string_view text) const {
+std::error_code Terminal::Write(Stream stream, std::string_view text) const {
   std::FILE* file = stream == Stream::Out ? stdout : stderr;
-  std::fwrite(text.data(), 1, text.size(), file);
-  std::fflush(file);
+  errno = 0;
+  const size_t written = std::fwrite(text.data(), 1, text.size(), file);
+  if (std::fflush(file) == 0 && written == text.size()) return {};
+  const int reason = errno != 0 ? errno : EIO;
+  std::clearerr(file);
+  return SystemErrorCode(reason);
 }
 
 }  // namespace quillet::cli

@@ -225,20 +225,24 @@ std::string Terminal::ErrorText(const std::error_code& error) const {
   return Narrow(text, CP_UTF8).value_or(number);
 }
 
-void Terminal::Write(Stream stream, std::string_view text) const {
+std::error_code Terminal::Write(Stream stream, std::string_view text) const {
   const HANDLE handle = HandleOf(stream);
   const std::wstring wide = Widen(text);
   DWORD written = 0;
   if (IsConsole(handle)) {
-    WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
-    return;
+    if (WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr)) return {};
+    return SystemErrorCode(static_cast<SystemError>(GetLastError()));
   }
   std::string bytes = Narrow(wide, OutputCodePage(), true).value_or(std::string(text));
   // Text written to a file or a pipe gets the system's line ends.
   for (size_t at = 0; (at = bytes.find('\n', at)) != std::string::npos; at += 2) {
     bytes.insert(at, 1, '\r');
   }
-  WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  if (WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+      written == bytes.size()) {
+    return {};
+  }
+  return SystemErrorCode(static_cast<SystemError>(GetLastError()));
 }
 
 }  // namespace quillet::cli

@@ -5,7 +5,8 @@ set -euo pipefail
 
 what=${1:-all}
 native_pkgs=(cmake ninja-build g++ libgtest-dev clang libclang-rt-14-dev libcli11-dev gettext locales
-  dpkg-dev man-db bsdutils)  # bsdutils: script(1), the pseudo-terminal of the progress test
+  dpkg-dev man-db bsdutils acl attr)  # bsdutils: script(1), the pseudo-terminal of the progress test;
+  # acl, attr: setfacl and setfattr, the attributes a save keeps
 # wine64 and the x86_64 compilers: where 32-bit code cannot run, the Wine tests use a 64-bit
 # build of the same sources (see scripts/wine-env.sh).
 windows_pkgs=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64 xvfb xauth

@@ -1,15 +1,22 @@
 // The file layer on POSIX systems.
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <string>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "platform/overlay_file_posix.h"
 #include "quillet/file_system.h"
 
 namespace quillet {
@@ -66,16 +73,27 @@ FileIdentity IdentityOfStat(const struct stat& info) {
   return identity;
 }
 
-// Reads from a descriptor it may or may not own (standard input is borrowed).
-std::ptrdiff_t ReadSome(int fd, char* buffer, size_t size, SystemError& error) {
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, size);
-    if (got >= 0) return got;
-    if (errno != EINTR) {
-      error = errno;
-      return -1;
-    }
+// The identity of the file `path` names, whose status is `info`: through an
+// overlay mount, that of the file in the overlay's folders, so that the merged
+// view and the upper or lower file are seen as one.
+FileIdentity IdentityOfPath(const std::string& path, const struct stat& info) {
+  FileIdentity identity = IdentityOfStat(info);
+  struct stat real;
+  if (OverlayUnderlyingFile(path, info, real)) {
+    identity.volume = static_cast<uint64_t>(real.st_dev);
+    identity.index = static_cast<uint64_t>(real.st_ino);
   }
+  return identity;
+}
+
+// Reads from a descriptor it may or may not own (standard input is borrowed).
+// A read that a signal interrupts fails with EINTR, so that a cancel reaches a
+// run blocked on a pipe or device; the run asks again when it goes on.
+std::ptrdiff_t ReadSome(int fd, char* buffer, size_t size, SystemError& error) {
+  const ssize_t got = ::read(fd, buffer, size);
+  if (got >= 0) return got;
+  error = errno;
+  return -1;
 }
 
 std::ptrdiff_t ReadAtOffset(int fd, uint64_t offset, char* buffer, size_t size, SystemError& error) {
@@ -97,8 +115,14 @@ class PosixInputFile : public InputFile {
   }
   int64_t Size() const override { return size_; }
   SystemError LastError() const override { return error_; }
-  bool CanReadAt() const override { return true; }
+  // A stream (a pipe, FIFO or device) is read as a stream: a device may well
+  // answer reads by position, but with other bytes than its reads.
+  bool CanReadAt() const override { return size_ >= 0; }
   std::ptrdiff_t ReadAt(uint64_t offset, char* buffer, size_t size) override {
+    if (size_ < 0) {
+      error_ = ESPIPE;
+      return -1;
+    }
     return ReadAtOffset(fd_.get(), offset, buffer, size, error_);
   }
 
@@ -164,17 +188,13 @@ class PosixOutput {
   SystemError error_ = 0;
 };
 
-// Writes the save file itself: devices, pipes, and regular files where no
-// temporary file can be made beside them.
+// Writes the save file itself: devices, pipes and descriptors of the process,
+// which are never emptied.
 class DirectSaveFile : public SaveFile {
  public:
-  DirectSaveFile(UniqueFd fd, bool regular) : fd_(std::move(fd)), regular_(regular) {}
+  explicit DirectSaveFile(UniqueFd fd) : fd_(std::move(fd)) {}
   bool Write(const char* data, size_t size) override { return out_.WriteAll(fd_.get(), data, size); }
-  bool Truncate() override {
-    if (!regular_ || ::ftruncate(fd_.get(), 0) == 0) return true;
-    out_.error_ = errno;
-    return false;
-  }
+  bool Truncate() override { return true; }
   bool Close() override {
     if (fd_.reset()) return true;
     out_.error_ = errno;
@@ -185,44 +205,219 @@ class DirectSaveFile : public SaveFile {
 
  private:
   UniqueFd fd_;
-  bool regular_;
   PosixOutput out_;
 };
 
-// Writes a temporary file beside the save file and renames it over the save
-// file on Commit; removes it when not committed.
+// The longest file name the file systems take, in bytes.
+constexpr size_t NAME_LIMIT = 255;
+
+// `.NAME.quillet-TAIL` in `folder`, with NAME cut (at a character's start) so
+// that the whole name fits in NAME_LIMIT bytes whatever NAME's length.
+std::string TemporaryName(const std::string& folder, const std::string& name, const std::string& tail) {
+  const size_t room = NAME_LIMIT - 1 - std::char_traits<char>::length(TEMPORARY_SAVE_MARK) - tail.size();
+  size_t kept = name.size();
+  if (kept > room) {
+    kept = room;
+    while (kept > 0 && (static_cast<unsigned char>(name[kept]) & 0xC0) == 0x80) --kept;
+  }
+  return folder + "." + name.substr(0, kept) + TEMPORARY_SAVE_MARK + tail;
+}
+
+// The folder part (with its slash, or empty) and the last element of a path.
+std::pair<std::string, std::string> SplitPath(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return {"", path};
+  return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+// A file's extended attributes (its ACL among them), to be given to the file
+// that replaces it.
+using Attributes = std::vector<std::pair<std::string, std::string>>;
+
+Attributes AttributesOf(const std::string& path) {
+  Attributes attributes;
+  std::string names(4096, '\0');
+  ssize_t length = ::listxattr(path.c_str(), names.data(), names.size());
+  if (length < 0 && errno == ERANGE) {
+    const ssize_t needed = ::listxattr(path.c_str(), nullptr, 0);
+    if (needed <= 0) return attributes;
+    names.resize(static_cast<size_t>(needed));
+    length = ::listxattr(path.c_str(), names.data(), names.size());
+  }
+  for (size_t at = 0; length > 0 && at < static_cast<size_t>(length);) {
+    const std::string name(names.c_str() + at);
+    at += name.size() + 1;
+    const ssize_t size = ::getxattr(path.c_str(), name.c_str(), nullptr, 0);
+    if (size < 0) continue;
+    std::string value(static_cast<size_t>(size), '\0');
+    const ssize_t got = ::getxattr(path.c_str(), name.c_str(), value.data(), value.size());
+    if (got < 0) continue;
+    value.resize(static_cast<size_t>(got));
+    attributes.emplace_back(name, std::move(value));
+  }
+  return attributes;
+}
+
+// How the file that replaces an old one is made like it: owner, extended
+// attributes and mode. The mode comes last, after the last write, since the
+// system clears the set-user-ID and set-group-ID bits on a write.
+struct Likeness {
+  bool fromOldFile = false;
+  uid_t owner = 0;
+  gid_t group = 0;
+  mode_t mode = 0;
+  Attributes attributes;
+
+  void GiveTo(int fd) const {
+    if (fromOldFile) {
+      // Only root may give a file away; others may still give it a group of their own.
+      (void)::fchown(fd, ::geteuid() == 0 ? owner : static_cast<uid_t>(-1), group);
+      for (const auto& [name, value] : attributes) {
+        (void)::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0);
+      }
+    }
+    (void)::fchmod(fd, mode);
+  }
+};
+
+// The names of the temporary save files being written under a name, for
+// RemoveTemporaryFiles, which a signal handler calls: a fixed table, written
+// before it is marked ready, so the handler reads no name half written.
+class NamedTemporaries {
+ public:
+  int Add(const std::string& path) {
+    if (path.size() >= PATH_MAX) return -1;
+    for (int slot = 0; slot < SLOTS; ++slot) {
+      int free = FREE;
+      if (!slots_[slot].state.compare_exchange_strong(free, WRITING)) continue;
+      path.copy(slots_[slot].path, path.size());
+      slots_[slot].path[path.size()] = '\0';
+      slots_[slot].state.store(READY);
+      return slot;
+    }
+    return -1;
+  }
+  void Drop(int slot) {
+    if (slot >= 0) slots_[slot].state.store(FREE);
+  }
+  void RemoveAll() {
+    for (Slot& slot : slots_) {
+      if (slot.state.load() == READY) ::unlink(slot.path);
+    }
+  }
+
+ private:
+  static constexpr int SLOTS = 64;
+  enum : int { FREE, WRITING, READY };
+  struct Slot {
+    std::atomic<int> state{FREE};
+    char path[PATH_MAX] = {};
+  };
+  Slot slots_[SLOTS];
+};
+
+NamedTemporaries namedTemporaries;
+
+// Writes a temporary file beside the save file and puts it in place of the
+// save file on Commit; leaves nothing when not committed. Where the system
+// can, the file has no name until Commit links it (so a killed program leaves
+// nothing behind either); otherwise it is made under its temporary name and
+// removed when not committed.
 class TemporarySaveFile : public SaveFile {
  public:
-  TemporarySaveFile(UniqueFd fd, std::string temporaryPath, std::string savePath)
-      : fd_(std::move(fd)), temporaryPath_(std::move(temporaryPath)), savePath_(std::move(savePath)) {}
+  TemporarySaveFile(UniqueFd fd, std::string temporaryPath, std::string savePath, Likeness likeness)
+      : fd_(std::move(fd)), temporaryPath_(std::move(temporaryPath)), savePath_(std::move(savePath)),
+        likeness_(std::move(likeness)) {
+    if (!temporaryPath_.empty()) slot_ = namedTemporaries.Add(temporaryPath_);
+  }
   ~TemporarySaveFile() override {
     fd_.reset();
-    if (!committed_) ::unlink(temporaryPath_.c_str());
+    if (!committed_ && !temporaryPath_.empty()) ::unlink(temporaryPath_.c_str());
+    namedTemporaries.Drop(slot_);
   }
   bool Write(const char* data, size_t size) override { return out_.WriteAll(fd_.get(), data, size); }
   bool Truncate() override { return true; }
   bool Close() override {
-    if (fd_.reset()) return true;
-    out_.error_ = errno;
-    return false;
+    if (!closed_) {
+      closed_ = true;
+      likeness_.GiveTo(fd_.get());
+      // A file without a name stays open until Commit gives it one.
+      if (!temporaryPath_.empty() && !fd_.reset()) {
+        out_.error_ = errno;
+        closeFailed_ = true;
+      }
+    }
+    return !closeFailed_;
   }
   bool Commit() override {
-    if (::rename(temporaryPath_.c_str(), savePath_.c_str()) != 0) {
-      out_.error_ = errno;
-      return false;
-    }
+    if (!Close()) return false;  // the old file's likeness comes after the last write
+    if (temporaryPath_.empty() && !Link()) return false;
+    if (fd_.valid() && !fd_.reset()) return Fail();
+    if (::rename(temporaryPath_.c_str(), savePath_.c_str()) != 0) return Fail();
     committed_ = true;
     return true;
   }
   SystemError LastError() const override { return out_.error_; }
 
  private:
+  bool Fail() {
+    out_.error_ = errno;
+    return false;
+  }
+
+  // Gives the unnamed file a temporary name beside the save file.
+  bool Link() {
+    const auto [folder, name] = SplitPath(savePath_);
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+      const std::string path =
+          TemporaryName(folder, name, std::to_string(::getpid()) + "-" + std::to_string(attempt));
+      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+          (errno == ENOENT && ::linkat(fd_.get(), "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0)) {
+        temporaryPath_ = path;
+        slot_ = namedTemporaries.Add(temporaryPath_);
+        return true;
+      }
+      if (errno != EEXIST) break;
+    }
+    return Fail();
+  }
+
   UniqueFd fd_;
-  std::string temporaryPath_;
+  std::string temporaryPath_;  // empty while the file has no name
   std::string savePath_;
+  Likeness likeness_;
   PosixOutput out_;
+  bool closed_ = false;
+  bool closeFailed_ = false;
   bool committed_ = false;
+  int slot_ = -1;  // in namedTemporaries
 };
+
+// The descriptor of this process that `path` names (/dev/stdout,
+// /dev/fd/N, /proc/self/fd/N, or a link to one), or -1.
+int DescriptorNamed(const std::string& path) {
+  std::string current = path;
+  char ownFolder[PATH_MAX];
+  if (::realpath("/proc/self/fd", ownFolder) == nullptr) return -1;
+  for (int hops = 0; hops < 40; ++hops) {
+    const auto [folder, name] = SplitPath(current);
+    char resolved[PATH_MAX];
+    if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos &&
+        name.size() < 10 && !folder.empty() &&
+        ::realpath(folder.c_str(), resolved) != nullptr && std::string(resolved) == ownFolder) {
+      return std::stoi(name);
+    }
+    struct stat info;
+    if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return -1;
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(current.c_str(), target, sizeof target - 1);
+    if (length <= 0) return -1;
+    std::string next(target, static_cast<size_t>(length));
+    current = next[0] == '/' ? next : folder + next;
+  }
+  return -1;
+}
 
 // The path a save through links ends at: the file a symbolic link points to
 // is replaced, and the link keeps pointing there.
@@ -324,7 +519,7 @@ OpenedInput OpenInput(const std::string& path, Readable readable) {
     opened.error = errno;
     return opened;
   }
-  opened.identity = IdentityOfStat(info);
+  opened.identity = IdentityOfPath(path, info);
   const int64_t size = regular ? static_cast<int64_t>(info.st_size) : -1;
   opened.file = std::make_unique<PosixInputFile>(std::move(fd), size);
   return opened;
@@ -413,7 +608,7 @@ class PosixFileSystem : public FileSystem {
       opened.error = S_ISDIR(existing.st_mode) ? EISDIR : EINVAL;
       return opened;
     }
-    opened.identity = IdentityOfStat(existing);
+    opened.identity = IdentityOfPath(target, existing);
     OpenTemporary(target, &existing, opened);
     return opened;
   }
@@ -421,13 +616,11 @@ class PosixFileSystem : public FileSystem {
   SystemError KeepBackup(const std::string& path, const std::string& backupPath) override {
     // A link under a name of its own first, then renamed over the backup, so
     // that an old backup goes only once the new one is there.
-    const size_t slash = backupPath.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "" : backupPath.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? backupPath : backupPath.substr(slash + 1);
+    const auto [folder, name] = SplitPath(backupPath);
     const std::string target = FollowLinks(path);
     for (unsigned attempt = 0;; ++attempt) {
-      const std::string link = folder + "." + name + TEMPORARY_SAVE_MARK +
-                               std::to_string(::getpid()) + "-" + std::to_string(attempt);
+      const std::string link =
+          TemporaryName(folder, name, std::to_string(::getpid()) + "-" + std::to_string(attempt));
       if (::link(target.c_str(), link.c_str()) != 0) {
         if (errno == EEXIST && attempt < 100) continue;
         return errno;
@@ -437,6 +630,9 @@ class PosixFileSystem : public FileSystem {
         ::unlink(link.c_str());
         return error;
       }
+      // Where the backup already was a link of the file, the rename changed
+      // nothing and the link's own name is still there.
+      ::unlink(link.c_str());
       return 0;
     }
   }
@@ -444,12 +640,16 @@ class PosixFileSystem : public FileSystem {
   bool IdentityOf(const std::string& path, FileIdentity& identity) override {
     struct stat info;
     if (::stat(path.c_str(), &info) != 0) return false;
-    identity = IdentityOfStat(info);
+    identity = IdentityOfPath(path, info);
     return true;
   }
 
   OpenedSave OpenForSaving(const std::string& path) override {
     OpenedSave opened;
+    if (const int fd = DescriptorNamed(path); fd >= 0) {
+      OpenDescriptor(fd, opened);
+      return opened;
+    }
     const std::string target = FollowLinks(path);
     struct stat existing;
     const bool exists = ::stat(target.c_str(), &existing) == 0;
@@ -466,18 +666,18 @@ class PosixFileSystem : public FileSystem {
           return opened;
         }
       }
-      if (exists) opened.identity = IdentityOfStat(existing);
-      if (OpenTemporary(target, exists ? &existing : nullptr, opened)) return opened;
-      if (!exists && opened.error == ENOENT) return opened;  // no such folder
+      if (exists) opened.identity = IdentityOfPath(target, existing);
+      // Where no temporary file can be made, the save is refused: a file
+      // written directly would be half old and half new after a failure.
+      OpenTemporary(target, exists ? &existing : nullptr, opened);
+      return opened;
     }
     OpenDirect(path, opened);
     return opened;
   }
 
   std::unique_ptr<ScratchFile> CreateScratch(SystemError& error) override {
-    const char* folder = std::getenv("TMPDIR");
-    std::string name = folder != nullptr && *folder != '\0' ? folder : "/tmp";
-    name += "/.quillet-line-XXXXXX";
+    std::string name = TemporaryFolder() + "/.quillet-line-XXXXXX";
     UniqueFd fd(::mkostemp(name.data(), O_CLOEXEC));
     if (!fd.valid()) {
       error = errno;
@@ -488,34 +688,68 @@ class PosixFileSystem : public FileSystem {
   }
 
  private:
-  // A temporary file beside `target`, with the existing file's mode (and
-  // owner, where allowed); false when none can be made.
+  // A temporary file beside `target`, made like the existing file (mode,
+  // extended attributes, and owner where allowed); false when none can be made.
   static bool OpenTemporary(const std::string& target, const struct stat* existing,
                             OpenedSave& opened) {
-    const size_t slash = target.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string temporary = folder + "." + name + TEMPORARY_SAVE_MARK + "XXXXXX";
-    UniqueFd fd(::mkostemp(temporary.data(), O_CLOEXEC));
+    Likeness likeness;
+    if (existing != nullptr) {
+      likeness.fromOldFile = true;
+      likeness.owner = existing->st_uid;
+      likeness.group = existing->st_gid;
+      likeness.mode = existing->st_mode & 07777;
+      likeness.attributes = AttributesOf(target);
+    } else {
+      likeness.mode = NewFileMode();
+    }
+    const auto [folder, name] = SplitPath(target);
+    std::string temporary;
+#if defined(O_TMPFILE)
+    UniqueFd fd(::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    // Where the file system has no unnamed files, a named one is made instead.
+    if (!fd.valid() && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+#else
+    UniqueFd fd;
+    {
+#endif
+      temporary = TemporaryName(folder, name, "XXXXXX");
+      fd.reset(::mkostemp(temporary.data(), O_CLOEXEC));
+    }
     if (!fd.valid()) {
       opened.error = errno;
       return false;
     }
-    if (existing != nullptr) {
-      // Only root may give a file away; others keep their own ownership.
-      if (::geteuid() == 0) (void)::fchown(fd.get(), existing->st_uid, existing->st_gid);
-      (void)::fchmod(fd.get(), existing->st_mode & 07777);
-    } else {
-      (void)::fchmod(fd.get(), NewFileMode());
-    }
-    opened.file = std::make_unique<TemporarySaveFile>(std::move(fd), temporary, target);
+    opened.file = std::make_unique<TemporarySaveFile>(std::move(fd), temporary, target, std::move(likeness));
     opened.replacesOnCommit = true;
     return true;
   }
 
+  // A descriptor of this process as save file: written where it stands (at
+  // its end when it was opened to append), never emptied or replaced.
+  static void OpenDescriptor(int descriptor, OpenedSave& opened) {
+    struct stat info;
+    const int flags = ::fcntl(descriptor, F_GETFL);
+    if (flags < 0 || ::fstat(descriptor, &info) != 0) {
+      opened.error = errno;
+      return;
+    }
+    if ((flags & O_ACCMODE) == O_RDONLY) {
+      opened.error = EBADF;
+      return;
+    }
+    UniqueFd fd(::fcntl(descriptor, F_DUPFD_CLOEXEC, 0));
+    if (!fd.valid()) {
+      opened.error = errno;
+      return;
+    }
+    opened.identity = IdentityOfStat(info);
+    if (!S_ISREG(info.st_mode)) opened.identity.known = false;
+    opened.file = std::make_unique<DirectSaveFile>(std::move(fd));
+  }
+
   static void OpenDirect(const std::string& path, OpenedSave& opened) {
     opened.error = 0;
-    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666));
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     struct stat info;
     if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !ClearNonBlocking(fd.get())) {
       opened.error = errno;
@@ -523,7 +757,13 @@ class PosixFileSystem : public FileSystem {
     }
     opened.identity = IdentityOfStat(info);
     if (!S_ISREG(info.st_mode)) opened.identity.known = false;
-    opened.file = std::make_unique<DirectSaveFile>(std::move(fd), S_ISREG(info.st_mode));
+    // A regular file that took the place of a device meanwhile is left alone.
+    if (S_ISREG(info.st_mode)) {
+      opened.file.reset();
+      opened.error = EEXIST;
+      return;
+    }
+    opened.file = std::make_unique<DirectSaveFile>(std::move(fd));
   }
 };
 
@@ -532,6 +772,15 @@ class PosixFileSystem : public FileSystem {
 FileSystem& NativeFileSystem() {
   static PosixFileSystem fileSystem;
   return fileSystem;
+}
+
+bool IsInterruption(SystemError error) { return error == EINTR; }
+
+void RemoveTemporaryFiles() { namedTemporaries.RemoveAll(); }
+
+std::string TemporaryFolder() {
+  const char* folder = std::getenv("TMPDIR");
+  return folder != nullptr && *folder != '\0' ? folder : "/tmp";
 }
 
 std::unique_ptr<InputFile> StandardInput() { return std::make_unique<StandardInputFile>(); }

@@ -59,6 +59,19 @@ FileIdentity IdentityOfHandle(const BY_HANDLE_FILE_INFORMATION& info) {
 
 SystemError LastSystemError() { return static_cast<SystemError>(GetLastError()); }
 
+// `.NAME.quillet-TAIL` in `folder`, with NAME cut (at a character's start) so
+// that the name fits in 255 bytes, and so in the 255 UTF-16 units of a name.
+std::string TemporaryName(const std::string& folder, const std::string& name, const std::string& tail) {
+  constexpr size_t NAME_LIMIT = 255;
+  const size_t room = NAME_LIMIT - 1 - std::char_traits<char>::length(TEMPORARY_SAVE_MARK) - tail.size();
+  size_t kept = name.size();
+  if (kept > room) {
+    kept = room;
+    while (kept > 0 && (static_cast<unsigned char>(name[kept]) & 0xC0) == 0x80) --kept;
+  }
+  return folder + "." + name.substr(0, kept) + TEMPORARY_SAVE_MARK + tail;
+}
+
 bool StartsWith(const std::wstring& text, const wchar_t* prefix) {
   return text.rfind(prefix, 0) == 0;
 }
@@ -237,15 +250,61 @@ class DirectSaveFile : public SaveFile {
 // Writes a temporary file beside the save file and puts it in place of the
 // save file on Commit (ReplaceFile keeps the old file's attributes and
 // security); deletes it when not committed.
+// The names of the temporary save files being written, for
+// RemoveTemporaryFiles, which the console's handler calls on the second
+// Ctrl-C: a fixed table, written before it is marked ready.
+class NamedTemporaries {
+ public:
+  int Add(const std::wstring& path) {
+    if (path.size() >= PATH_UNITS) return -1;
+    for (int slot = 0; slot < SLOTS; ++slot) {
+      LONG free = FREE;
+      if (InterlockedCompareExchange(&slots_[slot].state, WRITING, free) != free) continue;
+      path.copy(slots_[slot].path, path.size());
+      slots_[slot].path[path.size()] = L'\0';
+      InterlockedExchange(&slots_[slot].state, READY);
+      return slot;
+    }
+    return -1;
+  }
+  void Drop(int slot) {
+    if (slot >= 0) InterlockedExchange(&slots_[slot].state, FREE);
+  }
+  // The files are opened to be shared for deletion, so each goes when the
+  // process ends and closes it.
+  void RemoveAll() {
+    for (Slot& slot : slots_) {
+      if (InterlockedCompareExchange(&slot.state, READY, READY) == READY) DeleteFileW(slot.path);
+    }
+  }
+
+ private:
+  static constexpr int SLOTS = 64;
+  static constexpr size_t PATH_UNITS = 1024;
+  enum : LONG { FREE, WRITING, READY };
+  struct Slot {
+    volatile LONG state = FREE;
+    wchar_t path[PATH_UNITS] = {};
+  };
+  Slot slots_[SLOTS];
+};
+
+NamedTemporaries namedTemporaries;
+
 class TemporarySaveFile : public SaveFile {
  public:
   TemporarySaveFile(UniqueHandle handle, std::string temporaryPath, std::string savePath,
                     bool replaces)
       : handle_(std::move(handle)), temporaryPath_(std::move(temporaryPath)),
-        savePath_(std::move(savePath)), replaces_(replaces) {}
+        savePath_(std::move(savePath)), replaces_(replaces) {
+    if (const std::optional<std::wstring> wide = SystemPath(temporaryPath_)) {
+      slot_ = namedTemporaries.Add(*wide);
+    }
+  }
   ~TemporarySaveFile() override {
     handle_.reset();
     if (!committed_) DeleteFileW(WidePath(temporaryPath_).c_str());
+    namedTemporaries.Drop(slot_);
   }
   bool Write(const char* data, size_t size) override {
     return WriteAll(handle_.get(), data, size, error_);
@@ -285,6 +344,7 @@ class TemporarySaveFile : public SaveFile {
   bool replaces_;
   SystemError error_ = 0;
   bool committed_ = false;
+  int slot_ = -1;  // in namedTemporaries
 };
 
 // Whether the last element of `path` names a device (NUL, CON, PRN, AUX,
@@ -381,9 +441,12 @@ class Win32FileSystem : public FileSystem {
   SystemError KeepBackup(const std::string& path, const std::string& backupPath) override {
     // A link under a name of its own first, then moved over the backup, so
     // that an old backup goes only once the new one is there.
+    const size_t slash = backupPath.find_last_of("\\/");
+    const std::string folder = slash == std::string::npos ? "" : backupPath.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? backupPath : backupPath.substr(slash + 1);
     for (unsigned attempt = 0;; ++attempt) {
-      const std::string link = backupPath + TEMPORARY_SAVE_MARK +
-                               std::to_string(GetCurrentProcessId()) + "-" + std::to_string(attempt);
+      const std::string link = TemporaryName(
+          folder, name, std::to_string(GetCurrentProcessId()) + "-" + std::to_string(attempt));
       const WidePath wideLink(link);
       if (!CreateHardLinkW(wideLink.c_str(), WidePath(path).c_str(), nullptr)) {
         if (GetLastError() == ERROR_ALREADY_EXISTS && attempt < 100) continue;
@@ -394,6 +457,8 @@ class Win32FileSystem : public FileSystem {
         DeleteFileW(wideLink.c_str());
         return error;
       }
+      // Where the backup already was a link of the file, the link's own name may stay.
+      DeleteFileW(wideLink.c_str());
       return 0;
     }
   }
@@ -433,9 +498,9 @@ class Win32FileSystem : public FileSystem {
     const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
-      const std::string temporary = folder + "." + name + TEMPORARY_SAVE_MARK +
-                                    std::to_string(GetCurrentProcessId()) + "-" +
-                                    std::to_string(GetTickCount() + attempt);
+      const std::string temporary =
+          TemporaryName(folder, name, std::to_string(GetCurrentProcessId()) + "-" +
+                                          std::to_string(GetTickCount() + attempt));
       UniqueHandle handle(CreateFileW(WidePath(temporary).c_str(), GENERIC_WRITE,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -446,9 +511,10 @@ class Win32FileSystem : public FileSystem {
       }
       if (GetLastError() != ERROR_FILE_EXISTS) break;
     }
+    // Where no temporary file can be made, the save is refused: a file
+    // written directly would be half old and half new after a failure.
     opened.error = LastSystemError();
-    if (!exists && opened.error == ERROR_PATH_NOT_FOUND) return opened;
-    return OpenDirect(path, std::move(opened));
+    return opened;
   }
 
   std::unique_ptr<ScratchFile> CreateScratch(SystemError& error) override {
@@ -500,6 +566,20 @@ FileSystem& NativeFileSystem() {
   static Win32FileSystem fileSystem;
   return fileSystem;
 }
+
+std::string TemporaryFolder() {
+  wchar_t folder[MAX_PATH + 1];
+  const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+  if (length == 0 || length > MAX_PATH) return {};
+  // Without its last backslash, as the folder is named in messages.
+  const DWORD kept = length > 3 && folder[length - 1] == L'\\' ? length - 1 : length;
+  return PathFromUtf16(std::u16string(folder, folder + kept));
+}
+
+void RemoveTemporaryFiles() { namedTemporaries.RemoveAll(); }
+
+// Reads on Windows are not interrupted by Ctrl-C.
+bool IsInterruption(SystemError) { return false; }
 
 std::unique_ptr<InputFile> StandardInput() { return std::make_unique<StandardInputFile>(); }
 std::unique_ptr<OutputFile> StandardOutput() { return std::make_unique<StandardOutputFile>(); }

@@ -97,12 +97,12 @@ class LineLoop : public EditedOutput {
     switch (reader_.TakeLongLine(copy.get(), extent)) {
       case LongLineTake::ReadFailed: return false;
       case LongLineTake::CopyFailed:
-        longLineWork_.Fail(RunFile::Save, copy->LastError());
+        longLineWork_.Fail(RunFile::Scratch, copy->LastError());
         return false;
       case LongLineTake::Taken: break;
     }
     FileLine line(*extent.file, extent.offset, extent.bodyBytes, extent.lineEnd,
-                  copy != nullptr ? RunFile::Save : RunFile::Source, longLineWork_);
+                  copy != nullptr ? RunFile::Scratch : RunFile::Source, longLineWork_);
     switch (quillet::RunLongLine(line, editor_.edits(), filter_ ? &*filter_ : nullptr, codePage_,
                                  writer_, longLineWork_)) {
       case LongLineResult::Failed: return false;

@@ -10,7 +10,7 @@ namespace quillet {
 std::unique_ptr<ScratchFile> LongLineWork::NewScratch() {
   SystemError error = 0;
   std::unique_ptr<ScratchFile> file = scratchFiles_.CreateScratch(error);
-  if (file == nullptr) Fail(RunFile::Save, error);
+  if (file == nullptr) Fail(RunFile::Scratch, error);
   return file;
 }
 
@@ -43,7 +43,7 @@ bool TextThenLine::ReadAt(uint64_t offset, char* buffer, size_t size) {
 
 bool ScratchSink::Put(std::string_view bytes) {
   if (file_.Append(bytes.data(), bytes.size())) return true;
-  work_.Fail(RunFile::Save, file_.LastError());
+  work_.Fail(RunFile::Scratch, file_.LastError());
   return false;
 }
 

@@ -6,6 +6,7 @@
 
 #include "run/line_loop.h"
 #include "run/run_in_parts.h"
+#include "run/watched_input.h"
 #include "io/text_line_reader.h"
 #include "io/text_line_writer.h"
 
@@ -23,10 +24,11 @@ RunResult OutOfMemory() {
 RunResult RunWithinMemory(InputFile& input, OutputFile& output, const LineOptions& edits,
                           const CodePage& codePage, RunObserver* observer,
                           const LongLineSettings& longLines) {
-  TextLineReader reader(input, TextLineReader::DEFAULT_BLOCK_BYTES, longLines.inMemoryBytes);
+  WatchedInput watched(input, observer);
+  TextLineReader reader(watched, TextLineReader::DEFAULT_BLOCK_BYTES, longLines.inMemoryBytes);
   TextLineWriter writer(output);
   const LineLoopResult loop =
-      RunLineLoop(reader, writer, edits, codePage, observer, input.Size(), longLines);
+      RunLineLoop(reader, writer, edits, codePage, &watched, input.Size(), longLines);
   const bool saved = writer.Close();
 
   RunResult result;
@@ -43,7 +45,9 @@ RunResult RunWithinMemory(InputFile& input, OutputFile& output, const LineOption
     const uint64_t known = std::max<uint64_t>(reader.BytesRead(), size > 0 ? static_cast<uint64_t>(size) : 0);
     result.bytesAfterCtrlZ = known - reader.CtrlZOffset() - 1;
   }
-  if (loop.failure.failed()) {
+  if (watched.cancelled()) {
+    result.outcome = RunOutcome::Cancelled;
+  } else if (loop.failure.failed()) {
     result.outcome = loop.failure.file == RunFile::Source ? RunOutcome::SourceReadError
                                                           : RunOutcome::SaveWriteError;
     result.failedFile = loop.failure.file;

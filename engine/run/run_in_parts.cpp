@@ -275,9 +275,13 @@ RunResult RunInParts(InputFile& input, OutputFile& output, const std::vector<uin
   const size_t count = starts.size();
   std::vector<std::unique_ptr<InputPart>> inputs;
   std::vector<std::unique_ptr<HeldOutput>> held;
+  // The output held in memory is bounded in all, not per part, so that more
+  // threads do not take more of it.
+  RunParts each = parts;
+  each.heldBytes = parts.heldBytes / (count - 1);
   for (size_t k = 0; k < count; ++k) {
     inputs.push_back(std::make_unique<InputPart>(input, starts[k], k + 1 < count ? starts[k + 1] : size));
-    held.push_back(k == 0 ? nullptr : std::make_unique<HeldOutput>(output, parts, scratchFiles));
+    held.push_back(k == 0 ? nullptr : std::make_unique<HeldOutput>(output, each, scratchFiles));
   }
   PartProgress progress(observer, count, static_cast<int64_t>(size));
   std::vector<RunResult> results(count);

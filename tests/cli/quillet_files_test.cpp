@@ -60,9 +60,14 @@ std::map<std::string, std::string> Listing(const std::string& folder) {
   return listing;
 }
 
-bool HasTemporaryFile(const std::string& folder) {
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (entry.path().filename().string().find(".quillet-") != std::string::npos) return true;
+// Whether process `pid` has a file of `folder` open for writing: a temporary
+// file, named or not (an unnamed one shows as "FOLDER/#INODE (deleted)").
+bool WritesIn(pid_t pid, const std::string& folder) {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    const std::string target = fs::read_symlink(entry.path(), error).string();
+    if (error) continue;
+    if (target.rfind(folder + "/#", 0) == 0 || target.find(".quillet-") != std::string::npos) return true;
   }
   return false;
 }
@@ -299,7 +304,7 @@ TEST(QuilletInPlace, ASignalMidRunLeavesTheSourceAsItWas) {
     posix_spawn_file_actions_destroy(&quiet);
     ASSERT_EQ(spawned, 0);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!HasTemporaryFile(dir.path()) && std::chrono::steady_clock::now() < deadline) {
+    while (!WritesIn(pid, dir.path()) && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

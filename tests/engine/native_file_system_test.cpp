@@ -1,7 +1,9 @@
 // The operating system's file layer: what it opens, what it refuses and why,
 // and that opening a save file changes nothing until it is emptied.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -51,6 +53,18 @@ std::vector<std::string> TemporaryFiles(const std::string& folder) {
   return found;
 }
 
+// Whether `folder` takes files made without a name (O_TMPFILE).
+bool UnnamedFilesWork(const std::string& folder) {
+#if defined(O_TMPFILE)
+  const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY, 0600);
+  if (fd >= 0) ::close(fd);
+  return fd >= 0;
+#else
+  (void)folder;
+  return false;
+#endif
+}
+
 TEST(NativeFileSystem, ASaveReplacesTheOldFileOnlyWhenCommitted) {
   TempDir dir;
   const std::string path = dir.File("save.txt");
@@ -65,7 +79,8 @@ TEST(NativeFileSystem, ASaveReplacesTheOldFileOnlyWhenCommitted) {
     ASSERT_TRUE(save.file->Truncate());
     ASSERT_TRUE(save.file->Write("half", 4));
     EXPECT_EQ(ReadBytes(path), "old content that is longer") << "nothing shows before Commit";
-    EXPECT_EQ(TemporaryFiles(dir.path()).size(), 1u);
+    EXPECT_EQ(TemporaryFiles(dir.path()).size(), UnnamedFilesWork(dir.path()) ? 0u : 1u)
+        << "the temporary file has a name only where the system cannot make one without";
   }
   EXPECT_EQ(ReadBytes(path), "old content that is longer") << "an uncommitted save changes nothing";
   EXPECT_TRUE(TemporaryFiles(dir.path()).empty()) << "and leaves no temporary file";

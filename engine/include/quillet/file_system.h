@@ -173,13 +173,26 @@ class FileSystem {
   // Returns 0, or the system's error with nothing changed.
   virtual SystemError KeepBackup(const std::string& path, const std::string& backupPath) = 0;
 
-  // A new, empty scratch file in the system's folder for temporary files;
-  // null on failure, with `error` set.
+  // A new, empty scratch file in the system's folder for temporary files
+  // (TemporaryFolder()); null on failure, with `error` set.
   virtual std::unique_ptr<ScratchFile> CreateScratch(SystemError& error) = 0;
 };
 
 // The operating system's files.
 FileSystem& NativeFileSystem();
+
+// The system's folder for temporary files: TMPDIR, else /tmp, on POSIX; the
+// folder GetTempPath names on Windows.
+std::string TemporaryFolder();
+
+// Removes the temporary save files that are being written under a name
+// (where the system cannot make files without one), before the program ends
+// on a second signal. Safe to call from a signal handler.
+void RemoveTemporaryFiles();
+
+// Whether a read failed only because a signal came while it waited (EINTR);
+// the caller may ask again.
+bool IsInterruption(SystemError error);
 
 // The process's standard input and output, as streams (their size unknown
 // even when they are redirected from a file).

@@ -17,7 +17,7 @@ struct RunParts {
   static constexpr uint64_t DEFAULT_SPILLED_BYTES = 256 * 1024 * 1024;
   unsigned threads = 1;                            // parts run at once, at most
   uint64_t minPartBytes = DEFAULT_MIN_PART_BYTES;  // no part is smaller
-  size_t heldBytes = DEFAULT_HELD_BYTES;           // output a later part holds in memory,
+  size_t heldBytes = DEFAULT_HELD_BYTES;           // output the later parts hold in memory together,
   uint64_t spilledBytes = DEFAULT_SPILLED_BYTES;   // then in a scratch file, then it waits
 };
 

@@ -20,8 +20,9 @@ enum class RunOutcome {
   OutOfMemory,        // the run needed more memory than the system gave; nothing was saved
 };
 
-// Which file a failure concerns.
-enum class RunFile { None, Source, Save };
+// Which file a failure concerns; Scratch: a scratch file in the system's
+// folder for temporary files (TemporaryFolder()).
+enum class RunFile { None, Source, Save, Scratch };
 
 struct RunResult {
   RunOutcome outcome = RunOutcome::Success;
