@@ -24,13 +24,13 @@ void KeepEdit::Apply(std::string& line, std::string& scratch) const {
   if (CountsCharacters()) return ApplyToCharacters(line, scratch);
   const int64_t head = option_.headCount;
   const int64_t tail = option_.tailCount;
+  if (head + tail >= static_cast<int64_t>(line.size()) - 1) return;
   if (tail < 0) {
     // No tail part and no terminator, however far the head reaches.
     TakeTerminator(line);
     line.resize(HeadBytes(head, line.size()));
     return;
   }
-  if (head + tail >= static_cast<int64_t>(line.size()) - 1) return;
 
   // Every other CR or LF of the terminator's kind leaves the line too, found
   // one character at a time.
@@ -54,8 +54,8 @@ bool KeepEdit::ApplyToBlock(char* data, size_t size, EditedOutput& out) const {
   const int64_t tail = option_.tailCount;
   return ForEachLine(data, size, [&](std::string_view line, std::string_view content) {
     const size_t headKept = HeadBytes(head, content.size());
-    if (tail < 0) return out.Emit(content.substr(0, headKept), {}, {}, 0);
     if (head + tail >= static_cast<int64_t>(line.size()) - 1) return out.Emit(content, {}, {}, 1);
+    if (tail < 0) return out.Emit(content.substr(0, headKept), {}, {}, 0);
     const size_t kept = static_cast<size_t>(std::min<int64_t>(tail, static_cast<int64_t>(content.size())));
     return out.Emit(content.substr(0, headKept), content.substr(content.size() - kept), {}, 1);
   });
@@ -66,17 +66,17 @@ bool KeepEdit::ApplyToBlock(char* data, size_t size, EditedOutput& out) const {
 void KeepEdit::ApplyToCharacters(std::string& line, std::string& scratch) const {
   const int64_t head = option_.headCount;
   const int64_t tail = option_.tailCount;
-  if (tail < 0) {
-    TakeTerminator(line);
-    line.resize(counter_.First(line, head).bytes);
-    return;
-  }
   // Unchanged when head + tail reaches the length less one, the terminator
   // one character: when the text before it holds fewer than `reach` characters.
   const bool hasTerminator = TerminatorOf(line) != Terminator::None;
   const std::string_view body = std::string_view(line).substr(0, line.size() - hasTerminator);
   const int64_t reach = head + tail + 2 - (hasTerminator ? 1 : 0);
   if (!counter_.First(body, reach).whole) return;
+  if (tail < 0) {
+    TakeTerminator(line);
+    line.resize(counter_.First(line, head).bytes);
+    return;
+  }
 
   const std::string_view end = TakeTerminator(line);
   if (!end.empty() && line.find(end) != std::string::npos) {
@@ -95,8 +95,8 @@ bool KeepEdit::CharactersToBlock(char* data, size_t size, EditedOutput& out) con
   const int64_t tail = option_.tailCount;
   return ForEachLine(data, size, [&](std::string_view, std::string_view content) {
     const size_t headKept = counter_.First(content, head).bytes;
-    if (tail < 0) return out.Emit(content.substr(0, headKept), {}, {}, 0);
     if (!counter_.First(content, head + tail + 1).whole) return out.Emit(content, {}, {}, 1);
+    if (tail < 0) return out.Emit(content.substr(0, headKept), {}, {}, 0);
     const size_t kept = counter_.Last(content, tail).bytes;
     return out.Emit(content.substr(0, headKept), content.substr(content.size() - kept), {}, 1);
   });
@@ -114,8 +114,8 @@ bool KeepEdit::ApplyToLongLine(LongLine& line, ByteSink& out, LongLineWork& work
   const bool hasTerminator = size > 0 && (last == '\r' || last == '\n');
   const std::string_view end(&last, hasTerminator ? 1 : 0);
   const uint64_t content = size - end.size();
-  if (tail < 0) return CopyLineBytes(line, 0, HeadBytesOf(head, content), out, work);
   if (head + tail >= static_cast<int64_t>(size) - 1) return CopyLineBytes(line, 0, size, out, work);
+  if (tail < 0) return CopyLineBytes(line, 0, HeadBytesOf(head, content), out, work);
 
   LongLine* kept = &line;
   uint64_t keptSize = content;

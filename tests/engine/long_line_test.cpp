@@ -153,6 +153,7 @@ TEST(LongLines, EachRuleGivesTheBytesOfTheWholeLine) {
       {"keep: CR inside four-byte text", "a\r" + four + "\r" + four + "\rxyz\r", Keep(2, 5), GB18030},
       {"keep: head and tail overlap after the CRs go", "a\r\r\r\r\r\r\rbc\r", Keep(2, 3), GBK},
       {"keep: a negative tail drops the line end", "abcdefgh\r\nabcdefgh", Keep(3, -1), GBK},
+      {"keep: the threshold before a negative tail", "abc\r\nabcd\r\n\r\nabcde\rab\r", Keep(4, -1), GBK},
       {"keep: counts reaching the length", "abcdef\nabcdefg\nabcdefgh", Keep(3, 3), GBK},
       {"add: head and tail", "abc\r\nabc\rabc", Add("[", "]"), GBK},
       {"add: CR inside a line of class CR", "a\rb\rc\r", Add("[", "]"), GBK},

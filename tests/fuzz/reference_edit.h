@@ -80,11 +80,11 @@ inline void ReferenceDelete(const ModifySettings& s, bool characters, const Code
 // Only for counts whose sum stays in the 32-bit range (see KeepSumInRange).
 inline void ReferenceKeep(const ModifySettings& s, bool characters, const CodePage& codePage,
                           std::string& line) {
+  if (s.keepHeadCount + s.keepTailCount >= Count(LineUnits(line, characters, codePage)) - 1) return;
   if (s.keepTailCount < 0) {
     line = Join(Units(Body(line), characters, codePage), 0, s.keepHeadCount);
     return;
   }
-  if (s.keepHeadCount + s.keepTailCount >= Count(LineUnits(line, characters, codePage)) - 1) return;
   std::string tail;
   std::string rest = Body(line);
   if (const char terminator = TerminatorOf(line)) {
