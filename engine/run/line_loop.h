@@ -28,15 +28,11 @@ struct LineLoopResult {
   LongLineFailure failure;  // a long line's source read or scratch file failed
 };
 
-// How lines too long to hold in memory are run. A line that holds no LF
-// within `inMemoryBytes` is not gathered: its extent is found, and the
-// filter and the edits read it again by position, `chunkBytes` at a time,
-// from the source where it reads by position, otherwise from a scratch copy.
-// Whether the streamed forms of long lines serve these options: they know
-// neither letter case, nor counts of characters, nor line ends other than
-// CR LF; with those, lines are held whole (a reader with no long-line limit).
-bool StreamsLongLines(const LineOptions& options);
-
+// How lines too long to hold in memory are run, with any options. A line
+// that holds no LF within `inMemoryBytes` is not gathered: its extent is
+// found, and the filter and the edits read it again by position,
+// `chunkBytes` at a time, from the source where it reads by position,
+// otherwise from a scratch copy.
 struct LongLineSettings {
   static constexpr size_t DEFAULT_IN_MEMORY_BYTES = 4 * 1024 * 1024;
   static constexpr size_t DEFAULT_CHUNK_BYTES = 1024 * 1024;

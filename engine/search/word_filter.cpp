@@ -35,6 +35,12 @@ bool WordFilter::Matches(std::string_view line) const {
   return search_.Find(line.data(), line.size(), 0) != line.size();
 }
 
+std::optional<WordFilter> FilterOf(const FilterOption& option, const CodePage& codePage) {
+  if (!option.on) return std::nullopt;
+  return std::make_optional<WordFilter>(option.words, codePage, WordSearchMethod::Automatic,
+                                        option.ignoreCase ? LetterCase::Ignore : LetterCase::Exact);
+}
+
 bool LineMatchesFilter(std::string_view line, std::string_view filterWords,
                        const CodePage& codePage, LetterCase letterCase) {
   return WordFilter(filterWords, codePage, WordSearchMethod::Automatic, letterCase).Matches(line);
