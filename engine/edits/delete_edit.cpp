@@ -18,14 +18,17 @@ void DeleteEdit::Apply(std::string& line, std::string& scratch) const {
   line.swap(scratch);
 }
 
+// A delete never makes a line longer: the block is rewritten in place.
 bool DeleteEdit::ApplyToBlock(char* data, size_t size, EditedOutput& out) const {
+  // The counts are copied for the loop, which can then keep them at hand.
+  const DeleteOption option = option_;
   if (CountsCharacters()) {
-    return EmitCuts(data, size, out, [this](std::string_view content) {
-      return DeleteCut(option_, CharacterUnits(content, characters_), true);
+    return RewriteCuts(data, size, out, [this, option](std::string_view content) {
+      return DeleteCut(option, CharacterUnits(content, characters_), true);
     });
   }
-  return EmitCuts(data, size, out, [this](std::string_view content) {
-    return DeleteCut(option_, ByteUnits(content), true);
+  return RewriteCuts(data, size, out, [option](std::string_view content) {
+    return DeleteCut(option, ByteUnits(content), true);
   });
 }
 

@@ -37,10 +37,12 @@ void KeepEdit::Apply(std::string& line, std::string& scratch) const {
 
 template <typename MakeUnits>
 bool KeepEdit::BlockWith(char* data, size_t size, EditedOutput& out, MakeUnits unitsOf) const {
-  return EmitCuts(data, size, out, [&](std::string_view content) {
+  // The counts are copied for the loop, which can then keep them at hand.
+  const KeepOption option = option_;
+  return EmitCuts(data, size, out, [option, unitsOf](std::string_view content) {
     const auto units = unitsOf(content);
-    if (KeepLeavesWhole(option_, units, true)) return LineCut::Whole();
-    return KeepCut(option_, units, true);
+    if (KeepLeavesWhole(option, units, true)) return LineCut::Whole();
+    return KeepCut(option, units, true);
   });
 }
 

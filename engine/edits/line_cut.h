@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "quillet/line_options.h"
+#include "simd/simd_target.h"
 #include "text/character_rule.h"
 
 namespace quillet {
@@ -84,21 +85,28 @@ class CharacterUnits {
   const CharacterRule& characters_;
 };
 
+// The rules are inline in every driver: the block forms call them for each
+// line (out of line, delete by characters took 2.5 M more instructions on
+// 4 MiB).
+
 // The delete rule. Head first, then tail: a count that reaches the whole
 // line (the terminator one unit of it) empties the line, terminator and all;
 // a smaller one removes units at the start, or just before the terminator.
+// (A count of all the content's units leaves the terminator alone, or
+// nothing when there is none.)
 template <typename Content>
-LineCut DeleteCut(const DeleteOption& option, const Content& content, bool hasTerminator) {
+QUILLET_ALWAYS_INLINE LineCut DeleteCut(const DeleteOption& option, const Content& content,
+                                        bool hasTerminator) {
   const uint64_t size = content.Size();
   Piece kept{0, size};
   if (option.headCount > 0) {
     const Units head = content.First(0, option.headCount);
-    if (!head.whole || (head.bytes == size && !hasTerminator)) return LineCut::Empty();
+    if (!head.whole) return LineCut::Empty();
     kept.begin = head.bytes;
   }
   if (option.tailCount > 0) {
     const Units tail = content.Last(kept.begin, option.tailCount);
-    if (!tail.whole || (tail.bytes == kept.size() && !hasTerminator)) return LineCut::Empty();
+    if (!tail.whole) return LineCut::Empty();
     kept.end = size - tail.bytes;
   }
   return {false, kept, {}, hasTerminator};
@@ -109,7 +117,8 @@ LineCut DeleteCut(const DeleteOption& option, const Content& content, bool hasTe
 // fewer than head + tail + 2 units, one fewer without a terminator. This
 // comes before anything else, also with a negative tail.
 template <typename Content>
-bool KeepLeavesWhole(const KeepOption& option, const Content& content, bool hasTerminator) {
+QUILLET_ALWAYS_INLINE bool KeepLeavesWhole(const KeepOption& option, const Content& content,
+                                           bool hasTerminator) {
   const int64_t reach =
       int64_t{option.headCount} + option.tailCount + 2 - (hasTerminator ? 1 : 0);
   return reach > 0 && !content.First(0, reach).whole;
@@ -125,7 +134,8 @@ inline bool KeepTakesTail(const KeepOption& option) { return option.tailCount >=
 // them, by the driver): the first head units and the last tail units of it,
 // then the terminator.
 template <typename Content>
-LineCut KeepCut(const KeepOption& option, const Content& kept, bool hasTerminator) {
+QUILLET_ALWAYS_INLINE LineCut KeepCut(const KeepOption& option, const Content& kept,
+                                      bool hasTerminator) {
   const uint64_t size = kept.Size();
   const Piece head{0, kept.First(0, option.headCount).bytes};
   if (!KeepTakesTail(option)) return {false, head, {}, false};
