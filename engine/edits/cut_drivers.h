@@ -15,8 +15,9 @@
 
 namespace quillet {
 
+// The rules give pieces within the text they were given.
 inline std::string_view PieceOf(std::string_view text, const Piece& piece) {
-  return text.substr(static_cast<size_t>(piece.begin), static_cast<size_t>(piece.size()));
+  return std::string_view(text.data() + piece.begin, static_cast<size_t>(piece.size()));
 }
 
 // One line in memory: `out` becomes the cut's pieces of `text` (which `out`

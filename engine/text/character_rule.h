@@ -74,7 +74,7 @@ class CharacterRule {
   // The first character start at or after `pos` in [data, data + size),
   // given that `boundary` (at most pos) is one.
   size_t StartAtOrAfter(const char* data, size_t size, size_t boundary, size_t pos) const {
-    if (!multiByte_ || pos <= boundary) return pos;
+    // Without lead bytes the run before any position is empty.
     if (!fourByte_) return pos + leadRun_.Before(data + boundary, pos - boundary) % 2;
     return WalkFromResync(data, size, boundary, pos, true);
   }
@@ -83,7 +83,6 @@ class CharacterRule {
   // most pos) is one. The bytes up to pos + 3 must be in the text (the
   // character at that start must be known whole).
   size_t StartAtOrBefore(const char* data, size_t size, size_t boundary, size_t pos) const {
-    if (!multiByte_ || pos <= boundary) return pos;
     if (!fourByte_) return pos - leadRun_.Before(data + boundary, pos - boundary) % 2;
     return WalkFromResync(data, size, boundary, pos, false);
   }
