@@ -273,8 +273,7 @@ int main(int argc, char** argv) {
     std::string expected;
     const int64_t expectedCount = ReferenceRun(source, settings, rules, lineEnd, codePage, expected);
     // Two rounds in three stream every line longer than a few bytes, by
-    // position or from scratch copies, a few bytes at a time (only where the
-    // options allow streamed lines: the run holds lines whole otherwise).
+    // position or from scratch copies, a few bytes at a time.
     LongLineSettings longLines;
     const uint32_t longLinePick = random.Below(3);
     if (longLinePick > 0) {

@@ -12,7 +12,7 @@ void AddEdit::Apply(std::string& line, std::string& scratch) const {
   if (option_.tail.empty()) return;
   const std::string_view end = TakeTerminator(line);
   if (!end.empty() && line.find(end) != std::string::npos) {
-    ReplaceAll(line, end, option_.tail, codePage_, scratch);
+    ReplaceAll(line, end, option_.tail, characters_, scratch);
     line.swap(scratch);
   }
   line.append(option_.tail);
@@ -47,7 +47,7 @@ bool AddEdit::ApplyToLongLine(LongLine& line, ByteSink& out, LongLineWork& work)
   }
   const std::string_view end(&last, 1);
   TextThenLine joined(option_.head, line, size - 1);
-  return ReplaceInLongLine(joined, joined.Size(), end, option_.tail, codePage_, out, work) &&
+  return ReplaceInLongLine(joined, joined.Size(), end, option_.tail, characters_, out, work) &&
          out.Put(option_.tail) && out.Put(end);
 }
 

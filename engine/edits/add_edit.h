@@ -5,12 +5,13 @@
 #include "quillet/code_page.h"
 #include "edits/line_edit_rule.h"
 #include "quillet/line_options.h"
+#include "text/character_rule.h"
 
 namespace quillet {
 
 class AddEdit : public LineEditRule {
  public:
-  AddEdit(const AddOption& option, const CodePage& codePage) : option_(option), codePage_(codePage) {}
+  AddEdit(const AddOption& option, const CodePage& codePage) : option_(option), characters_(codePage) {}
   void Apply(std::string& line, std::string& scratch) const override;
   bool ApplyToBlock(char* data, size_t size, EditedOutput& out) const override;
   bool ApplyToLongLine(LongLine& line, ByteSink& out, LongLineWork& work) const override;
@@ -18,7 +19,7 @@ class AddEdit : public LineEditRule {
 
  private:
   AddOption option_;
-  CodePage codePage_;
+  CharacterRule characters_;
 };
 
 }  // namespace quillet

@@ -12,6 +12,7 @@
 
 #include "simd/byte_copy.h"
 #include "simd/byte_scan.h"
+#include "simd/simd_target.h"
 #include "io/text_line_writer.h"
 #include "run/long_line.h"
 
@@ -35,7 +36,8 @@ class EditedOutput {
   void CountLines(int64_t lines) { count_ += lines; }
 
   // One edited line: three pieces without LF and `lineEnds` line ends; counted.
-  bool Emit(std::string_view a, std::string_view b, std::string_view c, int lineEnds) {
+  QUILLET_ALWAYS_INLINE bool Emit(std::string_view a, std::string_view b, std::string_view c,
+                                  int lineEnds) {
     const size_t size = a.size() + b.size() + c.size() + 2 * static_cast<size_t>(lineEnds);
     char* out = writer_.Reserve(size);
     if (out == nullptr) {

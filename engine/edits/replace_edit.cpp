@@ -13,7 +13,7 @@ LetterCase LetterCaseOf(const ReplaceOption& option) {
 }  // namespace
 
 ReplaceEdit::ReplaceEdit(const ReplaceOption& option, const CodePage& codePage)
-    : option_(option), codePage_(codePage), starts_(codePage) {
+    : option_(option), characters_(codePage) {
   // The block form needs matches that cannot hold or make a line end.
   if (!option_.from.empty() && !HoldsLineEnd(option_.from) &&
       option_.to.find('\n') == std::string::npos) {
@@ -23,7 +23,7 @@ ReplaceEdit::ReplaceEdit(const ReplaceOption& option, const CodePage& codePage)
 
 void ReplaceEdit::Apply(std::string& line, std::string& scratch) const {
   if (option_.from.empty()) return;
-  ReplaceAll(line, option_.from, option_.to, codePage_, scratch, LetterCaseOf(option_));
+  ReplaceAll(line, option_.from, option_.to, characters_, scratch, LetterCaseOf(option_));
   line.swap(scratch);
 }
 
@@ -44,7 +44,7 @@ bool ReplaceEdit::ApplyToBlock(char* data, size_t size, EditedOutput& out) const
   size_t boundary = 0;  // a character start: the end of the last match
   MatchWalker matches(*scanner_, data, size);
   for (size_t match = matches.Next(boundary); match < size; match = matches.Next(boundary)) {
-    const size_t start = starts_.AtOrAfter(data, size, boundary, match);
+    const size_t start = characters_.StartAtOrAfter(data, size, boundary, match);
     if (start != match) {  // `match` lies inside a character
       boundary = start;
       continue;
@@ -70,7 +70,8 @@ bool ReplaceEdit::ApplyToBlock(char* data, size_t size, EditedOutput& out) const
 }
 
 bool ReplaceEdit::ApplyToLongLine(LongLine& line, ByteSink& out, LongLineWork& work) const {
-  return ReplaceInLongLine(line, line.Size(), option_.from, option_.to, codePage_, out, work);
+  return ReplaceInLongLine(line, line.Size(), option_.from, option_.to, characters_, out, work,
+                           LetterCaseOf(option_));
 }
 
 }  // namespace quillet

@@ -8,6 +8,7 @@
 #include "edits/line_edit_rule.h"
 #include "quillet/line_options.h"
 #include "search/word_scanner.h"
+#include "text/character_rule.h"
 
 namespace quillet {
 
@@ -21,8 +22,7 @@ class ReplaceEdit : public LineEditRule {
 
  private:
   ReplaceOption option_;
-  CodePage codePage_;
-  CharacterStarts starts_;
+  CharacterRule characters_;
   std::optional<WordScanner> scanner_;  // for the block form
 };
 

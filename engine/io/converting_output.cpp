@@ -12,19 +12,7 @@ constexpr size_t PIECE_BYTES = 256 * 1024;
 
 ConvertingOutput::ConvertingOutput(OutputFile& target, std::unique_ptr<CharsetConverter> converter,
                                    const CodePage& sourceCodePage)
-    : target_(target), converter_(std::move(converter)), codePage_(sourceCodePage) {}
-
-// The last character start at or before `limit`, walked from the pending text's start
-// (itself a character start).
-size_t ConvertingOutput::LastCharacterStart(size_t limit) const {
-  size_t pos = 0;
-  for (;;) {
-    const size_t next = pos + codePage_.CharacterLength(pending_.data() + pos, limit - pos);
-    if (next > limit) return pos;
-    pos = next;
-    if (pos == limit) return pos;
-  }
-}
+    : target_(target), converter_(std::move(converter)), characters_(sourceCodePage) {}
 
 // Converts and writes the first `size` pending bytes. Where the target set cannot hold
 // them, looks for the line that fails, one line at a time.
@@ -53,7 +41,8 @@ bool ConvertingOutput::Write(const char* data, size_t size) {
   pending_.append(data, size);
   while (pending_.size() >= PIECE_BYTES) {
     const size_t lf = pending_.rfind('\n');
-    size_t cut = lf != std::string::npos ? lf + 1 : LastCharacterStart(pending_.size());
+    size_t cut = lf != std::string::npos ? lf + 1
+                                         : characters_.WholeCharactersEnd(pending_.data(), pending_.size());
     if (cut == 0) cut = pending_.size();
     if (!ConvertPiece(cut)) return false;
   }

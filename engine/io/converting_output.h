@@ -11,6 +11,7 @@
 
 #include "quillet/code_page.h"
 #include "quillet/file_system.h"
+#include "text/character_rule.h"
 #include "text/charset_converter.h"
 
 namespace quillet {
@@ -28,11 +29,10 @@ class ConvertingOutput : public OutputFile {
 
  private:
   bool ConvertPiece(size_t size);
-  size_t LastCharacterStart(size_t limit) const;
 
   OutputFile& target_;
   std::unique_ptr<CharsetConverter> converter_;
-  CodePage codePage_;
+  CharacterRule characters_;
   std::string pending_;
   std::string converted_;
   int64_t linesBefore_ = 0;  // line ends converted so far

@@ -107,7 +107,8 @@ LongLineTake TextLineReader::TakeLongLine(ScratchFile* copy, LongLineExtent& ext
   }
   if (failed_) return LongLineTake::ReadFailed;
   // CR LF is the line end; a CR before the end of the data is a byte of it.
-  extent.bodyBytes = length - (extent.lineEnd && endsInCR ? 1 : 0);
+  extent.crLf = extent.lineEnd && endsInCR;
+  extent.bodyBytes = length - (extent.crLf ? 1 : 0);
   return LongLineTake::Taken;
 }
 

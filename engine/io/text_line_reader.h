@@ -31,13 +31,14 @@ struct ByteSpan {
 };
 
 // Where a long line's text lies: `bodyBytes` bytes from `offset` in `file`
-// (positioned reads), then an LF when `lineEnd` (its CR LF or LF in the
-// source).
+// (positioned reads), then an LF when `lineEnd` (its CR LF, then `crLf`, or
+// LF in the source).
 struct LongLineExtent {
   InputFile* file = nullptr;
   uint64_t offset = 0;
   uint64_t bodyBytes = 0;
   bool lineEnd = false;
+  bool crLf = false;
 };
 
 enum class LongLineTake { Taken, ReadFailed, CopyFailed };

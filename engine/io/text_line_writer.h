@@ -46,6 +46,8 @@ class TextLineWriter {
   }
   void Commit(size_t size) { used_ += size; }
 
+  // Hands the gathered bytes to the output; false when the write failed.
+  bool Flush();
   // Flushes and closes; false when a write or the close failed.
   bool Close();
   bool Failed() const { return failed_; }
@@ -54,7 +56,6 @@ class TextLineWriter {
   uint64_t BytesWritten() const { return flushed_ + used_; }
 
  private:
-  bool Flush();
   char* ReserveAfterFlush(size_t size);
 
   std::unique_ptr<OutputFile> owned_;
@@ -65,6 +66,24 @@ class TextLineWriter {
   bool failed_ = false;
   bool closed_ = false;
   bool bareLf_ = false;
+};
+
+// The line ends a run writes, set on its writer line by line: with CR LF or
+// LF, every LF so; with the line ends kept, each line's own, and a last line
+// without LF takes the form of the line before it in the source.
+class SavedLineEnds {
+ public:
+  SavedLineEnds(LineEnd lineEnd, TextLineWriter& writer) : lineEnd_(lineEnd), writer_(writer) {
+    if (lineEnd == LineEnd::Lf) writer.SetLineEnd(LineEnd::Lf);
+  }
+  // Before the line of the source that ends in LF, after a CR when `crLf`.
+  void BeforeLine(bool crLf) {
+    if (lineEnd_ == LineEnd::Keep) writer_.SetLineEnd(crLf ? LineEnd::CrLf : LineEnd::Lf);
+  }
+
+ private:
+  LineEnd lineEnd_;
+  TextLineWriter& writer_;
 };
 
 }  // namespace quillet

@@ -23,7 +23,8 @@ class LineLoop : public EditedOutput {
   LineLoop(TextLineReader& reader, TextLineWriter& writer, const LineOptions& options,
            const CodePage& codePage, const LongLineSettings& longLines)
       : EditedOutput(writer), reader_(reader), options_(options), codePage_(codePage),
-        editor_(options, codePage),
+        editor_(options, codePage), filter_(FilterOf(options.filter, codePage)),
+        lineEnds_(options.lineEnd, writer),
         longLineWork_(longLines.chunkBytes,
                       longLines.scratchFiles != nullptr ? *longLines.scratchFiles
                                                         : NativeFileSystem()) {
@@ -31,7 +32,6 @@ class LineLoop : public EditedOutput {
   }
 
   LineLoopResult Run(RunObserver* observer, int64_t totalBytes) {
-    if (options_.lineEnd == LineEnd::Lf) writer_.SetLineEnd(LineEnd::Lf);
     char* data = nullptr;
     size_t size = 0;
     for (;;) {
@@ -53,9 +53,7 @@ class LineLoop : public EditedOutput {
 
  private:
   void ChooseShortcut() {
-    if (options_.filter.on) {
-      filter_.emplace(options_.filter.words, codePage_, WordSearchMethod::Automatic,
-                      options_.filter.ignoreCase ? LetterCase::Ignore : LetterCase::Exact);
+    if (filter_) {
       const std::vector<std::string>& words = filter_->words();
       const bool plainWords = std::all_of(words.begin(), words.end(), [](const std::string& w) {
         return !w.empty() && !HoldsLineEnd(w);
@@ -76,9 +74,7 @@ class LineLoop : public EditedOutput {
   // LF) is written with the ending it has; a last line without LF keeps the
   // form of the line before it for any LF its edits add.
   void TakeLineEndOf(const char* data, size_t start, size_t lineEnd) {
-    if (options_.lineEnd != LineEnd::Keep) return;
-    const bool crLf = lineEnd > start && data[lineEnd - 1] == '\r';
-    writer_.SetLineEnd(crLf ? LineEnd::CrLf : LineEnd::Lf);
+    lineEnds_.BeforeLine(lineEnd > start && data[lineEnd - 1] == '\r');
   }
 
   LineLoopResult Result(bool cancelled) const {
@@ -101,6 +97,7 @@ class LineLoop : public EditedOutput {
         return false;
       case LongLineTake::Taken: break;
     }
+    if (extent.lineEnd) lineEnds_.BeforeLine(extent.crLf);
     FileLine line(*extent.file, extent.offset, extent.bodyBytes, extent.lineEnd,
                   copy != nullptr ? RunFile::Scratch : RunFile::Source, longLineWork_);
     switch (quillet::RunLongLine(line, editor_.edits(), filter_ ? &*filter_ : nullptr, codePage_,
@@ -170,6 +167,10 @@ class LineLoop : public EditedOutput {
   // starts walked from that line's start.
   bool FilterBlock(char* data, size_t size) {
     const WordSearch& search = filter_->search();
+    // The form of the block's last line, which a last line without LF after
+    // it takes, even when the filter drops it (read before the lines' CR LF
+    // are folded in place).
+    const bool lastCrLf = size >= 2 && data[size - 2] == '\r';
     size_t pos = 0;
     for (size_t match = search.Find(data, size, pos); match < size;
          match = search.Find(data, size, pos)) {
@@ -180,6 +181,7 @@ class LineLoop : public EditedOutput {
       if (!WriteEdited(LineTextOf(data, start, lineEnd))) return false;
       pos = lineEnd + 1;
     }
+    lineEnds_.BeforeLine(lastCrLf);
     return true;
   }
 
@@ -214,18 +216,13 @@ class LineLoop : public EditedOutput {
   const CodePage& codePage_;
   LineEditor editor_;
   std::optional<WordFilter> filter_;
+  SavedLineEnds lineEnds_;
   Shortcut shortcut_ = Shortcut::None;
 
   LongLineWork longLineWork_;
 };
 
 }  // namespace
-
-bool StreamsLongLines(const LineOptions& options) {
-  return !options.filter.ignoreCase && !options.replace.ignoreCase &&
-         !options.deletion.countCharacters && !options.keep.countCharacters &&
-         options.lineEnd == LineEnd::CrLf;
-}
 
 LineLoopResult RunLineLoop(TextLineReader& reader, TextLineWriter& writer,
                            const LineOptions& options, const CodePage& codePage,

@@ -29,10 +29,6 @@ struct LineLoopResult {
   LongLineFailure failure;  // a long line's source read or scratch file failed
 };
 
-// Whether the streamed forms of long lines serve these options: they know
-// neither letter case, nor counts of characters, nor line ends other than
-// CR LF; with those, lines are held whole (a reader with no long-line limit).
-bool StreamsLongLines(const LineOptions& options);
 
 // Runs until the end of the data, the first failed write (the writer's
 // Failed() tells), a read error (the reader's Failed()) or a cancel by the

@@ -4,19 +4,27 @@
 #include <string>
 
 #include "edits/line_edit.h"
+#include "edits/line_edit_rule.h"
 #include "io/text_line_reader.h"
+#include "io/text_line_writer.h"
 #include "search/word_filter.h"
 
 namespace quillet {
 namespace {
 
-// The text as the writer puts it out: each LF as `lineEnd` (CR LF or LF).
-void AppendSaved(std::string& out, std::string_view text, bool crLf) {
-  for (const char c : text) {
-    if (c == '\n' && crLf) out += '\r';
-    out += c;
+// What the writer puts out, gathered for one line at a time.
+class StringOutput : public OutputFile {
+ public:
+  explicit StringOutput(std::string& bytes) : bytes_(bytes) {}
+  bool Write(const char* data, size_t size) override {
+    bytes_.append(data, size);
+    return true;
   }
-}
+  bool Close() override { return true; }
+
+ private:
+  std::string& bytes_;
+};
 
 }  // namespace
 
@@ -24,45 +32,47 @@ TraceResult TraceLines(InputFile& input, const LineOptions& options, const CodeP
                        const std::function<bool(const TracedLine&)>& visit) {
   TextLineReader reader(input);
   LineEditor editor(options, codePage);
-  std::optional<WordFilter> filter;
-  if (options.filter.on) {
-    filter.emplace(options.filter.words, codePage, WordSearchMethod::Automatic,
-                   options.filter.ignoreCase ? LetterCase::Ignore : LetterCase::Exact);
-  }
-  bool crLf = options.lineEnd != LineEnd::Lf;
-  std::string raw, text, saved;
+  const std::optional<WordFilter> filter = FilterOf(options.filter, codePage);
+  std::string saved;
+  StringOutput output(saved);
+  TextLineWriter writer(output, 64);
+  SavedLineEnds lineEnds(options.lineEnd, writer);
+  std::string raw;
 
-  // One line: its raw bytes and its line text (CR LF folded to LF).
-  const auto step = [&](std::string_view line) {
-    raw.assign(line);
-    text.assign(line);
-    if (text.size() >= 2 && text[text.size() - 1] == '\n' && text[text.size() - 2] == '\r') {
-      text.erase(text.size() - 2, 1);
-    }
-    if (options.lineEnd == LineEnd::Keep && !raw.empty() && raw.back() == '\n') {
-      crLf = text.size() < raw.size();
+  // One line: its raw bytes as read, and its line text (its CR LF folded to
+  // LF in place), the line's own form set for the writer when it has an LF.
+  const auto step = [&](char* data, size_t start, size_t end) {
+    raw.assign(data + start, end - start);
+    std::string_view text = raw;
+    if (end > start && data[end - 1] == '\n') {
+      lineEnds.BeforeLine(end - 1 > start && data[end - 2] == '\r');
+      text = LineTextOf(data, start, end - 1);
     }
     TracedLine traced;
     traced.source = raw;
     traced.kept = !filter || filter->Matches(text);
     saved.clear();
-    if (traced.kept) AppendSaved(saved, editor.Apply(text), crLf);
+    if (traced.kept) {
+      writer.Write(editor.Apply(text));
+      writer.Flush();
+    }
     traced.saved = saved;
     return visit(traced);
   };
 
+  std::string block;
   for (ByteSpan lines = reader.CompleteLines(); lines.size > 0; lines = reader.CompleteLines()) {
-    const std::string block(lines.data, lines.size);
+    block.assign(lines.data, lines.size);
     reader.Consume(lines.size);
     size_t start = 0;
     while (start < block.size()) {
       const size_t lf = block.find('\n', start);
-      if (!step(std::string_view(block).substr(start, lf + 1 - start))) return {};
+      if (!step(&block[0], start, lf + 1)) return {};
       start = lf + 1;
     }
   }
-  const std::string_view rest = reader.TakeRest();
-  if (!rest.empty() && !step(rest)) return {};
+  std::string rest(reader.TakeRest());
+  if (!rest.empty() && !step(&rest[0], 0, rest.size())) return {};
   TraceResult result;
   result.readFailed = reader.Failed();
   result.error = reader.Error();

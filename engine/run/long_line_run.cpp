@@ -20,7 +20,8 @@ bool Passes(LongLine& line, const WordFilter& filter, const CodePage& codePage,
             LongLineWork& work, bool& passes) {
   passes = filter.HasEmptyWord() && (line.Size() > 0 || !codePage.IsDoubleByte());
   if (passes) return true;
-  return LongLineHoldsWord(line, filter.search(), filter.search().longest(), codePage, work, passes);
+  return LongLineHoldsWord(line, filter.search(), filter.search().longest(), CharacterRule(codePage),
+                           work, passes);
 }
 
 }  // namespace

@@ -80,11 +80,9 @@ bool OutputIsMuchSmaller(const LineOptions& edits) {
 RunResult RunStreams(InputFile& input, OutputFile& output, const LineOptions& edits,
                      const CodePage& codePage, RunObserver* observer,
                      const LongLineSettings& longLines, const RunParts& parts) {
-  LongLineSettings lines = longLines;
-  if (!StreamsLongLines(edits)) lines.inMemoryBytes = SIZE_MAX;
   const WholeRun whole = [&](InputFile& in, OutputFile& out, RunObserver* partObserver) {
     try {
-      return RunWithinMemory(in, out, edits, codePage, partObserver, lines);
+      return RunWithinMemory(in, out, edits, codePage, partObserver, longLines);
     } catch (const std::bad_alloc&) {
       return OutOfMemory();
     }
@@ -94,7 +92,7 @@ RunResult RunStreams(InputFile& input, OutputFile& output, const LineOptions& ed
         OutputIsMuchSmaller(edits) ? PartStarts(input, parts) : std::vector<uint64_t>();
     if (!starts.empty()) {
       FileSystem& scratchFiles =
-          lines.scratchFiles != nullptr ? *lines.scratchFiles : NativeFileSystem();
+          longLines.scratchFiles != nullptr ? *longLines.scratchFiles : NativeFileSystem();
       return RunInParts(input, output, starts, observer, parts, scratchFiles, whole);
     }
   } catch (const std::bad_alloc&) {

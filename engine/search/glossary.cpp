@@ -6,12 +6,12 @@ namespace quillet {
 
 Glossary::Glossary(const std::vector<GlossaryPair>& pairs, const CodePage& codePage,
                    LetterCase letterCase)
-    : codePage_(codePage), ignoreCase_(letterCase == LetterCase::Ignore) {
+    : characters_(codePage), ignoreCase_(letterCase == LetterCase::Ignore) {
   rootEdges_.fill(NONE);
   nodes_.emplace_back();
   for (const GlossaryPair& pair : pairs) {
     if (pair.from.empty()) continue;
-    const std::string from = ignoreCase_ ? FoldCase(pair.from, codePage_) : pair.from;
+    const std::string from = ignoreCase_ ? FoldCase(pair.from, characters_) : pair.from;
     uint32_t node = 0;
     for (const char c : from) {
       const auto byte = static_cast<uint8_t>(c);
@@ -55,7 +55,7 @@ uint32_t Glossary::LongestAt(std::string_view line, size_t pos, size_t& length) 
   uint32_t node = 0;
   size_t at = pos;
   while (at < line.size()) {
-    const size_t characterLength = codePage_.CharacterLength(line.data() + at, line.size() - at);
+    const size_t characterLength = characters_.Length(line.data() + at, line.size() - at);
     // The bytes of one character, folded only where the character is one letter.
     for (size_t k = 0; k < characterLength && at + k < line.size(); ++k) {
       node = Child(node, Folded(line, at + k, k == 0 ? characterLength : 0));
@@ -75,7 +75,7 @@ size_t Glossary::ReplaceAll(std::string_view line, std::string& out) const {
   size_t copied = 0;
   size_t pos = 0;
   while (pos < line.size()) {
-    const size_t characterLength = codePage_.CharacterLength(line.data() + pos, line.size() - pos);
+    const size_t characterLength = characters_.Length(line.data() + pos, line.size() - pos);
     if (rootEdges_[Folded(line, pos, characterLength)] != NONE) {
       size_t length = 0;
       const uint32_t pair = LongestAt(line, pos, length);

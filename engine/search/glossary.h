@@ -13,6 +13,7 @@
 
 #include "quillet/code_page.h"
 #include "text/case_fold.h"
+#include "text/character_rule.h"
 
 namespace quillet {
 
@@ -45,7 +46,7 @@ class Glossary {
   uint32_t LongestAt(std::string_view line, size_t pos, size_t& length) const;
   uint8_t Folded(std::string_view line, size_t pos, size_t characterLength) const;
 
-  CodePage codePage_;
+  CharacterRule characters_;
   bool ignoreCase_;
   std::vector<std::string> to_;
   std::vector<Node> nodes_;

@@ -7,21 +7,24 @@
 #include <cstdint>
 #include <string_view>
 
-#include "quillet/code_page.h"
 #include "run/long_line.h"
 #include "search/word_search.h"
+#include "text/case_fold.h"
+#include "text/character_rule.h"
 
 namespace quillet {
 
 // Sends the first `size` bytes of `line` to `out` with every match of `from`
-// (not empty) replaced by `to`, as ReplaceAll does in memory.
+// (not empty) replaced by `to`, as ReplaceAll does in memory, also ignoring
+// letter case.
 bool ReplaceInLongLine(LongLine& line, uint64_t size, std::string_view from, std::string_view to,
-                       const CodePage& codePage, ByteSink& out, LongLineWork& work);
+                       const CharacterRule& characters, ByteSink& out, LongLineWork& work,
+                       LetterCase letterCase = LetterCase::Exact);
 
 // Whether `search` finds one of its words in `line` (in `found`), as
 // search.Find does over the whole line in memory; `longest` is the length of
 // its longest word. False on a read failure.
 bool LongLineHoldsWord(LongLine& line, const WordSearch& search, size_t longest,
-                       const CodePage& codePage, LongLineWork& work, bool& found);
+                       const CharacterRule& characters, LongLineWork& work, bool& found);
 
 }  // namespace quillet

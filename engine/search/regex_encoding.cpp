@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "text/character_rule.h"
+
 // Helpers the library exports for encodings defined outside it (declared in its private
 // regenc.h, which is not installed).
 extern "C" {
@@ -20,12 +22,12 @@ namespace quillet {
 namespace {
 
 // The library calls an encoding's functions without any context, so each code page
-// gets its own set of functions: a template over the code page number. The code page is
-// made once and never changed.
+// gets its own set of functions: a template over the code page number. Its character
+// rule is made once and never changed.
 template <int NUMBER>
-const CodePage& PageOf() {
-  static const CodePage page = CodePage::FromNumber(NUMBER);
-  return page;
+const CharacterRule& RuleOf() {
+  static const CharacterRule rule(CodePage::FromNumber(NUMBER));
+  return rule;
 }
 
 // The library reads a character's bytes from its first one alone; the strings it is
@@ -33,7 +35,7 @@ const CodePage& PageOf() {
 // four-byte character's test never reads outside them.
 template <int NUMBER>
 int CharacterLength(const OnigUChar* p) {
-  return static_cast<int>(PageOf<NUMBER>().CharacterLength(reinterpret_cast<const char*>(p), 4));
+  return static_cast<int>(RuleOf<NUMBER>().Length(reinterpret_cast<const char*>(p), 4));
 }
 
 template <int NUMBER>
@@ -86,19 +88,13 @@ int PropertyNameToClass(OnigEncoding encoding, OnigUChar* p, OnigUChar* end) {
   return onigenc_minimum_property_name_to_ctype(encoding, p, end);
 }
 
-// The start of the character that holds `p`: back to the nearest byte that must end a
-// character (CodePage::EndsCharacter), then forward a character at a time.
+// The start of the character that holds `p`, `start` being one. The three bytes after
+// `p` are readable (the padding), as the rule asks.
 template <int NUMBER>
 OnigUChar* LeftAdjust(const OnigUChar* start, const OnigUChar* p) {
-  const CodePage& page = PageOf<NUMBER>();
-  const OnigUChar* from = p;
-  while (from > start && !page.EndsCharacter(from[-1])) --from;
-  while (from < p) {
-    const OnigUChar* next = from + CharacterLength<NUMBER>(from);
-    if (next > p) break;
-    from = next;
-  }
-  return const_cast<OnigUChar*>(from);
+  const auto* text = reinterpret_cast<const char*>(start);
+  const size_t pos = static_cast<size_t>(p - start);
+  return const_cast<OnigUChar*>(start) + RuleOf<NUMBER>().StartAtOrBefore(text, pos + 4, 0, pos);
 }
 
 int AlwaysInitialised() { return 1; }
@@ -110,7 +106,7 @@ OnigEncodingType MakeEncoding(const char* name) {
   OnigEncodingType encoding{};
   encoding.mbc_enc_len = CharacterLength<NUMBER>;
   encoding.name = name;
-  encoding.max_enc_len = PageOf<NUMBER>().HasFourByteCharacters() ? 4 : 2;
+  encoding.max_enc_len = CodePage::FromNumber(NUMBER).HasFourByteCharacters() ? 4 : 2;
   encoding.min_enc_len = 1;
   encoding.is_mbc_newline = onigenc_is_mbc_newline_0x0a;
   encoding.mbc_to_code = CodeOf<NUMBER>;

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "search/regex_encoding.h"
+#include "text/character_rule.h"
 
 namespace quillet {
 namespace {
@@ -107,6 +108,7 @@ int RegexSearch::GroupNumber(std::string_view name) const {
 
 RegexReplacement::Parsed RegexReplacement::Parse(std::string_view text, const RegexSearch& search,
                                                  const CodePage& codePage) {
+  const CharacterRule characters(codePage);
   Parsed parsed;
   RegexReplacement replacement;
   std::string literal;
@@ -120,8 +122,7 @@ RegexReplacement::Parsed RegexReplacement::Parse(std::string_view text, const Re
   };
   size_t pos = 0;
   while (pos < text.size()) {
-    const size_t length = std::min(codePage.CharacterLength(text.data() + pos, text.size() - pos),
-                                   text.size() - pos);
+    const size_t length = characters.LengthWithin(text.data() + pos, text.size() - pos);
     if (length != 1 || text[pos] != '$') {
       literal.append(text.data() + pos, length);
       pos += length;
@@ -144,7 +145,7 @@ RegexReplacement::Parsed RegexReplacement::Parse(std::string_view text, const Re
     } else if (next == '{') {
       size_t close = pos + 2;
       while (close < text.size() && text[close] != '}') {
-        close += codePage.CharacterLength(text.data() + close, text.size() - close);
+        close += characters.Length(text.data() + close, text.size() - close);
       }
       if (close >= text.size()) return fail("a ${ in the replacement has no closing }");
       const std::string_view name = text.substr(pos + 2, close - pos - 2);

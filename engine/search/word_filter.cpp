@@ -21,6 +21,12 @@ bool WordFilter::Matches(std::string_view line) const {
   return search_.Find(line.data(), line.size(), 0) != line.size();
 }
 
+std::optional<WordFilter> FilterOf(const FilterOption& option, const CodePage& codePage) {
+  if (!option.on) return std::nullopt;
+  return std::make_optional<WordFilter>(option.words, codePage, WordSearchMethod::Automatic,
+                                        option.ignoreCase ? LetterCase::Ignore : LetterCase::Exact);
+}
+
 bool LineMatchesFilter(std::string_view line, const std::vector<std::string>& words,
                        const CodePage& codePage, LetterCase letterCase) {
   return WordFilter(words, codePage, WordSearchMethod::Automatic, letterCase).Matches(line);

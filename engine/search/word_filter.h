@@ -1,11 +1,13 @@
 // The word filter: a line passes when it contains at least one filter word.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "quillet/code_page.h"
+#include "quillet/line_options.h"
 #include "search/word_search.h"
 
 namespace quillet {
@@ -18,8 +20,13 @@ namespace quillet {
 bool LineMatchesFilter(std::string_view line, const std::vector<std::string>& words,
                        const CodePage& codePage, LetterCase letterCase = LetterCase::Exact);
 
-// The filter over its words, for testing many lines: all the words are looked
-// for together, in one pass over the line.
+class WordFilter;
+
+// The run's filter as its option sets it; none when the filter is off.
+std::optional<WordFilter> FilterOf(const FilterOption& option, const CodePage& codePage);
+
+// The filter with its words cut once, for testing many lines: all the words
+// are looked for together, in one pass over the line.
 class WordFilter {
  public:
   WordFilter(std::vector<std::string> words, const CodePage& codePage,

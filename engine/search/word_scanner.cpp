@@ -273,10 +273,11 @@ struct WordScannerForms {
 WordScanner::WordScanner(std::vector<std::string> words, LetterCase letterCase,
                          const CodePage& codePage, SimdLevel level)
     : words_(std::move(words)), ignoreCase_(letterCase == LetterCase::Ignore) {
+  const CharacterRule characters(codePage);
   for (std::string& word : words_) {
     longest_ = std::max(longest_, word.size());
     if (ignoreCase_) {
-      folded_.push_back(FoldWord(word, codePage));
+      folded_.push_back(FoldWord(word, characters));
       word = folded_.back().bytes;
     }
     const char first = word[0];

@@ -16,7 +16,7 @@ constexpr size_t FIRST_BYTE_WORDS = 8;
 
 WordSearch::WordSearch(std::vector<std::string> words, const CodePage& codePage,
                        WordSearchMethod method, LetterCase letterCase, SimdLevel level)
-    : codePage_(codePage), ignoreCase_(letterCase == LetterCase::Ignore) {
+    : characters_(codePage), ignoreCase_(letterCase == LetterCase::Ignore) {
   words.erase(std::remove_if(words.begin(), words.end(),
                              [](const std::string& word) { return word.empty(); }),
               words.end());
@@ -37,7 +37,7 @@ WordSearch::WordSearch(std::vector<std::string> words, const CodePage& codePage,
   std::unordered_map<std::string, uint32_t> firstAlike;
   sameSmall_.resize(words.size());
   for (uint32_t w = 0; w < words.size(); ++w) {
-    folded_.push_back(FoldWord(words[w], codePage));
+    folded_.push_back(FoldWord(words[w], characters_));
     std::string small = words[w];
     for (char& c : small) c = ToAsciiLower(c);
     const uint32_t first = firstAlike.emplace(std::move(small), w).first->second;
@@ -55,10 +55,10 @@ bool WordSearch::FoldedWordAt(const char* data, size_t pos, uint32_t first) cons
 size_t WordSearch::Find(const char* data, size_t size, size_t from) const {
   if (none_ || from >= size) return size;
   if (automaton_) {
-    if (!codePage_.IsDoubleByte()) {
+    if (!characters_.MultiByte()) {
       return automaton_->Find(data, size, from, [](size_t) { return true; });
     }
-    CharacterStartWalk walk(data, size, from, codePage_, longest_);
+    CharacterStartWalk walk(data, size, from, characters_, longest_);
     if (ignoreCase_) {
       return automaton_->Find(data, size, from, [&](size_t start, uint32_t word) {
         return walk.IsStart(start) && FoldedWordAt(data, start, word);
@@ -66,8 +66,8 @@ size_t WordSearch::Find(const char* data, size_t size, size_t from) const {
     }
     return automaton_->Find(data, size, from, [&walk](size_t start) { return walk.IsStart(start); });
   }
-  if (!codePage_.IsDoubleByte()) return scanner_->Find(data, size, from);
-  CharacterStartWalk walk(data, size, from, codePage_, 1);
+  if (!characters_.MultiByte()) return scanner_->Find(data, size, from);
+  CharacterStartWalk walk(data, size, from, characters_, 1);
   for (size_t match = scanner_->Find(data, size, from); match < size;
        match = scanner_->Find(data, size, match + 1)) {
     if (walk.IsStart(match)) return match;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "quillet/code_page.h"
+#include "text/character_rule.h"
 #include "search/word_automaton.h"
 #include "search/word_scanner.h"
 
@@ -47,7 +48,7 @@ class WordSearch {
   // `first` stands for (the same bytes with all letters small) is at `pos`.
   bool FoldedWordAt(const char* data, size_t pos, uint32_t first) const;
 
-  CodePage codePage_;
+  CharacterRule characters_;
   bool ignoreCase_ = false;
   std::vector<FoldedWord> folded_;
   std::vector<std::vector<uint32_t>> sameSmall_;  // by word: the words alike in small letters

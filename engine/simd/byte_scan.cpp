@@ -314,15 +314,4 @@ size_t LeadRunCounter::RunBefore(const char* data, size_t end) const {
   return end - pos;
 }
 
-CharacterStarts::CharacterStarts(const CodePage& codePage)
-    : codePage_(codePage), leadRun_(codePage) {}
-
-size_t CharacterStarts::FourByteAtOrAfter(const char* data, size_t size, size_t boundary,
-                                          size_t pos) const {
-  size_t start = pos;
-  while (start > boundary && data[start - 1] != '\n') --start;
-  while (start < pos) start += codePage_.CharacterLength(data + start, size - start);
-  return start;
-}
-
 }  // namespace quillet

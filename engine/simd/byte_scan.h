@@ -82,7 +82,9 @@ size_t LastLineEnd(const char* data, size_t size);
 size_t CountLineEnds(const char* data, size_t size, int64_t& lineEnds,
                      SimdLevel level = ProcessorSimdLevel());
 
-// Counts the lead bytes of a code page that stand just before a position.
+// Counts the lead bytes of a code page that stand just before a position, 16
+// at a time where the lead bytes are one range; what a run means for where
+// characters start, the character rule says (text/character_rule.h).
 class LeadRunCounter {
  public:
   explicit LeadRunCounter(const CodePage& codePage);
@@ -94,11 +96,6 @@ class LeadRunCounter {
     return RunBefore(data, end);
   }
 
-  // Whether data + end starts a character, given that data does: the run of
-  // lead bytes before it has even length. Double-byte code pages only: a
-  // GB18030 four-byte character cannot be told from behind (see CharacterStarts).
-  bool IsCharacterStart(const char* data, size_t end) const { return Before(data, end) % 2 == 0; }
-
  private:
   size_t RunBefore(const char* data, size_t end) const;
 
@@ -106,31 +103,6 @@ class LeadRunCounter {
   bool oneRange_ = false;  // the lead bytes are low_ to high_, nothing else
   unsigned char low_ = 0;
   unsigned char high_ = 0;
-};
-
-// Which positions of a block of complete lines start a character, the
-// characters of each line counted from its first byte (a line end stops every
-// character). Double-byte code pages are read backwards by the run of lead
-// bytes before a position; GB18030's four-byte characters cannot be told from
-// behind, so there the characters are walked forward from the line start.
-class CharacterStarts {
- public:
-  explicit CharacterStarts(const CodePage& codePage);
-
-  // The first character start at or after `pos`, given that `boundary` (at
-  // most pos) is one; [data, data + size) holds pos's whole line.
-  size_t AtOrAfter(const char* data, size_t size, size_t boundary, size_t pos) const {
-    if (!codePage_.HasFourByteCharacters()) {
-      return pos + leadRun_.Before(data + boundary, pos - boundary) % 2;
-    }
-    return FourByteAtOrAfter(data, size, boundary, pos);
-  }
-
- private:
-  size_t FourByteAtOrAfter(const char* data, size_t size, size_t boundary, size_t pos) const;
-
-  CodePage codePage_;
-  LeadRunCounter leadRun_;
 };
 
 }  // namespace quillet

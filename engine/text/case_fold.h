@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "quillet/code_page.h"
+#include "text/character_rule.h"
 
 namespace quillet {
 
@@ -25,8 +25,8 @@ inline char ToAsciiLower(char byte) {
 
 // `text` with every capital ASCII letter that starts a character (walked
 // from the text's first byte) made small, written to `out`.
-void FoldCase(std::string_view text, const CodePage& codePage, std::string& out);
-std::string FoldCase(std::string_view text, const CodePage& codePage);
+void FoldCase(std::string_view text, const CharacterRule& characters, std::string& out);
+std::string FoldCase(std::string_view text, const CharacterRule& characters);
 
 // A word ready for comparing without regard to letter case: its bytes
 // folded, and where each small letter starts a character of the word.
@@ -45,6 +45,6 @@ struct FoldedWord {
   }
 };
 
-FoldedWord FoldWord(std::string_view word, const CodePage& codePage);
+FoldedWord FoldWord(std::string_view word, const CharacterRule& characters);
 
 }  // namespace quillet

@@ -24,44 +24,28 @@ size_t FindBytes(std::string_view haystack, std::string_view needle, size_t from
 }  // namespace
 
 size_t FindAtCharacterStart(std::string_view haystack, std::string_view needle,
-                            size_t from, const CodePage& codePage) {
+                            size_t from, const CharacterRule& characters) {
   if (from >= haystack.size()) return std::string_view::npos;
   if (needle.empty()) return from;
-  if (!codePage.IsDoubleByte()) return FindBytes(haystack, needle, from);
-  if (codePage.HasFourByteCharacters()) {
-    // Which bytes start a four-byte character cannot be told from behind, so
-    // the character starts are walked forward to each candidate.
-    size_t start = from;
-    for (size_t p = FindBytes(haystack, needle, from); p != std::string_view::npos;
-         p = FindBytes(haystack, needle, start)) {
-      while (start < p) {
-        start += codePage.CharacterLength(haystack.data() + start, haystack.size() - start);
-      }
-      if (start == p) return p;
-    }
-    return std::string_view::npos;
-  }
-
-  // `boundary` is always a character start. A byte position p after it is a
-  // character start when the run of lead bytes just before p, going back no
-  // further than `boundary`, has even length: the byte before that run ends a
-  // character, and each lead byte in the run starts a two-byte character.
+  if (!characters.MultiByte()) return FindBytes(haystack, needle, from);
+  // `boundary` is always a character start; a candidate inside a character
+  // moves it to the start after the candidate.
   size_t boundary = from;
   for (size_t p = FindBytes(haystack, needle, boundary); p != std::string_view::npos;
        p = FindBytes(haystack, needle, boundary)) {
-    size_t runStart = p;
-    while (runStart > boundary &&
-           codePage.IsLeadByte(static_cast<unsigned char>(haystack[runStart - 1]))) {
-      --runStart;
-    }
-    if ((p - runStart) % 2 == 0) return p;
-    boundary = p + 1;  // p is a trail byte, so the next character starts after it
+    boundary = characters.StartAtOrAfter(haystack.data(), haystack.size(), boundary, p);
+    if (boundary == p) return p;
   }
   return std::string_view::npos;
 }
 
+size_t FindAtCharacterStart(std::string_view haystack, std::string_view needle,
+                            size_t from, const CodePage& codePage) {
+  return FindAtCharacterStart(haystack, needle, from, CharacterRule(codePage));
+}
+
 void ReplaceAll(std::string_view text, std::string_view from, std::string_view to,
-                const CodePage& codePage, std::string& out, LetterCase letterCase) {
+                const CharacterRule& characters, std::string& out, LetterCase letterCase) {
   out.clear();
   if (from.empty()) {
     out.assign(text);
@@ -73,15 +57,15 @@ void ReplaceAll(std::string_view text, std::string_view from, std::string_view t
   std::string foldedFrom;
   std::string_view searched = text;
   if (letterCase == LetterCase::Ignore) {
-    FoldCase(text, codePage, foldedText);
-    FoldCase(from, codePage, foldedFrom);
+    FoldCase(text, characters, foldedText);
+    FoldCase(from, characters, foldedFrom);
     searched = foldedText;
     from = foldedFrom;
   }
   size_t pos = 0;
-  for (size_t match = FindAtCharacterStart(searched, from, pos, codePage);
+  for (size_t match = FindAtCharacterStart(searched, from, pos, characters);
        match != std::string_view::npos;
-       match = FindAtCharacterStart(searched, from, pos, codePage)) {
+       match = FindAtCharacterStart(searched, from, pos, characters)) {
     out.append(text.substr(pos, match - pos));
     out.append(to);
     pos = match + from.size();

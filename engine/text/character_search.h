@@ -5,8 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "text/case_fold.h"
 #include "quillet/code_page.h"
+#include "text/case_fold.h"
+#include "text/character_rule.h"
 
 namespace quillet {
 
@@ -18,7 +19,15 @@ namespace quillet {
 // Ignoring case, the letters of `from` that start a character match either
 // case in the text; `to` is inserted as it is.
 void ReplaceAll(std::string_view text, std::string_view from, std::string_view to,
-                const CodePage& codePage, std::string& out,
+                const CharacterRule& characters, std::string& out,
                 LetterCase letterCase = LetterCase::Exact);
+
+// The position of the first match of `needle` in `haystack` at or after
+// `from` that starts on a character boundary, where boundaries are counted
+// by walking from `from` (itself a character start); npos when there is none.
+// An empty needle matches at `from` when haystack has a byte there.
+size_t FindAtCharacterStart(std::string_view haystack, std::string_view needle,
+                            size_t from, const CharacterRule& characters);
+// The same for a one-off search: quillet/code_page.h.
 
 }  // namespace quillet

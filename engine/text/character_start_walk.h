@@ -1,7 +1,7 @@
 // Which positions of a text start a character, asked for positions that go
-// (nearly) forward: the text is walked one character at a time with
-// CodePage::CharacterLength, never scanned backwards from each position, so
-// all the answers for a text cost time linear in the text.
+// (nearly) forward: the text is walked one character at a time by the
+// character rule, never scanned backwards from each position, so all the
+// answers for a text cost time linear in the text.
 //
 // The character starts are those walked from a given start. The position
 // after an LF is always one (an LF is a character of its own or the trail
@@ -14,7 +14,7 @@
 #include <cstring>
 #include <memory>
 
-#include "quillet/code_page.h"
+#include "text/character_rule.h"
 
 namespace quillet {
 
@@ -23,9 +23,9 @@ class CharacterStartWalk {
   // `from` starts a character of [data, data + size). `reach` (at least 1)
   // bounds how far back a question may go: every position asked is at least
   // the highest position asked before it, plus 1, minus reach.
-  CharacterStartWalk(const char* data, size_t size, size_t from, const CodePage& codePage,
+  CharacterStartWalk(const char* data, size_t size, size_t from, const CharacterRule& characters,
                      size_t reach)
-      : data_(data), size_(size), next_(from), reach_(reach), codePage_(codePage) {
+      : data_(data), size_(size), next_(from), reach_(reach), characters_(characters) {
     size_t window = 64;
     while (window < reach + 4) window *= 2;  // a four-byte character past the highest asked
     if (window > sizeof local_) {
@@ -55,14 +55,14 @@ class CharacterStartWalk {
   void WalkPast(size_t pos) {
     if (pos - next_ > reach_ + SKIP_BYTES) {
       for (size_t t = pos + 1 - reach_; t > next_; --t) {
-        if (codePage_.EndsCharacter(static_cast<unsigned char>(data_[t - 1]))) {
+        if (characters_.EndsCharacter(static_cast<unsigned char>(data_[t - 1]))) {
           next_ = t;
           break;
         }
       }
     }
     while (next_ <= pos) {
-      const size_t length = codePage_.CharacterLength(data_ + next_, size_ - next_);
+      const size_t length = characters_.Length(data_ + next_, size_ - next_);
       starts_[next_ & mask_] = 1;
       for (size_t k = 1; k < length; ++k) starts_[(next_ + k) & mask_] = 0;
       next_ += length;
@@ -73,7 +73,7 @@ class CharacterStartWalk {
   size_t size_;
   size_t next_;  // the first character start not yet recorded
   size_t reach_;
-  const CodePage& codePage_;
+  const CharacterRule& characters_;
   // Whether each of the last positions walked starts a character, by
   // position modulo the window.
   uint8_t local_[256];

@@ -119,31 +119,5 @@ TEST(LineEndCursor, GivesEveryLineEndInOrder) {
   }
 }
 
-TEST(CharacterStarts, ATrailByteOrTheInsideOfAFourByteCharacterIsNoStart) {
-  const CodePage gbk = CodePage::FromNumber(936);
-  const CodePage gb18030 = CodePage::FromNumber(54936);
-  const struct {
-    const char* name;
-    const CodePage& codePage;
-    std::string data;
-    size_t boundary, pos, expected;
-  } cases[] = {
-      {"trail byte", gbk, "a\x81\x41\x41\r\n", 0, 2, 3},
-      {"after a character", gbk, "a\x81\x41\x41\r\n", 0, 3, 3},
-      {"lead bytes by pairs", gbk, "\x81\x81\x81\x41\r\n", 0, 3, 4},
-      {"four-byte: second byte", gb18030, "\x81\x30\x81\x30" "A\r\n", 0, 1, 4},
-      {"four-byte: third byte", gb18030, "\x81\x30\x81\x30" "A\r\n", 0, 2, 4},
-      {"after a four-byte character", gb18030, "\x81\x30\x81\x30" "A\r\n", 0, 4, 4},
-      {"two-byte when no digit follows", gb18030, "\x81\x30\x81\x41\r\n", 0, 2, 2},
-      {"from a boundary", gb18030, "\x30\x81\x30\x81\x30\r\n", 1, 3, 5},
-      {"from the line start", gb18030, "\x81\r\n\x81\x30\x81\x30\r\n", 0, 5, 7},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(CharacterStarts(c.codePage).AtOrAfter(c.data.data(), c.data.size(), c.boundary, c.pos),
-              c.expected);
-  }
-}
-
 }  // namespace
 }  // namespace quillet

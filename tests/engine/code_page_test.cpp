@@ -48,33 +48,9 @@ TEST(CodePage, LeadByteRangesFollowThePublishedTables) {
   for (int b = 0; b < 256; ++b) EXPECT_FALSE(single.IsLeadByte(static_cast<unsigned char>(b)));
 }
 
-TEST(CodePage, CharacterLengthsStepOverWholeCharacters) {
-  const CodePage gbk = CodePage::FromNumber(936);
-  const CodePage gb18030 = CodePage::FromNumber(54936);
-  const CodePage single = CodePage::FromNumber(1252);
-  const struct {
-    const char* bytes;
-    size_t available;
-    size_t gbk;
-    size_t gb18030;
-  } cases[] = {
-      {"A", 1, 1, 1},
-      {"\xB0\xA1", 2, 2, 2},          // 啊
-      {"\x81\x30\x81\x30", 4, 2, 4},  // U+0080 in GB18030: one four-byte character
-      {"\x95\x32\x82\x36", 4, 2, 4},  // U+20000
-      {"\x81\x30\x81", 3, 2, 2},      // cut short: not a four-byte character
-      {"\x81\x30\x41\x30", 4, 2, 2},  // third byte not a lead byte
-      {"\x81\x30\x81\x41", 4, 2, 2},  // fourth byte not a digit
-      {"\xFE", 1, 2, 2},              // a lone lead byte in the last place
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.bytes);
-    EXPECT_EQ(gbk.CharacterLength(c.bytes, c.available), c.gbk);
-    EXPECT_EQ(gb18030.CharacterLength(c.bytes, c.available), c.gb18030);
-    EXPECT_EQ(single.CharacterLength(c.bytes, c.available), 1u);
-  }
-  EXPECT_TRUE(gb18030.HasFourByteCharacters());
-  EXPECT_FALSE(gbk.HasFourByteCharacters());
+TEST(CodePage, OnlyGB18030HasFourByteCharacters) {
+  EXPECT_TRUE(CodePage::FromNumber(54936).HasFourByteCharacters());
+  EXPECT_FALSE(CodePage::FromNumber(936).HasFourByteCharacters());
 }
 
 }  // namespace

@@ -93,18 +93,25 @@ TEST(EditLine, KeepTakesHeadAndTailAroundTheTerminator) {
   });
 }
 
-TEST(EditLine, NegativeKeepTailDropsTheTerminatorHoweverFarTheHeadReaches) {
+// The threshold comes first, whatever the sign of the tail: a line whose
+// length less one is reached by head + tail stays whole, terminator and all.
+// Only below it does a negative tail drop the terminator, however far the
+// head then reaches.
+TEST(EditLine, KeepThresholdComesBeforeANegativeTail) {
   ExpectEdits({
-      {"head past an empty line", Keep(1, -2), "\n", ""},
-      {"head past the whole line", Keep(3, -3), "b\n", "b"},
-      {"CR line, head to its end", Keep(5, -2), "aaAa\r", "aaAa"},
-      {"huge head", Keep(INT32_MAX, -1), "abcdef\n", "abcdef"},
+      {"empty line, head 1 tail -1 reaches", Keep(1, -1), "\n", "\n"},
+      {"CR line, a huge head reaches", Keep(1000, -2), "abc\r", "abc\r"},
+      {"huge head", Keep(INT32_MAX, -1), "abcdef\n", "abcdef\n"},
+      {"head and tail just reach", Keep(8, -1), "abcdef\r\n", "abcdef\r\n"},
+      {"no terminator, just reached", Keep(3, -1), "abc", "abc"},
+      {"head past the whole line, below", Keep(3, -3), "b\n", "b"},
+      {"head past an empty line, below", Keep(1, -2), "\n", ""},
+      {"CR line, head to its end, below", Keep(5, -2), "aaAa\r", "aaAa"},
+      {"one short of the threshold", Keep(7, -1), "abcdef\r\n", "abcdef\r"},
       {"no head", Keep(0, -1), "abcdef\n", ""},
-      {"no terminator to drop", Keep(9, -1), "abc", "abc"},
-      {"only the last byte is the terminator", Keep(8, -1), "abcdef\r\n", "abcdef\r"},
+      {"no terminator, one short", Keep(2, -1), "abc", "ab"},
   });
 }
-
 // The reader ends a line at every LF, so a line's last CR or LF is its
 // terminator even where stepping by characters would take it for the trail
 // byte of a lone lead byte before it.

@@ -49,11 +49,15 @@ void ExpectRuns(const std::vector<LoopCase>& cases) {
   }
 }
 
-TEST(RunLineLoop, NegativeKeepTailDropsEveryLineEnd) {
+// Below the keep threshold a negative tail drops each line end; a line the
+// threshold leaves whole keeps it.
+TEST(RunLineLoop, NegativeKeepTailDropsLineEndsBelowTheThreshold) {
   ExpectRuns({
       {"head past the line", Keep(3, -3), GBK, "b\r\nabcdef\r\n", "babc", 2},
       {"empty lines", Keep(1, -2), GBK, "\r\n\r\nxy", "x", 3},
-      {"bare LF", Keep(9, -1), GBK, "abc\nde\r\n", "abcde", 2},
+      {"lines the threshold keeps whole", Keep(9, -1), GBK, "abc\nde\r\n", "abc\r\nde\r\n", 2},
+      {"empty lines kept whole", Keep(1, -1), GBK, "\r\n\n", "\r\n\r\n", 2},
+      {"one line of each kind", Keep(3, -1), GBK, "ab\nabcde\n", "ab\r\nabc", 2},
   });
 }
 

@@ -90,6 +90,11 @@ void ExpectSameAsInMemory(const std::string& source, const LineOptions& options,
   }
 }
 
+LineOptions With(LineOptions options, LineEnd lineEnd, bool ignoreCase, bool countCharacters) {
+  options.lineEnd = lineEnd;
+  return WithMatchRules(options, MatchRules{ignoreCase, countCharacters});
+}
+
 struct Case {
   const char* what;
   std::string source;
@@ -133,6 +138,7 @@ TEST(LongLines, EachRuleGivesTheBytesOfTheWholeLine) {
       {"keep: CR inside four-byte text", "a\r" + four + "\r" + four + "\rxyz\r", Keep(2, 5), GB18030},
       {"keep: head and tail overlap after the CRs go", "a\r\r\r\r\r\r\rbc\r", Keep(2, 3), GBK},
       {"keep: a negative tail drops the line end", "abcdefgh\r\nabcdefgh", Keep(3, -1), GBK},
+      {"keep: the threshold before a negative tail", "abc\r\nabcd\r\n\r\nabcde\rab\r", Keep(4, -1), GBK},
       {"keep: counts reaching the length", "abcdef\nabcdefg\nabcdefgh", Keep(3, 3), GBK},
       {"add: head and tail", "abc\r\nabc\rabc", Add("[", "]"), GBK},
       {"add: CR inside a line of class CR", "a\rb\rc\r", Add("[", "]"), GBK},
@@ -170,7 +176,7 @@ TEST(LongLines, EditsInARowGiveTheBytesOfTheWholeLine) {
 }
 
 // Random sources of the bytes that matter, and random settings of every
-// option, in the three kinds of code page.
+// option, line-end form and switch, in the three kinds of code page.
 TEST(LongLines, RandomLinesAndSettingsGiveTheBytesOfTheWholeLine) {
   const std::vector<std::string> pieces = {"a", "A", "b", "0", "\r", "\n", "\r\n", "\x81",
                                            "\xB0\xA1", "\x81\x41", "\x81\x30\x81\x30", ";;"};
@@ -191,7 +197,38 @@ TEST(LongLines, RandomLinesAndSettingsGiveTheBytesOfTheWholeLine) {
     options.deletion = {pick(3) == 0, counts[pick(counts.size())], counts[pick(counts.size())]};
     options.keep = {pick(3) == 0, counts[pick(counts.size())], counts[pick(counts.size())]};
     options.add = {pick(2) == 0, texts[pick(texts.size())], texts[pick(texts.size())]};
+    const LineEnd lineEnds[] = {LineEnd::CrLf, LineEnd::Lf, LineEnd::Keep};
+    options = With(options, lineEnds[pick(3)], pick(2) == 0, pick(2) == 0);
     ExpectSameAsInMemory(source, options, pages[round % 3], "round " + std::to_string(round));
+  }
+}
+
+// Every line-end form and both switches stream too: CR LF and LF lines keep
+// their own ends, letters match either case across chunk borders, and
+// counts of characters never cut one, whatever the chunk.
+TEST(LongLines, EveryLineEndFormAndSwitchGivesTheBytesOfTheWholeLine) {
+  const std::string four = "\x81\x30\x81\x30";
+  const std::string cuo = "\xB4\xED";
+  const Case cases[] = {
+      {"keep: characters", cuo + cuo + "ab" + cuo + "\r\n" + cuo + "a\n\x81\x41\x81", Keep(2, 2), GBK},
+      {"keep: characters and a negative tail", cuo + "a" + cuo + "\r\n" + cuo + "\n", Keep(2, -1), GBK},
+      {"keep: characters and CR inside", cuo + "\r" + cuo + "\r\x81\rab\r", Keep(1, 2), GBK},
+      {"keep: four-byte characters", four + "a" + four + four + "\n" + four + "\x81\n", Keep(1, 2), GB18030},
+      {"keep: a lone lead byte before the line end", "ab\x81\r\nab\x81\n", Keep(0, 1), GBK},
+      {"delete: characters", cuo + "a" + cuo + cuo + "\r\n" + cuo + "\n" + cuo, Delete(1, 2), GBK},
+      {"delete: four-byte characters", four + "x" + four + "\n" + four + "\n", Delete(1, 1), GB18030},
+      {"replace: either case", "xAbxaBxab\r\nAB\nab", Replace("aB", "[]"), GBK},
+      {"replace: a trail byte is no letter", "\x81\x41" "a\x81\x61" "A\n", Replace("a", "_"), GBK},
+      {"replace: a line end in the replacement", "abcab\r\nab\n", Replace("b", "\n"), GBK},
+      {"filter: either case", "nothing\r\nthe NEEDLE\nneedl\n", Filter({"Needle"}), GBK},
+      {"filter: a trail byte is no letter", "\x81\x41\x81\x41\n\x81\x41" "a\n", Filter({"A"}), GBK},
+      {"add: kept line ends", "abc\r\nabc\nabc\r\n\nabc", Add("<", "\n"), GBK},
+  };
+  for (const LineEnd lineEnd : {LineEnd::CrLf, LineEnd::Lf, LineEnd::Keep}) {
+    for (const Case& c : cases) {
+      ExpectSameAsInMemory(c.source, With(c.options, lineEnd, true, true), c.codePage,
+                           std::string(c.what) + ", line end " + std::to_string(static_cast<int>(lineEnd)));
+    }
   }
 }
 

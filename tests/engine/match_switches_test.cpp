@@ -180,6 +180,8 @@ TEST(CountCharacters, DeleteAndKeepNeverLeaveHalfACharacter) {
       {"keep head 2 tail 0", Keep(2, 0), GBK, line, CUO + WU + "\n"},
       {"keep head 0 tail 3", Keep(0, 3), GBK, line, WU + "ab\n"},
       {"keep head 1 tail -1", Keep(1, -1), GBK, line, CUO},
+      {"keep head 4 tail -1 drops the LF", Keep(4, -1), GBK, line, CUO + WU + "ab"},
+      {"keep head 5 tail -1 reaches the threshold", Keep(5, -1), GBK, line, line},
       {"keep head -1 tail 1", Keep(-1, 1), GBK, line, "b\n"},
       {"keep threshold in characters", Keep(2, 2), GBK, line, line},
       {"keep one below the threshold", Keep(2, 1), GBK, line, CUO + WU + "b\n"},

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "reference_search.h"
+#include "text/character_rule.h"
 
 namespace quillet {
 namespace {
@@ -152,9 +153,10 @@ TEST(RegexReplacement, RefusesWhatItCannotResolve) {
 
 // A word with its ASCII punctuation escaped, as a pattern that means the word itself.
 std::string Escaped(const std::string& word, const CodePage& page) {
+  const CharacterRule characters(page);
   std::string out;
   for (size_t pos = 0; pos < word.size();) {
-    const size_t length = page.CharacterLength(word.data() + pos, word.size() - pos);
+    const size_t length = characters.LengthWithin(word.data() + pos, word.size() - pos);
     const unsigned char byte = static_cast<unsigned char>(word[pos]);
     if (length == 1 && byte < 0x80 && !std::isalnum(byte)) out += '\\';
     out.append(word, pos, length);
@@ -165,8 +167,9 @@ std::string Escaped(const std::string& word, const CodePage& page) {
 
 // Whether the word's last character is whole (a lead byte at its end would be cut).
 bool EndsWithAWholeCharacter(const std::string& word, const CodePage& page) {
+  const CharacterRule characters(page);
   size_t pos = 0;
-  while (pos < word.size()) pos += page.CharacterLength(word.data() + pos, word.size() - pos);
+  while (pos < word.size()) pos += characters.Length(word.data() + pos, word.size() - pos);
   return pos == word.size();
 }
 

@@ -167,6 +167,28 @@ TEST(RunStreams, EachLineEndFormThroughEveryPathOfTheLoop) {
   }
 }
 
+// With the line ends kept, a last line without one writes an LF its edits
+// add in the form of the line before it in the source, also when the filter
+// drops that line, whether the lines are held in memory or streamed.
+TEST(RunStreams, ALastLineTakesTheLineEndOfTheLineBeforeItEvenWhenDropped) {
+  const std::string source = "a1\r\nb2\nd4";
+  LineOptions options;
+  options.filter = {true, {"1", "4"}};
+  options.add = {true, "", "|\n"};
+  options.lineEnd = LineEnd::Keep;
+  for (const size_t inMemoryBytes : {LongLineSettings::DEFAULT_IN_MEMORY_BYTES, size_t{1}}) {
+    for (const size_t chunk : {size_t{1}, size_t{3}, source.size()}) {
+      std::string saved;
+      MemoryInputFile input(source, chunk);
+      MemoryOutputFile output(saved);
+      LongLineSettings longLines;
+      longLines.inMemoryBytes = inMemoryBytes;
+      EXPECT_EQ(RunStreams(input, output, options, GBK, nullptr, longLines).outcome, RunOutcome::Success);
+      EXPECT_EQ(saved, "a1|\r\n\r\nd4|\n") << "reads of " << chunk << ", lines over " << inMemoryBytes;
+    }
+  }
+}
+
 TEST(RunStreams, TellsWhereACtrlZEndedTheDataAndHowMuchWasLeft) {
   const struct {
     const char* name;

@@ -84,10 +84,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool positioned = (longLineSelector & 0x80) != 0;
   const quillet::LineOptions s = ReadOptions(input, WithFilterWords::Yes);
   const std::string source = input.Rest();
-  // As the run does: lines are held whole where the streamed forms do not serve.
-  if (!quillet::StreamsLongLines(quillet::WithMatchRules(s, rules))) {
-    longLines.inMemoryBytes = SIZE_MAX;
-  }
   if (s.keep.on && !KeepSumInRange(s)) return 0;
 
   const size_t readFaultAt = readFault >= 0xC0 ? std::min<size_t>(source.size(), (readFault - 0xC0) * 5)

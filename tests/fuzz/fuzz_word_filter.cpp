@@ -5,7 +5,7 @@
 //
 // Properties: the words and the verdict agree with a reference that cuts the
 // list and looks for each word by walking the line from its start one
-// character at a time (CodePage::CharacterLength), comparing at each stop,
+// character at a time (CharacterStep), comparing at each stop,
 // whichever way the candidates are found; and the word search returns a match
 // at a character start such that no other one ends before it, with the
 // first-bytes scan at every vector level the processor runs.

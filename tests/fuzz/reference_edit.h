@@ -79,11 +79,11 @@ inline void ReferenceDelete(const LineOptions& s, bool characters, const CodePag
 // Only for counts whose sum stays in the 32-bit range (see KeepSumInRange).
 inline void ReferenceKeep(const LineOptions& s, bool characters, const CodePage& codePage,
                           std::string& line) {
+  if (s.keep.headCount + s.keep.tailCount >= Count(LineUnits(line, characters, codePage)) - 1) return;
   if (s.keep.tailCount < 0) {
     line = Join(Units(Body(line), characters, codePage), 0, s.keep.headCount);
     return;
   }
-  if (s.keep.headCount + s.keep.tailCount >= Count(LineUnits(line, characters, codePage)) - 1) return;
   std::string tail;
   std::string rest = Body(line);
   if (const char terminator = TerminatorOf(line)) {

@@ -12,8 +12,16 @@ namespace quillet::fuzz {
 
 // One character: a lead byte and the byte after it, or in GB18030 a lead
 // byte, a digit, a lead byte and a digit; any other byte alone.
+// A lead byte in the last place steps past the end.
 inline size_t CharacterStep(std::string_view text, size_t pos, const CodePage& codePage) {
-  return codePage.CharacterLength(text.data() + pos, text.size() - pos);
+  const auto at = [&](size_t k) { return static_cast<unsigned char>(text[pos + k]); };
+  const auto digit = [](unsigned char b) { return b >= '0' && b <= '9'; };
+  if (!codePage.IsLeadByte(at(0))) return 1;
+  if (codePage.HasFourByteCharacters() && text.size() - pos >= 4 && digit(at(1)) &&
+      codePage.IsLeadByte(at(2)) && digit(at(3))) {
+    return 4;
+  }
+  return 2;
 }
 
 inline bool StartsWithAt(std::string_view text, size_t pos, std::string_view word) {

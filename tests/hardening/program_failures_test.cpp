@@ -133,9 +133,11 @@ TEST(ProgramFailures, StandardOutputThatFailsIsAFailure) {
       {"--version", "$Q --version > /dev/full", 1, "cannot write to standard output: No space left"},
       {"a dry run's changes", "$Q --dry-run --add-head x in.txt out.txt > /dev/full", 1,
        "cannot write to standard output: No space left"},
-      {"memory that runs out after some output",
-       "(cat in.txt; head -c 200000000 /dev/zero) | (ulimit -v 150000; $Q -i -r a -t b - - > out.txt)",
-       1, "bytes to standard output", false, true},
+      // Letter case is folded as a long line streams, so this no longer runs out of memory
+      // (when memory does run out, the message counts what went out, checked below).
+      {"a line of 200 MB ignoring case, in 150 MB of address space",
+       "(cat in.txt; head -c 200000000 /dev/zero) | (ulimit -v 150000; $Q -q -i -r a -t b - - > out.txt)",
+       0, "", false, true},
       {"a temporary folder that is missing",
        "head -c 5000000 /dev/zero | TMPDIR=/nonexistent $Q -r a -t b - out.txt", 1,
        "/nonexistent: No such file or directory (The folder for temporary files"},

@@ -1,39 +1,67 @@
-#include "text/character_count.h"
+#include "text/character_rule.h"
 
 #include <algorithm>
 
 namespace quillet {
 
-size_t CharacterCounter::Step(const char* data, size_t available) const {
-  return std::min(codePage_.CharacterLength(data, available), available);
+CharacterRule::CharacterRule(const CodePage& codePage)
+    : codePage_(codePage),
+      multiByte_(codePage.IsDoubleByte()),
+      fourByte_(codePage.HasFourByteCharacters()),
+      leadRun_(codePage) {}
+
+size_t CharacterRule::WalkFromResync(const char* data, size_t size, size_t boundary, size_t pos,
+                                     bool atOrAfter) const {
+  size_t start = pos;
+  while (start > boundary && !EndsCharacter(static_cast<unsigned char>(data[start - 1]))) --start;
+  for (;;) {
+    if (start >= pos) return start;
+    const size_t next = start + Length(data + start, size - start);
+    if (!atOrAfter && next > pos) return start;
+    start = next;
+  }
 }
 
-CharacterSpan CharacterCounter::First(std::string_view text, int64_t count) const {
+size_t CharacterRule::WholeCharactersEnd(const char* data, size_t size) const {
+  if (!multiByte_) return size;
+  if (fourByte_) {
+    // A character's length is certain only with four bytes in view.
+    size_t start = 0;
+    while (start + 4 <= size) start += Length(data + start, size - start);
+    return std::min(start, size);
+  }
+  // An odd run of lead bytes at the end ends with a lead byte whose trail follows.
+  return size - leadRun_.Before(data, size) % 2;
+}
+
+CharacterSpan CharacterRule::First(std::string_view text, int64_t count) const {
   if (count <= 0) return {0, true};
-  if (!codePage_.IsDoubleByte()) {
+  if (!multiByte_) {
     const bool whole = count <= static_cast<int64_t>(text.size());
     return {whole ? static_cast<size_t>(count) : text.size(), whole};
   }
   size_t pos = 0;
   int64_t taken = 0;
   while (taken < count && pos < text.size()) {
-    pos += Step(text.data() + pos, text.size() - pos);
+    pos += LengthWithin(text.data() + pos, text.size() - pos);
     ++taken;
   }
   return {pos, taken == count};
 }
 
-CharacterSpan CharacterCounter::Last(std::string_view text, int64_t count) const {
+CharacterSpan CharacterRule::Last(std::string_view text, int64_t count) const {
   if (count <= 0) return {0, true};
-  if (!codePage_.IsDoubleByte()) {
+  if (!multiByte_) {
     const bool whole = count <= static_cast<int64_t>(text.size());
     return {whole ? static_cast<size_t>(count) : text.size(), whole};
   }
-  if (codePage_.HasFourByteCharacters()) {
+  if (fourByte_) {
     // Which bytes start a four-byte character cannot be told from behind:
     // the characters are walked forward from the text's start.
     int64_t total = 0;
-    for (size_t pos = 0; pos < text.size(); ++total) pos += Step(text.data() + pos, text.size() - pos);
+    for (size_t pos = 0; pos < text.size(); ++total) {
+      pos += LengthWithin(text.data() + pos, text.size() - pos);
+    }
     if (count >= total) return {text.size(), count == total};
     return {text.size() - First(text, total - count).bytes, true};
   }

@@ -1,0 +1,110 @@
+// The drivers of the count edits' cuts (edits/line_cut.h): each takes what an
+// edit's rule leaves of a line and puts it out, for one line in memory, for
+// a block of complete lines, and for a line read by position.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "edits/line_cut.h"
+#include "edits/line_edit_rule.h"
+#include "run/long_line.h"
+#include "text/character_rule.h"
+
+namespace quillet {
+
+// The rules give pieces within the text they were given.
+inline std::string_view PieceOf(std::string_view text, const Piece& piece) {
+  return std::string_view(text.data() + piece.begin, static_cast<size_t>(piece.size()));
+}
+
+// One line in memory: `out` becomes the cut's pieces of `text` (which `out`
+// must not hold) and then `end`, the terminator, when the cut keeps it; or
+// all of `text` and `end` when the cut leaves the line whole.
+inline void PutCut(const LineCut& cut, std::string_view text, std::string_view end,
+                   std::string& out) {
+  if (cut.whole) {
+    out.assign(text).append(end);
+    return;
+  }
+  out.assign(PieceOf(text, cut.first));
+  out.append(PieceOf(text, cut.second));
+  if (cut.terminator) out.append(end);
+}
+
+// A block of complete lines, each ending in LF (its terminator, the content
+// holding no other LF): `cutOf(content)` gives each line's cut. (A constant
+// count of line ends in each call lets the compiler make Emit's copies for
+// it: 2.5 M fewer instructions on 4 MiB of keep.)
+template <typename CutOf>
+bool EmitCuts(char* data, size_t size, EditedOutput& out, CutOf cutOf) {
+  return ForEachLine(data, size, [&](std::string_view, std::string_view content) {
+    const LineCut cut = cutOf(content);
+    if (cut.whole) return out.Emit(content, {}, {}, 1);
+    const std::string_view first = PieceOf(content, cut.first);
+    const std::string_view second = PieceOf(content, cut.second);
+    return cut.terminator ? out.Emit(first, second, {}, 1) : out.Emit(first, second, {}, 0);
+  });
+}
+
+// The same for cuts that never make a line longer than it was in the
+// source, one piece and the terminator, or nothing (the CR LF written back
+// replaces at least one byte cut away or the line's own line end): the
+// block is rewritten in place and written at once.
+template <typename CutOf>
+bool RewriteCuts(char* data, size_t size, EditedOutput& out, CutOf cutOf) {
+  LineEndCursor cursor(data, size);
+  size_t start = 0;
+  size_t written = 0;
+  int64_t lines = 0;
+  for (size_t lf = cursor.Next(); lf < size; lf = cursor.Next()) {
+    const size_t end = lf > start && data[lf - 1] == '\r' ? lf - 1 : lf;
+    const std::string_view content(data + start, end - start);
+    const LineCut cut = cutOf(content);
+    start = lf + 1;
+    ++lines;
+    const std::string_view kept = PieceOf(content, cut.first);
+    CopyForward(data + written, kept.data(), kept.size());
+    written += kept.size();
+    if (!cut.terminator) continue;
+    data[written++] = '\r';
+    data[written++] = '\n';
+  }
+  out.CountLines(lines);
+  return out.WriteRaw(data, written);
+}
+
+// A content read by position, [0, size) of `line`, counted in bytes or (with
+// a character rule) in characters, walked a chunk at a time. A read failure
+// is recorded in `work` and in Failed(); the answers after it mean nothing.
+class LongLineUnits {
+ public:
+  LongLineUnits(LongLine& line, uint64_t size, const CharacterRule* characters,
+                LongLineWork& work)
+      : line_(line), size_(size), characters_(characters), work_(work) {}
+
+  uint64_t Size() const { return size_; }
+  Units First(uint64_t from, int64_t count) const;
+  Units Last(uint64_t from, int64_t count) const;
+  bool Failed() const { return failed_; }
+
+ private:
+  // Walks up to `count` characters from `from`: the bytes walked, and in
+  // `taken` the characters.
+  uint64_t Walk(uint64_t from, int64_t count, int64_t& taken) const;
+
+  LongLine& line_;
+  uint64_t size_;
+  const CharacterRule* characters_;
+  LongLineWork& work_;
+  mutable bool failed_ = false;
+};
+
+// A line read by position: the cut's pieces of `text` (the whole of `line`
+// when the cut leaves it whole), then `end` when the cut keeps it.
+bool CopyCut(const LineCut& cut, LongLine& line, LongLine& text, std::string_view end,
+             ByteSink& out, LongLineWork& work);
+
+}  // namespace quillet

@@ -1,0 +1,117 @@
+// Where characters start in text of a character set: the one place that knows
+// how the set's characters are made. Every search, count, cut and block scan
+// of the engine asks it, so a new multi-byte set is added here alone.
+//
+// The sets known today: single-byte sets (every byte a character); the
+// double-byte code pages (a lead byte and the byte after it, whatever that
+// is, an LF included); GB18030, whose four-byte characters are a lead byte, a
+// digit, a lead byte and a digit. A lead byte with nothing after it in the
+// text (the last byte before a line's terminator, when the terminator is left
+// out of the text) is a character of its own.
+//
+// Every question takes a text that begins at a character start (or a
+// `boundary` inside it known to be one): which bytes start characters is
+// decided by walking from there.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "quillet/code_page.h"
+#include "simd/byte_scan.h"
+
+namespace quillet {
+
+// Where a count of characters reaches in a text.
+struct CharacterSpan {
+  size_t bytes;  // the bytes of the characters counted
+  bool whole;    // the text holds at least as many characters as were asked
+};
+
+class CharacterRule {
+ public:
+  explicit CharacterRule(const CodePage& codePage);
+
+  // Whether some characters have more than one byte; when not, every byte
+  // starts a character and the other questions have trivial answers.
+  bool MultiByte() const { return multiByte_; }
+
+  // Whether a position's being a start can be told from the bytes just
+  // before it (the run of lead bytes there), as in the double-byte code
+  // pages; with GB18030's four-byte characters it cannot.
+  bool StartsKnownFromBehind() const { return !fourByte_; }
+
+  // The length of the character that starts at `data`, `available` (> 0)
+  // bytes being there: 1, 2 or 4. A lead byte in the last place counts as a
+  // two-byte character (the step passes the end); a four-byte character
+  // needs its four bytes present.
+  size_t Length(const char* data, size_t available) const {
+    const auto byte = [data](size_t k) { return static_cast<unsigned char>(data[k]); };
+    if (!codePage_.IsLeadByte(byte(0))) return 1;
+    if (fourByte_ && available >= 4 && IsDigit(byte(1)) && codePage_.IsLeadByte(byte(2)) &&
+        IsDigit(byte(3))) {
+      return 4;
+    }
+    return 2;
+  }
+
+  // The same, never past the text's end: a lead byte alone at the end of a
+  // text is one character.
+  size_t LengthWithin(const char* data, size_t available) const {
+    const size_t length = Length(data, available);
+    return length < available ? length : available;
+  }
+
+  // Whether the position after `byte` starts a character wherever the byte
+  // stands: a byte that is no lead byte and, with four-byte characters, no
+  // digit is a character of its own or the last byte of one. So the position
+  // after an LF is always a start.
+  bool EndsCharacter(unsigned char byte) const {
+    return !codePage_.IsLeadByte(byte) && (!fourByte_ || !IsDigit(byte));
+  }
+
+  // The first character start at or after `pos` in [data, data + size),
+  // given that `boundary` (at most pos) is one.
+  size_t StartAtOrAfter(const char* data, size_t size, size_t boundary, size_t pos) const {
+    // Without lead bytes the run before any position is empty.
+    if (!fourByte_) return pos + leadRun_.Before(data + boundary, pos - boundary) % 2;
+    return WalkFromResync(data, size, boundary, pos, true);
+  }
+
+  // The last character start at or before `pos`, given that `boundary` (at
+  // most pos) is one. The bytes up to pos + 3 must be in the text (the
+  // character at that start must be known whole).
+  size_t StartAtOrBefore(const char* data, size_t size, size_t boundary, size_t pos) const {
+    if (!fourByte_) return pos - leadRun_.Before(data + boundary, pos - boundary) % 2;
+    return WalkFromResync(data, size, boundary, pos, false);
+  }
+
+  // Of a text that begins at a character start and that more bytes may
+  // follow, the end of the characters that are whole whatever follows: the
+  // text up to there has the character starts it has in any longer text.
+  size_t WholeCharactersEnd(const char* data, size_t size) const;
+
+  // The first `count` characters of `text` (none for a count of 0 or less).
+  CharacterSpan First(std::string_view text, int64_t count) const;
+
+  // The last `count` characters of `text`, its characters walked from its
+  // first byte.
+  CharacterSpan Last(std::string_view text, int64_t count) const;
+
+ private:
+  static bool IsDigit(unsigned char byte) { return byte >= 0x30 && byte <= 0x39; }
+
+  // With four-byte characters, which bytes start one cannot be told from the
+  // run of lead bytes before a position: the walk goes back to the nearest
+  // byte that ends a character (or to `boundary`), then forward.
+  size_t WalkFromResync(const char* data, size_t size, size_t boundary, size_t pos,
+                        bool atOrAfter) const;
+
+  CodePage codePage_;
+  bool multiByte_;
+  bool fourByte_;
+  LeadRunCounter leadRun_;
+};
+
+}  // namespace quillet
