@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "io/temporary_name.h"
 #include "platform/overlay_file_posix.h"
 #include "quillet/file_system.h"
 
@@ -207,21 +208,6 @@ class DirectSaveFile : public SaveFile {
   UniqueFd fd_;
   PosixOutput out_;
 };
-
-// The longest file name the file systems take, in bytes.
-constexpr size_t NAME_LIMIT = 255;
-
-// `.NAME.quillet-TAIL` in `folder`, with NAME cut (at a character's start) so
-// that the whole name fits in NAME_LIMIT bytes whatever NAME's length.
-std::string TemporaryName(const std::string& folder, const std::string& name, const std::string& tail) {
-  const size_t room = NAME_LIMIT - 1 - std::char_traits<char>::length(TEMPORARY_SAVE_MARK) - tail.size();
-  size_t kept = name.size();
-  if (kept > room) {
-    kept = room;
-    while (kept > 0 && (static_cast<unsigned char>(name[kept]) & 0xC0) == 0x80) --kept;
-  }
-  return folder + "." + name.substr(0, kept) + TEMPORARY_SAVE_MARK + tail;
-}
 
 // The folder part (with its slash, or empty) and the last element of a path.
 std::pair<std::string, std::string> SplitPath(const std::string& path) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "io/temporary_name.h"
 #include "quillet/file_system.h"
 #include "quillet/path_text.h"
 
@@ -58,19 +59,6 @@ FileIdentity IdentityOfHandle(const BY_HANDLE_FILE_INFORMATION& info) {
 }
 
 SystemError LastSystemError() { return static_cast<SystemError>(GetLastError()); }
-
-// `.NAME.quillet-TAIL` in `folder`, with NAME cut (at a character's start) so
-// that the name fits in 255 bytes, and so in the 255 UTF-16 units of a name.
-std::string TemporaryName(const std::string& folder, const std::string& name, const std::string& tail) {
-  constexpr size_t NAME_LIMIT = 255;
-  const size_t room = NAME_LIMIT - 1 - std::char_traits<char>::length(TEMPORARY_SAVE_MARK) - tail.size();
-  size_t kept = name.size();
-  if (kept > room) {
-    kept = room;
-    while (kept > 0 && (static_cast<unsigned char>(name[kept]) & 0xC0) == 0x80) --kept;
-  }
-  return folder + "." + name.substr(0, kept) + TEMPORARY_SAVE_MARK + tail;
-}
 
 bool StartsWith(const std::wstring& text, const wchar_t* prefix) {
   return text.rfind(prefix, 0) == 0;

@@ -10,33 +10,11 @@
 #include <string>
 
 #include "quillet/file_run.h"
+#include "overlay_mount.h"
 #include "temp_dir.h"
 
 namespace quillet::testing {
 namespace {
-
-class OverlayMount {
- public:
-  explicit OverlayMount(const TempDir& dir) : merged_(dir.File("merged")) {
-    for (const char* name : {"lower", "upper", "work", "merged"}) {
-      ::mkdir(dir.File(name).c_str(), 0755);
-    }
-    const std::string options = "lowerdir=" + dir.File("lower") + ",upperdir=" + dir.File("upper") +
-                                ",workdir=" + dir.File("work");
-    mounted_ = ::mount("overlay", merged_.c_str(), "overlay", 0, options.c_str()) == 0;
-    if (!mounted_) error_ = std::strerror(errno);
-  }
-  ~OverlayMount() {
-    if (mounted_) ::umount(merged_.c_str());
-  }
-  bool mounted() const { return mounted_; }
-  const std::string& error() const { return error_; }
-
- private:
-  std::string merged_;
-  bool mounted_ = false;
-  std::string error_;
-};
 
 TEST(OverlayMount, TheSourceUnderAnotherDeviceNumberIsRefusedAsTheSaveFile) {
   TempDir dir;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "program_shell.h"
+#include "overlay_mount.h"
 #include "temp_dir.h"
 
 namespace quillet::testing {
@@ -220,34 +221,13 @@ TEST(ProgramSaves, AttributesAreKeptForAUserWithoutPrivileges) {
   }
 }
 
-class Overlay {
- public:
-  explicit Overlay(const TempDir& dir) : merged_(dir.File("merged")) {
-    for (const char* name : {"lower", "upper", "work", "merged"}) ::mkdir(dir.File(name).c_str(), 0755);
-    const std::string options = "lowerdir=" + dir.File("lower") + ",upperdir=" + dir.File("upper") +
-                                ",workdir=" + dir.File("work");
-    mounted_ = ::mount("overlay", merged_.c_str(), "overlay", 0, options.c_str()) == 0;
-    if (!mounted_) error_ = std::strerror(errno);
-  }
-  ~Overlay() {
-    if (mounted_) ::umount(merged_.c_str());
-  }
-  bool mounted() const { return mounted_; }
-  const std::string& error() const { return error_; }
-
- private:
-  std::string merged_;
-  bool mounted_ = false;
-  std::string error_;
-};
-
 // Once a file of an overlay was written through the merged view, it lives in
 // the upper folder under another inode number: the two names are still one
 // file, refused as source and save file in both directions (and the lower
 // file, before the copy, too).
 TEST(ProgramSaves, AnOverlayFileAndItsLayersAreOneFile) {
   TempDir dir;
-  Overlay overlay(dir);
+  OverlayMount overlay(dir);
   if (!overlay.mounted()) {
     GTEST_SKIP() << "an overlay cannot be mounted here (" << overlay.error()
                  << "); run the tests as root to check this";
