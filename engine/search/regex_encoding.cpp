@@ -25,17 +25,25 @@ namespace {
 // gets its own set of functions: a template over the code page number. Its character
 // rule is made once and never changed.
 template <int NUMBER>
+constexpr bool FOUR_BYTE = NUMBER == 54936;
+
+template <int NUMBER>
 const CharacterRule& RuleOf() {
   static const CharacterRule rule(CodePage::FromNumber(NUMBER));
   return rule;
 }
 
-// The library reads a character's bytes from its first one alone; the strings it is
-// given are followed by at least three readable bytes (RegexSearch pads them), so a
-// four-byte character's test never reads outside them.
+// The library asks for a character's length from its first byte alone, also within
+// copies of the pattern it makes, which end right after their last character. The rule
+// reads one byte after a lead byte at most (the texts searched and the pattern are given
+// followed by readable bytes): a lead byte and a digit start a four-byte GB18030
+// character, as in well-formed text; text where they are not followed by a lead byte and
+// a digit is no GB18030, and only there does this differ from the literal searches.
 template <int NUMBER>
 int CharacterLength(const OnigUChar* p) {
-  return static_cast<int>(RuleOf<NUMBER>().Length(reinterpret_cast<const char*>(p), 4));
+  const size_t length = RuleOf<NUMBER>().Length(reinterpret_cast<const char*>(p), 1);
+  if (FOUR_BYTE<NUMBER> && length == 2 && p[1] >= '0' && p[1] <= '9') return 4;
+  return static_cast<int>(length);
 }
 
 template <int NUMBER>

@@ -11,8 +11,8 @@
 namespace quillet {
 namespace {
 
-// Bytes after the searched line that may be read: GB18030's four-byte test looks at the
-// three bytes after a lead byte.
+// Bytes after the searched line (and the pattern) that may be read: the character rule
+// looks at the byte after a lead byte.
 constexpr size_t PADDING = 4;
 
 void InitialiseLibrary() {
@@ -68,9 +68,12 @@ RegexSearch::Compiled RegexSearch::Compile(std::string_view pattern, const CodeP
   InitialiseLibrary();
   OnigOptionType options = ONIG_OPTION_CAPTURE_GROUP;
   if (ignoreCase) options |= ONIG_OPTION_IGNORECASE | ONIG_OPTION_IGNORECASE_IS_ASCII;
+  // A lead byte at the pattern's end has readable bytes after it, as the searched lines do.
+  std::string padded(pattern);
+  padded.append(PADDING, '\0');
   OnigRegex regex = nullptr;
   OnigErrorInfo info{};
-  const int code = onig_new(&regex, Bytes(pattern.data()), Bytes(pattern.data() + pattern.size()),
+  const int code = onig_new(&regex, Bytes(padded.data()), Bytes(padded.data() + pattern.size()),
                             options, RegexEncodingFor(codePage), ONIG_SYNTAX_PERL_NG, &info);
   Compiled compiled;
   if (code != ONIG_NORMAL) {

@@ -173,6 +173,20 @@ bool EndsWithAWholeCharacter(const std::string& word, const CodePage& page) {
   return pos == word.size();
 }
 
+// Whether a lead byte and a digit stand in `text` at a character start without the lead
+// byte and digit that would make them a four-byte character.
+bool HasCutFourByteStart(const std::string& text, const CodePage& page) {
+  const CharacterRule characters(page);
+  for (size_t pos = 0; pos < text.size();) {
+    const size_t length = characters.Length(text.data() + pos, text.size() - pos);
+    if (length == 2 && pos + 1 < text.size() && text[pos + 1] >= '0' && text[pos + 1] <= '9') {
+      return true;
+    }
+    pos += length;
+  }
+  return false;
+}
+
 TEST(RegexSearch, AnEscapedWordIsFoundWhereTheLiteralSearchFindsIt) {
   const std::string alphabet = std::string("aA0\\@.[*\x81\x30\x40\x5C\xA4\xD6\xD0\xFE", 16);
   std::mt19937 random(20261213);
@@ -188,6 +202,12 @@ TEST(RegexSearch, AnEscapedWordIsFoundWhereTheLiteralSearchFindsIt) {
       const std::string line = text(24);
       const std::string word = text(4);
       if (word.empty() || !EndsWithAWholeCharacter(word, page)) continue;
+      // A GB18030 lead byte and digit always start a four-byte character for the
+      // patterns; where the bytes after them are no lead byte and digit, the text is no
+      // GB18030 and the literal search takes the two bytes alone.
+      if (number == 54936 && (HasCutFourByteStart(line, page) || HasCutFourByteStart(word, page))) {
+        continue;
+      }
       const bool ignoreCase = round % 2 == 1;
       auto compiled = RegexSearch::Compile(Escaped(word, page), page, ignoreCase);
       ASSERT_TRUE(compiled.search) << number << " " << compiled.error;
