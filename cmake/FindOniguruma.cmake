@@ -7,7 +7,8 @@ if(WIN32)
 else()
   set(quillet_oniguruma_arch native)
 endif()
-set(QUILLET_ONIGURUMA_ROOT "${PROJECT_SOURCE_DIR}/build/deps/oniguruma-${quillet_oniguruma_arch}"
+get_filename_component(quillet_checkout "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
+set(QUILLET_ONIGURUMA_ROOT "${quillet_checkout}/build/deps/oniguruma-${quillet_oniguruma_arch}"
   CACHE PATH "Where the static Oniguruma is installed (include/, lib/)")
 
 find_path(Oniguruma_INCLUDE_DIR oniguruma.h PATHS "${QUILLET_ONIGURUMA_ROOT}/include"
