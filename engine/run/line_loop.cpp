@@ -61,8 +61,9 @@ class LineLoop : public EditedOutput {
       if (plainWords) shortcut_ = Shortcut::Filter;
       return;
     }
-    // The copy and the block forms of the edits write CR LF themselves.
-    const bool crLf = options_.lineEnd == LineEnd::CrLf;
+    // The copy and the block forms of the edits write CR LF themselves; with the
+    // line ends kept, they serve the blocks whose every line ends in CR LF.
+    const bool crLf = options_.lineEnd != LineEnd::Lf;
     if (crLf && editor_.IsIdentity()) {
       shortcut_ = Shortcut::Identity;
     } else if (crLf && editor_.OnlyEdit() != nullptr) {
@@ -135,6 +136,12 @@ class LineLoop : public EditedOutput {
   // --- blocks of complete lines ---
 
   bool RunBlock(char* data, size_t size) {
+    const bool crLfForm = shortcut_ == Shortcut::Identity || shortcut_ == Shortcut::OneEdit;
+    if (crLfForm && options_.lineEnd == LineEnd::Keep) {
+      int64_t lines = 0;
+      if (CountLineEnds(data, size, lines) != size) return EachLine(data, size);
+      lineEnds_.BeforeLine(true);
+    }
     switch (shortcut_) {
       case Shortcut::Identity: return CopyBlock(data, size);
       case Shortcut::OneEdit: return editor_.OnlyEdit()->ApplyToBlock(data, size, *this);
