@@ -10,7 +10,7 @@
 #include "simd/byte_scan.h"
 #include "edits/line_edit.h"
 #include "run/long_line_run.h"
-#include "search/word_filter.h"
+#include "search/line_filter.h"
 
 namespace quillet {
 namespace {
@@ -23,11 +23,12 @@ class LineLoop : public EditedOutput {
   LineLoop(TextLineReader& reader, TextLineWriter& writer, const LineOptions& options,
            const CodePage& codePage, const LongLineSettings& longLines)
       : EditedOutput(writer), reader_(reader), options_(options), codePage_(codePage),
-        editor_(options, codePage), filter_(FilterOf(options.filter, codePage)),
+        editor_(options, codePage), filter_(LineFilterOf(options.filter, codePage)),
         lineEnds_(options.lineEnd, writer),
         longLineWork_(longLines.chunkBytes,
                       longLines.scratchFiles != nullptr ? *longLines.scratchFiles
-                                                        : NativeFileSystem()) {
+                                                        : NativeFileSystem(),
+                      options.wholeLineLimit) {
     ChooseShortcut();
   }
 
@@ -37,6 +38,7 @@ class LineLoop : public EditedOutput {
     for (;;) {
       if (NextBlock(data, size)) {
         if (!RunBlock(data, size)) return Result(false);
+        offset_ += size;
       } else if (reader_.LongLineAhead()) {
         if (!RunLongLine()) return Result(false);
       } else {
@@ -54,7 +56,8 @@ class LineLoop : public EditedOutput {
  private:
   void ChooseShortcut() {
     if (filter_) {
-      const std::vector<std::string>& words = filter_->words();
+      if (filter_->PlainWords() == nullptr) return;
+      const std::vector<std::string>& words = filter_->PlainWords()->words();
       const bool plainWords = std::all_of(words.begin(), words.end(), [](const std::string& w) {
         return !w.empty() && !HoldsLineEnd(w);
       });
@@ -79,7 +82,7 @@ class LineLoop : public EditedOutput {
   }
 
   LineLoopResult Result(bool cancelled) const {
-    return {count_, cancelled, longLineWork_.failure()};
+    return {count_, cancelled, longLineWork_.failure(), longLineOffset_, longLineBytes_};
   }
 
   // --- a line too long to hold ---
@@ -98,6 +101,10 @@ class LineLoop : public EditedOutput {
         return false;
       case LongLineTake::Taken: break;
     }
+    // Where the line stands in the source, should a rule find it too long.
+    longLineOffset_ = offset_;
+    longLineBytes_ = extent.bodyBytes;
+    offset_ += extent.bodyBytes + (extent.lineEnd ? (extent.crLf ? 2 : 1) : 0);
     if (extent.lineEnd) lineEnds_.BeforeLine(extent.crLf);
     FileLine line(*extent.file, extent.offset, extent.bodyBytes, extent.lineEnd,
                   copy != nullptr ? RunFile::Scratch : RunFile::Source, longLineWork_);
@@ -127,7 +134,7 @@ class LineLoop : public EditedOutput {
 
   // The general step for one line text: filter, edit, write, count.
   bool Process(std::string_view line) {
-    if (filter_ && !filter_->Matches(line)) return true;
+    if (filter_ && !filter_->Keeps(line)) return true;
     if (!writer_.Write(editor_.Apply(line))) return false;
     ++count_;
     return true;
@@ -173,7 +180,7 @@ class LineLoop : public EditedOutput {
   // search, walking the character starts from `pos`, gives each line the
   // starts walked from that line's start.
   bool FilterBlock(char* data, size_t size) {
-    const WordSearch& search = filter_->search();
+    const WordSearch& search = filter_->PlainWords()->search();
     // The form of the block's last line, which a last line without LF after
     // it takes, even when the filter drops it (read before the lines' CR LF
     // are folded in place).
@@ -222,11 +229,14 @@ class LineLoop : public EditedOutput {
   const LineOptions& options_;
   const CodePage& codePage_;
   LineEditor editor_;
-  std::optional<WordFilter> filter_;
+  std::optional<LineFilter> filter_;
   SavedLineEnds lineEnds_;
   Shortcut shortcut_ = Shortcut::None;
 
   LongLineWork longLineWork_;
+  uint64_t offset_ = 0;  // of the next line in the source
+  int64_t longLineOffset_ = -1;
+  uint64_t longLineBytes_ = 0;
 };
 
 }  // namespace

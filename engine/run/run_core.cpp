@@ -9,6 +9,7 @@
 #include "run/watched_input.h"
 #include "io/text_line_reader.h"
 #include "io/text_line_writer.h"
+#include "quillet/pattern_check.h"
 
 namespace quillet {
 namespace {
@@ -47,6 +48,10 @@ RunResult RunWithinMemory(InputFile& input, OutputFile& output, const LineOption
   }
   if (watched.cancelled()) {
     result.outcome = RunOutcome::Cancelled;
+  } else if (loop.failure.tooLong) {
+    result.outcome = RunOutcome::LineTooLong;
+    result.longLineOffset = loop.longLineOffset;
+    result.longLineBytes = loop.longLineBytes;
   } else if (loop.failure.failed()) {
     result.outcome = loop.failure.file == RunFile::Source ? RunOutcome::SourceReadError
                                                           : RunOutcome::SaveWriteError;
@@ -80,6 +85,14 @@ bool OutputIsMuchSmaller(const LineOptions& edits) {
 RunResult RunStreams(InputFile& input, OutputFile& output, const LineOptions& edits,
                      const CodePage& codePage, RunObserver* observer,
                      const LongLineSettings& longLines, const RunParts& parts) {
+  // The front ends check the patterns before they open anything; a run
+  // given one that does not compile stops before it writes a byte.
+  if (FindPatternProblem(edits, codePage)) {
+    RunResult refused;
+    refused.outcome = RunOutcome::BadPattern;
+    output.Close();
+    return refused;
+  }
   const WholeRun whole = [&](InputFile& in, OutputFile& out, RunObserver* partObserver) {
     try {
       return RunWithinMemory(in, out, edits, codePage, partObserver, longLines);

@@ -300,7 +300,7 @@ TEST(QuilletProgram, OptionsAsTypedByGrepAndSedUsers) {
       {{"-q", "--ignore-cas", "-f", "B", "--add-h=>", "in.txt"}, 0, ">b\n", ""},
       {{"--filt=B", "in.txt"}, 2, "", "option --filt is ambiguous; it could be --filter, --filter-file\n"},
       {{"-q", "--in", "x", "in.txt"}, 2, "",
-       "option --in is ambiguous; it could be --in-place, --include\n"},
+       "option --in is ambiguous; it could be --invert, --in-place, --include\n"},
       {{"--keep=1", "in.txt"}, 2, "", "option --keep is ambiguous; it could be --keep-head, --keep-tail\n"},
       {{"--ignorecase", "in.txt"}, 2, "", "unknown option --ignorecase; did you mean --ignore-case?\n"},
       {{"--Quiet", "in.txt"}, 2, "", "unknown option --Quiet; did you mean --quiet?\n"},

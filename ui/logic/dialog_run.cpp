@@ -21,6 +21,9 @@ std::string_view MessageOf(RunOutcome outcome) {
     case RunOutcome::SaveWriteError: return "保存文件写文件错误";
     case RunOutcome::Cancelled: return "已取消，保存文件未改动";
     case RunOutcome::OutOfMemory: return "内存不足";
+    // The dialog's options hold no regular expression nor glossary.
+    case RunOutcome::BadPattern:
+    case RunOutcome::LineTooLong: return "TXT源文件读取错误";
   }
   return {};
 }

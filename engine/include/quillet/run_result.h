@@ -18,6 +18,8 @@ enum class RunOutcome {
   SaveWriteError,     // the save file cannot be opened, written or closed
   Cancelled,          // the observer asked to stop
   OutOfMemory,        // the run needed more memory than the system gave; nothing was saved
+  BadPattern,         // a regular expression or a replacement naming groups is refused
+  LineTooLong,        // a line too long for a regular expression or a glossary to see whole
 };
 
 // Which file a failure concerns; Scratch: a scratch file in the system's
@@ -37,6 +39,10 @@ struct RunResult {
   // regular file; for a stream, those that came in the same read).
   int64_t ctrlZOffset = -1;
   uint64_t bytesAfterCtrlZ = 0;
+  // LineTooLong: the offset of that line's first byte in the source, and its
+  // length without the line end.
+  int64_t longLineOffset = -1;
+  uint64_t longLineBytes = 0;
 
   bool succeeded() const { return outcome == RunOutcome::Success; }
 };
