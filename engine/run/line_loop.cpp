@@ -56,6 +56,7 @@ class LineLoop : public EditedOutput {
  private:
   void ChooseShortcut() {
     if (filter_) {
+      if (filter_->SearchesLines()) shortcut_ = Shortcut::Filter;
       if (filter_->PlainWords() == nullptr) return;
       const std::vector<std::string>& words = filter_->PlainWords()->words();
       const bool plainWords = std::all_of(words.begin(), words.end(), [](const std::string& w) {
@@ -180,20 +181,28 @@ class LineLoop : public EditedOutput {
   // search, walking the character starts from `pos`, gives each line the
   // starts walked from that line's start.
   bool FilterBlock(char* data, size_t size) {
-    const WordSearch& search = filter_->PlainWords()->search();
+    const WordFilter* words = filter_->PlainWords();
+    if (words == nullptr) filter_->StartBlock();
+    const auto next = [&](size_t from) {
+      return words != nullptr ? words->search().Find(data, size, from)
+                              : filter_->NextInLines(data, size, from);
+    };
     // The form of the block's last line, which a last line without LF after
     // it takes, even when the filter drops it (read before the lines' CR LF
     // are folded in place).
     const bool lastCrLf = size >= 2 && data[size - 2] == '\r';
     size_t pos = 0;
-    for (size_t match = search.Find(data, size, pos); match < size;
-         match = search.Find(data, size, pos)) {
+    for (size_t match = next(pos); match < size; match = next(pos)) {
       const size_t previousEnd = LastLineEnd(data, match);
       const size_t start = previousEnd == match ? 0 : previousEnd + 1;
       const size_t lineEnd = static_cast<size_t>(FindByte(data + match, size - match, '\n') - data);
-      TakeLineEndOf(data, start, lineEnd);
-      if (!WriteEdited(LineTextOf(data, start, lineEnd))) return false;
+      const bool crLf = lineEnd > start && data[lineEnd - 1] == '\r';
+      const std::string_view line = LineTextOf(data, start, lineEnd);
       pos = lineEnd + 1;
+      // A regular expression's match in the block is only a candidate.
+      if (words == nullptr && !filter_->Keeps(line)) continue;
+      lineEnds_.BeforeLine(crLf);
+      if (!WriteEdited(line)) return false;
     }
     lineEnds_.BeforeLine(lastCrLf);
     return true;

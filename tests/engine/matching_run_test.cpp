@@ -108,6 +108,16 @@ TEST(RegexRun, FilterPatternsStepWholeCharacters) {
       {"ignoring case leaves trail bytes alone", RegexFilter({"a"}, true), GBK,
        {TRAIL_A, "\x81\x61", "xA"}, {"xA"}},
       {"an empty pattern passes every line", RegexFilter({""}), GBK, {"x", ""}, {"x", ""}},
+      // Searched in whole blocks: a match is only a candidate until its line is asked.
+      {"no match across a line end", RegexFilter({"a\\sb"}), GBK, {"a", "b", "a b"}, {"a b"}},
+      {"no match that takes the CR", RegexFilter({"a[^x]$|c[^x]"}), GBK, {"a", "c", "cd"},
+       {"cd"}},
+      {"branches searched apart", RegexFilter({"x|^b|[0-9]{2}|(c|d)e"}), GBK,
+       {"ab", "b1", "12", "zx", "de", "ce", "ec"}, {"b1", "12", "zx", "de", "ce"}},
+      {"a | inside a class, a group or a character", RegexFilter({"[|]|(a|b)c|\x81|"}), GBK,
+       {"|", "bc", "\x81|", "a"}, {"|", "bc", "\x81|"}},
+      {"a back-reference keeps the pattern whole", RegexFilter({"(a)|b\\1"}), GBK,
+       {"b", "xa"}, {"xa"}},
   });
 }
 

@@ -44,9 +44,17 @@ std::string Escaped(const std::string& text, const CodePage& codePage) {
   return pattern;
 }
 
-std::string DollarsDoubled(const std::string& text) {
+// The replacement text with each $ that starts a character doubled (a $ may be the
+// second byte of a double-byte character, which the replacement takes as it is).
+std::string DollarsDoubled(const std::string& text, const CodePage& codePage) {
+  const quillet::CharacterRule characters(codePage);
   std::string out;
-  for (char c : text) out += c == '$' ? std::string("$$") : std::string(1, c);
+  for (size_t pos = 0; pos < text.size();) {
+    const size_t length = characters.LengthWithin(text.data() + pos, text.size() - pos);
+    if (length == 1 && text[pos] == '$') out += '$';
+    out.append(text, pos, length);
+    pos += length;
+  }
   return out;
 }
 
@@ -118,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LineOptions regex = literal;
   if (run == 2) {
     regex.replace.from = pattern;
-    regex.replace.to = DollarsDoubled(to);
+    regex.replace.to = DollarsDoubled(to, codePage);
     regex.replace.regex = true;
   } else {
     regex.filter.words = {pattern};
