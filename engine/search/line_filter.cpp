@@ -7,17 +7,20 @@
 namespace quillet {
 namespace {
 
-// Whether a match of `pattern` in a line alone shows in the lines around it too: not
-// when the pattern may look at the text's ends or around a match (\A, \z, \Z, \G,
-// \K, $, look-arounds, absence, conditions, callouts) or change how ^ reads
-// (inline options). Looked for byte by byte, so a trail byte that equals a
-// backslash, or an escaped $, only sends the pattern the slower way.
+// Whether a match of `pattern` in a line alone shows at the same place in the block of
+// lines around it: not when the pattern may look at what comes before or after the line
+// or a match (^, $, \A, \z, \Z, \G, \K, \b, \B, \y, \Y, look-arounds, absence,
+// conditions, callouts, inline options). In a block, a lone lead byte before an LF
+// takes the LF as its trail byte, so the next line's ^ and \b would not see a line end
+// before it; and a CR before the LF stands between $ and the line end. Looked for byte
+// by byte, so a trail byte that equals a backslash, or an escaped ^ or $, only sends
+// the pattern the slower way.
 bool MatchesShowInBlocks(std::string_view pattern) {
   for (size_t k = 0; k < pattern.size(); ++k) {
     const char c = pattern[k];
     const char next = k + 1 < pattern.size() ? pattern[k + 1] : '\0';
-    if (c == '$') return false;
-    if (c == '\\' && std::string_view("AzZGK").find(next) != std::string_view::npos && next != '\0') {
+    if (c == '$' || c == '^') return false;
+    if (c == '\\' && next != '\0' && std::string_view("AzZGKbByY").find(next) != std::string_view::npos) {
       return false;
     }
     if (c == '(' && (next == '*' || next == '?')) {

@@ -112,10 +112,12 @@ TEST(RegexRun, FilterPatternsStepWholeCharacters) {
       {"no match across a line end", RegexFilter({"a\\sb"}), GBK, {"a", "b", "a b"}, {"a b"}},
       {"no match that takes the CR", RegexFilter({"a[^x]$|c[^x]"}), GBK, {"a", "c", "cd"},
        {"cd"}},
-      {"branches searched apart", RegexFilter({"x|^b|[0-9]{2}|(c|d)e"}), GBK,
+      {"branches searched apart", RegexFilter({"x|b1|[0-9]{2}|(c|d)e"}), GBK,
        {"ab", "b1", "12", "zx", "de", "ce", "ec"}, {"b1", "12", "zx", "de", "ce"}},
       {"a | inside a class, a group or a character", RegexFilter({"[|]|(a|b)c|\x81|"}), GBK,
        {"|", "bc", "\x81|", "a"}, {"|", "bc", "\x81|"}},
+      {"^ after a lone lead byte's line", RegexFilter({"^2|c\\b"}), GBK,
+       {"1\xB0", "2", "\xB0", "c"}, {"2", "c"}},
       {"a back-reference keeps the pattern whole", RegexFilter({"(a)|b\\1"}), GBK,
        {"b", "xa"}, {"xa"}},
   });
