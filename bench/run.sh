@@ -14,6 +14,10 @@
 # QUILLET_BEFORE=path/to/quillet adds that build as the tool "quillet before"
 # to every job, to compare two builds in one interleaved session.
 # QUILLET_BENCH_PREPARE=sync runs sync before every run, outside its time.
+# QUILLET_BENCH_JOBS="regex glossary replace" times only those jobs (the
+# default: all of them).
+# The regex job's grep runs in the zh_CN.GBK locale (scripts/install-deps.sh
+# makes it); its rg entry is left out when ripgrep is missing.
 # Needs: cmake, ninja, hyperfine, ripgrep, mawk, GNU time, python3.
 # Writes below build/bench (corpus in data/, outputs in out/, the table in
 # results.md).
@@ -49,6 +53,26 @@ bench_corpus "$CORPUS" "$SIZE"
 BYTES=$(stat -c %s "$CORPUS")
 WORDS="$DATA/words.gbk"
 printf 'error\n\xbe\xaf\xb8\xe6\n' >"$WORDS"
+# The -E filter's pattern, in UTF-8 for quillet and rg, in GBK for grep.
+REGEX='error.*警告|[0-9]{3}:[0-9]{2}:[0-9]{2}'
+REGEX_GBK="$DATA/regex.gbk"
+printf '%s\n' "$REGEX" | iconv -f UTF-8 -t GBK >"$REGEX_GBK"
+# The glossary: 10,000 pairs, the replace job's ab -> X first, then GB2312
+# character pairs of the corpus's range, each to a short ASCII text.
+PAIRS="$DATA/pairs-10000.tsv"
+python3 - "$PAIRS" <<'PY'
+import random, sys
+random.seed(21)
+pairs, seen = [(b"ab", b"X")], {b"ab"}
+while len(pairs) < 10000:
+    frm = bytes(b for _ in range(2) for b in (random.randint(0xB0, 0xF7), random.randint(0xA1, 0xFE)))
+    if frm not in seen:
+        seen.add(frm)
+        pairs.append((frm, b"<%d>" % len(pairs)))
+with open(sys.argv[1], "wb") as out:
+    for frm, to in pairs:
+        out.write(frm + b"\t" + to + b"\n")
+PY
 
 # The quillet options are UTF-8 texts, converted to GBK by --encoding.
 Q="LC_ALL=C.UTF-8 $QUILLET -q -e GBK"
@@ -74,7 +98,12 @@ JOBS=(
   "filter|quillet --jobs 1|$Q --jobs 1 -f 'error;;警告' '$CORPUS' '$OUT/filter-one.txt'|filter-one.txt"
   "filter|grep -F|LC_ALL=C grep -F -f '$WORDS' '$CORPUS' > '$OUT/filter-grep.txt'|filter-grep.txt"
   "filter|rg|rg --no-unicode -e 'error|\\xBE\\xAF\\xB8\\xE6' '$CORPUS' > '$OUT/filter-rg.txt'|filter-rg.txt"
+  "regex|quillet|$Q -E -f '$REGEX' '$CORPUS' '$OUT/regex-quillet.txt'|regex-quillet.txt"
+  "regex|quillet --jobs 1|$Q --jobs 1 -E -f '$REGEX' '$CORPUS' '$OUT/regex-one.txt'|regex-one.txt"
+  "regex|grep -E gbk|LC_ALL=zh_CN.GBK grep -a -E -f '$REGEX_GBK' '$CORPUS' > '$OUT/regex-grep.txt'|regex-grep.txt"
   "replace|quillet|$Q -r ab -t X '$CORPUS' '$OUT/replace-quillet.txt'|replace-quillet.txt"
+  "glossary|quillet|$Q --replace-file '$PAIRS' '$CORPUS' '$OUT/glossary-quillet.txt'|glossary-quillet.txt"
+  "glossary|one pair -r/-t|$Q -r ab -t X '$CORPUS' '$OUT/glossary-one-pair.txt'|glossary-one-pair.txt"
   "replace|sed|LC_ALL=C sed 's/ab/X/g' '$CORPUS' > '$OUT/replace-sed.txt'|replace-sed.txt"
   "add|quillet|$Q --add-head '[' --add-tail ']' '$CORPUS' '$OUT/add-quillet.txt'|add-quillet.txt"
   "add|mawk|LC_ALL=C mawk '{ sub(/\\r\$/, \"]\\r\"); print \"[\" \$0 }' '$CORPUS' > '$OUT/add-mawk.txt'|add-mawk.txt"
@@ -86,7 +115,21 @@ JOBS=(
   "all|quillet --jobs 1|$Q --jobs 1 -f 'error;;警告' --delete-head 2 -r ab -t X --keep-head 4 --keep-tail 4 --add-head '[' --add-tail ']' '$CORPUS' '$OUT/all-one.txt'|all-one.txt"
   "all|grep|sed|mawk|LC_ALL=C grep -F -f '$WORDS' '$CORPUS' | LC_ALL=C sed 's/^..//; s/ab/X/g' | LC_ALL=C mawk '$KEEP_AWK; print \"[\" s \"]\\r\" }' > '$OUT/all-pipeline.txt'|all-pipeline.txt"
 )
-JOB_NAMES=(identity filter replace add delete keep all)
+if command -v rg >/dev/null; then
+  # rg writes the lines it transcoded, in UTF-8: the check counts lines.
+  JOBS+=("regex|rg -E gbk|rg -E gbk -e '$REGEX' '$CORPUS' > '$OUT/regex-rg.txt'|regex-rg.txt")
+fi
+JOB_NAMES=(identity filter regex replace glossary add delete keep all)
+if [[ -n ${QUILLET_BENCH_JOBS:-} ]]; then
+  read -r -a JOB_NAMES <<<"$QUILLET_BENCH_JOBS"
+  selected=()
+  for entry in "${JOBS[@]}"; do
+    for job in "${JOB_NAMES[@]}"; do
+      [[ $entry == "$job|"* ]] && selected+=("$entry")
+    done
+  done
+  JOBS=("${selected[@]}")
+fi
 QB="LC_ALL=C.UTF-8 '$BEFORE' -q -e GBK"
 for job in "${JOB_NAMES[@]}"; do
   mapfile -t floors < <(floor_entries "$job")
@@ -128,7 +171,11 @@ for job in "${JOB_NAMES[@]}"; do
   for entry in "${JOBS[@]}"; do
     [[ $(field "$entry" 1) == "$job" && $(field "$entry" 2) != quillet ]] || continue
     tool=$(field "$entry" 2) file="$OUT/$(field "$entry" 4)"
-    if cmp -s "$mine" "$file"; then verdict=same; else verdict=DIFFERENT; fi
+    if [[ $tool == "one pair -r/-t" ]]; then
+      verdict="(another job)"
+    elif [[ $tool == "rg -E gbk" ]]; then
+      if [[ $(wc -l <"$mine") == $(wc -l <"$file") ]]; then verdict="same lines (UTF-8)"; else verdict=DIFFERENT; fi
+    elif cmp -s "$mine" "$file"; then verdict=same; else verdict=DIFFERENT; fi
     printf '%s\t%s\t%s\n' "$job" "$tool" "$verdict" >>"$CHECKS"
     echo "  $job: quillet vs $tool: $verdict" >&2
   done
@@ -140,7 +187,8 @@ python3 - "$TIMES" "$BYTES" "$SIZE" <<'PY' | tee "$BENCH/results.md"
 import glob, json, os, statistics, sys
 
 times_dir, size_bytes, size_name = sys.argv[1], int(sys.argv[2]), sys.argv[3]
-order = ["identity", "filter", "replace", "add", "delete", "keep", "all"]
+order = [job for job in ["identity", "filter", "regex", "replace", "glossary", "add", "delete",
+                         "keep", "all"] if (job, "quillet") in runs]
 runs = {}
 for path in glob.glob(os.path.join(times_dir, "*-*.json")):
     job = os.path.basename(path).rsplit("-", 1)[0]
@@ -155,7 +203,7 @@ for line in open(os.path.join(times_dir, "checks.txt")):
     job, tool, verdict = line.rstrip("\n").split("\t")
     checks[(job, tool)] = verdict
 
-print(f"Corpus: {size_bytes} bytes ({size_name}); medians of {len(runs[('identity', 'quillet')])} runs per tool.\n")
+print(f"Corpus: {size_bytes} bytes ({size_name}); medians of {len(runs[(order[0], 'quillet')])} runs per tool.\n")
 print("| job | tool | median s | MB/s | peak MiB | time / floor | time / floor rename "
       "| quillet speed-up | same bytes |")
 print("|---|---|---:|---:|---:|---:|---:|---:|---|")

@@ -6,6 +6,7 @@
 #include <map>
 #include <cctype>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -19,12 +20,13 @@ namespace {
 // The option values as typed; ParseCommandLine turns them into a CommandLine.
 struct TypedValues {
   std::vector<std::string> filter;
-  std::string filterFile, encoding;
+  std::string filterFile, encoding, replaceFile, lineLimit;
   std::map<std::string, std::string> edits;  // by the option's long name
   std::string outDir, jobs, eol;
   std::vector<std::string> includes, excludes, excludeDirs;
   bool inPlace = false, recursive = false, hidden = false, dryRun = false;
   bool quiet = false, help = false, version = false, ignoreCase = false, chars = false;
+  bool regex = false, invert = false;
   std::vector<std::string> paths;
 };
 
@@ -88,6 +90,8 @@ void DefineOptions(CLI::App& app, TypedValues& values, const Localize& localize)
       ->group(filter);
   text("--filter-file", values.filterFile, "FILE", Message::HelpFilterFile, filter);
   flag("-i,--ignore-case", values.ignoreCase, Message::HelpIgnoreCase, filter);
+  flag("-E,--regex", values.regex, Message::HelpRegex, filter);
+  flag("-v,--invert", values.invert, Message::HelpInvert, filter);
   for (const EditOption& option : EditOptions()) {
     const std::string help =
         option.help ? describe(*option.help)
@@ -98,7 +102,9 @@ void DefineOptions(CLI::App& app, TypedValues& values, const Localize& localize)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
         ->group(edits);
   }
+  text("--replace-file", values.replaceFile, "FILE", Message::HelpReplaceFile, edits);
   flag("--chars", values.chars, Message::HelpChars, edits);
+  text("--line-limit", values.lineLimit, "SIZE", Message::HelpLineLimit, edits);
   text("-e,--encoding", values.encoding, "NAME", Message::HelpEncoding, encoding);
   text("--eol", values.eol, "keep|crlf|lf", Message::HelpEol, output);
   flag("-q,--quiet", values.quiet, Message::HelpQuiet, output);
@@ -301,7 +307,125 @@ SpeltArguments SpellOut(const CLI::App& app, const std::vector<std::string>& typ
   return out;
 }
 
+// The -r, -t and --replace-file options in the order given, each with its
+// value: CLI11 keeps each option's values apart, and the pairs need the order.
+struct ReplaceArgument {
+  char kind;  // 'r', 't' or 'f'
+  std::string value;
+};
+
+std::vector<ReplaceArgument> ReplaceArguments(const CLI::App& app,
+                                              const std::vector<std::string>& args) {
+  const auto takesValue = [&app](const std::string& name) {
+    const CLI::Option* option = app.get_option_no_throw(name);
+    return option != nullptr && option->get_expected_min() > 0;
+  };
+  std::vector<ReplaceArgument> out;
+  for (size_t k = 0; k < args.size(); ++k) {
+    const std::string& arg = args[k];
+    if (arg == "--") break;
+    if (arg.size() < 2 || arg[0] != '-') continue;
+    if (arg[1] == '-') {
+      const size_t equals = arg.find('=');
+      const std::string name = arg.substr(0, equals);
+      if (!takesValue(name)) continue;
+      std::string value;
+      if (equals != std::string::npos) {
+        value = arg.substr(equals + 1);
+      } else if (k + 1 < args.size()) {
+        value = args[++k];
+      }
+      if (name == "--replace") out.push_back({'r', value});
+      if (name == "--replace-to") out.push_back({'t', value});
+      if (name == "--replace-file") out.push_back({'f', value});
+      continue;
+    }
+    for (size_t c = 1; c < arg.size(); ++c) {
+      if (!takesValue(std::string{'-', arg[c]})) continue;
+      std::string value;
+      if (c + 1 < arg.size()) {
+        value = arg.substr(c + 1);
+      } else if (k + 1 < args.size()) {
+        value = args[++k];
+      }
+      if (arg[c] == 'r' || arg[c] == 't') out.push_back({arg[c], value});
+      break;
+    }
+  }
+  return out;
+}
+
+// The replace option from the -r/-t pairs and --replace-file in their order:
+// the first pair is the option's own from/to, the rest its steps. A -t sets
+// the TO of the -r before it.
+std::optional<UsageError> ReadReplaceSteps(const std::vector<ReplaceArgument>& arguments,
+                                           bool regex, ReplaceOption& replace) {
+  std::vector<ReplaceStep> steps;
+  bool pairOpen = false;  // the last step is a -r pair
+  for (const ReplaceArgument& argument : arguments) {
+    if (argument.kind == 't') {
+      if (!pairOpen) return UsageError{UsageProblem::ReplaceToFirst, argument.value, {}};
+      steps.back().to = argument.value;
+      continue;
+    }
+    if (argument.kind == 'f') {  // the last --replace-file counts, in its place
+      steps.erase(std::remove_if(steps.begin(), steps.end(),
+                                 [](const ReplaceStep& s) { return s.kind == ReplaceKind::Glossary; }),
+                  steps.end());
+    }
+    ReplaceStep step;
+    pairOpen = argument.kind == 'r';
+    if (pairOpen) {
+      step.kind = regex ? ReplaceKind::Regex : ReplaceKind::Text;
+      step.from = argument.value;
+    } else {
+      step.kind = ReplaceKind::Glossary;
+    }
+    steps.push_back(std::move(step));
+  }
+  replace.on = !steps.empty();
+  auto rest = steps.begin();
+  if (rest != steps.end() && rest->kind != ReplaceKind::Glossary) {
+    replace.from = rest->from;
+    replace.to = rest->to;
+    replace.regex = regex;
+    ++rest;
+  }
+  replace.then.assign(std::make_move_iterator(rest), std::make_move_iterator(steps.end()));
+  return std::nullopt;
+}
+
 }  // namespace
+
+std::optional<uint64_t> ParseSizeText(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  size_t digits = 0;
+  uint64_t value = 0;
+  while (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits]))) {
+    if (value > (UINT64_MAX - 9) / 10) return std::nullopt;
+    value = value * 10 + static_cast<uint64_t>(text[digits] - '0');
+    ++digits;
+  }
+  if (digits == 0 || value == 0) return std::nullopt;
+  if (digits == text.size()) return value;
+  if (digits + 1 != text.size()) return std::nullopt;
+  int shift = 0;
+  switch (std::toupper(static_cast<unsigned char>(text[digits]))) {
+    case 'K': shift = 10; break;
+    case 'M': shift = 20; break;
+    case 'G': shift = 30; break;
+    default: return std::nullopt;
+  }
+  if (value > (UINT64_MAX >> shift)) return std::nullopt;
+  return value << shift;
+}
+
+ReplaceStep* GlossaryStep(LineOptions& options) {
+  for (ReplaceStep& step : options.replace.then) {
+    if (step.kind == ReplaceKind::Glossary) return &step;
+  }
+  return nullptr;
+}
 
 bool LooksLikeSuffix(const std::string& path) {
   return path.size() >= 1 && (path[0] == '.' || path[0] == '~') && path != "." && path != ".." &&
@@ -377,9 +501,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& typedArgs,
   command.filterTexts = values.filter;
   if (given("--filter-file")) command.filterFile = values.filterFile;
   options.filter.on = given("--filter") || given("--filter-file");
-  // An edit is on when any of its values is given; the others keep their defaults.
+  // An edit is on when any of its values is given; the others keep their
+  // defaults. The replace pairs are read in their order apart.
   for (const EditOption& option : EditOptions()) {
-    if (!given(option.longName)) continue;
+    if (!given(option.longName) || std::strcmp(option.edit->name, "replace") == 0) continue;
     const std::string& text = values.edits[option.longName];
     *option.edit->on(options) = true;
     if (option.field->kind == FieldKind::Text) {
@@ -394,7 +519,30 @@ ParseResult ParseCommandLine(const std::vector<std::string>& typedArgs,
     *option.field->count(options) = *parsed;
   }
 
+  command.regex = values.regex;
+  command.invert = values.invert;
+  options.filter.regex = values.regex;
+  options.filter.invert = values.invert;
+  if (given("--replace-file")) command.replaceFile = values.replaceFile;
+  if (const std::optional<UsageError> error =
+          ReadReplaceSteps(ReplaceArguments(app, args), values.regex, options.replace)) {
+    result.error = error;
+    return result;
+  }
+  if (given("--line-limit")) {
+    const std::optional<uint64_t> limit = ParseSizeText(values.lineLimit);
+    if (!limit) {
+      result.error = UsageError{UsageProblem::NotASize, "--line-limit", values.lineLimit};
+      return result;
+    }
+    options.wholeLineLimit = *limit;
+  }
+
   if (command.help || command.version) return result;
+  if (command.invert && !options.filter.on) {
+    result.error = UsageError{UsageProblem::InvertAlone, {}, {}};
+    return result;
+  }
   if (const std::optional<UsageError> error = ReadFileOptions(app, values, command)) {
     result.error = error;
     return result;

@@ -1,6 +1,7 @@
 // Parses the arguments of the quillet command into what it is to run.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,6 +21,11 @@ struct CommandLine {
   std::string savePath;    // a SOURCE alone saves to "-"); empty with --out-dir or --in-place
   std::vector<std::string> filterTexts;    // each -f, in order
   std::optional<std::string> filterFile;   // --filter-file
+  // --replace-file; its pairs go to the Glossary step of options.replace
+  // (the step's place among the -r/-t pairs is the option's), read later.
+  std::optional<std::string> replaceFile;
+  bool regex = false;                      // -E
+  bool invert = false;                     // -v
   std::optional<std::string> encoding;  // as given with --encoding
   MatchRules rules;                     // --ignore-case, --chars
   std::vector<std::string> sources;  // every path, with --out-dir or --in-place
@@ -57,6 +63,9 @@ enum class UsageProblem {
   MissingSource,
   RecursiveAlone,   // -R without --out-dir or --in-place
   SuffixApart,      // subject: the argument after --in-place that looks like a suffix
+  ReplaceToFirst,   // subject: the TO of a -t given before any -r
+  InvertAlone,      // -v without -f or --filter-file
+  NotASize,         // subject: the option's long name; value: the text given
 };
 
 struct UsageError {
@@ -82,6 +91,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args,
 // Whether a path given after a bare --in-place looks like a backup suffix
 // typed apart from it (".bak", "~"); the caller checks that it names no file.
 bool LooksLikeSuffix(const std::string& path);
+
+// The glossary step of `options` that --replace-file's pairs go to; null
+// without --replace-file.
+ReplaceStep* GlossaryStep(LineOptions& options);
+
+// A size in bytes, with an optional K, M or G (KiB, MiB, GiB) after it; none
+// for anything else, or 0.
+std::optional<uint64_t> ParseSizeText(const std::string& text);
 
 // The line options the command asks for: its settings with its switches.
 LineOptions LineOptionsOf(const CommandLine& command);

@@ -160,6 +160,38 @@ FileOutcome RunOne(const Context& context, const FileJob& job, SniffingFileSyste
   return outcome;
 }
 
+// The number (from 1) of the line that starts at `offset` of the file at
+// `path`, counting its LFs again; 0 when the file cannot be read so far (a
+// stream, standard input).
+uint64_t LineNumberAt(const std::string& path, uint64_t offset) {
+  if (path == STANDARD_STREAM) return 0;
+  OpenedInput input = NativeFileSystem().OpenForReading(path);
+  if (input.file == nullptr) return 0;
+  std::vector<char> block(1 << 20);
+  uint64_t read = 0;
+  uint64_t lines = 1;
+  while (read < offset) {
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(block.size(), offset - read));
+    const std::ptrdiff_t got = input.file->Read(block.data(), want);
+    if (got <= 0) return 0;
+    lines += static_cast<uint64_t>(std::count(block.data(), block.data() + got, '\n'));
+    read += static_cast<uint64_t>(got);
+  }
+  return lines;
+}
+
+// The line too long to match whole, by its number where the source can be
+// read again, else by its offset.
+std::string LineTooLongText(const Context& context, const FileOutcome& outcome) {
+  const RunResult& result = outcome.result;
+  const std::string offset = std::to_string(result.longLineOffset);
+  const std::string bytes = std::to_string(result.longLineBytes);
+  const std::string limit = std::to_string(context.options.wholeLineLimit);
+  const uint64_t line = LineNumberAt(outcome.failedPath, static_cast<uint64_t>(result.longLineOffset));
+  if (line == 0) return context.Say(Message::LineTooLongAt, {offset, bytes, limit});
+  return context.Say(Message::LineTooLong, {std::to_string(line), offset, bytes, limit});
+}
+
 // A failure's text: what failed and, when the system said, why.
 std::string FailureText(const Context& context, const FileOutcome& outcome) {
   const RunResult& result = outcome.result;
@@ -169,6 +201,8 @@ std::string FailureText(const Context& context, const FileOutcome& outcome) {
   if (result.failedFile == RunFile::Scratch) {
     path = TemporaryFolder();
     what = context.Say(Message::TemporaryFolderFailed);
+  } else if (result.outcome == RunOutcome::LineTooLong) {
+    what = LineTooLongText(context, outcome);
   } else if (result.outcome == RunOutcome::OutOfMemory && outcome.bytesToStandardOutput > 0) {
     what = context.Say(Message::OutOfMemoryAfterOutput, {std::to_string(outcome.bytesToStandardOutput)});
   }

@@ -27,29 +27,25 @@ std::vector<std::string> FilterFileWords(std::string_view content) {
   return words;
 }
 
-FilterFileReading ReadFilterFile(const std::string& path, size_t limit) {
-  FilterFileReading reading;
+int ReadWordsFile(const std::string& path, size_t limit, std::string& content) {
   errno = 0;
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) {
-    reading.errorNumber = errno != 0 ? errno : ENOENT;
-    return reading;
-  }
-  std::string content;
+  if (!file) return errno != 0 ? errno : ENOENT;
   char block[16384];
   size_t got;
   while ((got = std::fread(block, 1, sizeof block, file.get())) > 0) {
-    if (got > limit - content.size()) {
-      reading.errorNumber = EFBIG;
-      return reading;
-    }
+    if (got > limit - content.size()) return EFBIG;
     content.append(block, got);
   }
-  if (std::ferror(file.get())) {
-    reading.errorNumber = errno != 0 ? errno : EIO;
-    return reading;
-  }
-  reading.words = FilterFileWords(content);
+  if (std::ferror(file.get())) return errno != 0 ? errno : EIO;
+  return 0;
+}
+
+FilterFileReading ReadFilterFile(const std::string& path, size_t limit) {
+  FilterFileReading reading;
+  std::string content;
+  reading.errorNumber = ReadWordsFile(path, limit, content);
+  if (reading.errorNumber == 0) reading.words = FilterFileWords(content);
   return reading;
 }
 

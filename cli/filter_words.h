@@ -23,6 +23,10 @@ struct FilterFileReading {
 // memory, and a device such as /dev/zero never ends.
 constexpr size_t FILTER_FILE_LIMIT = 64u << 20;
 
+// The bytes of a file of words (or of replace pairs) up to `limit`: 0, or the
+// errno of a failed open or read (EFBIG beyond the limit).
+int ReadWordsFile(const std::string& path, size_t limit, std::string& content);
+
 FilterFileReading ReadFilterFile(const std::string& path, size_t limit = FILTER_FILE_LIMIT);
 
 struct ComposedFilter {

@@ -6,6 +6,8 @@
 #include "command_run.h"
 #include "edit_options.h"
 #include "filter_words.h"
+#include "quillet/pattern_check.h"
+#include "replace_file.h"
 #include "messages.h"
 #include "terminal.h"
 
@@ -55,6 +57,10 @@ std::string Describe(const Terminal& terminal, const quillet::cli::UsageError& e
     case UsageProblem::Conflict: return Say(terminal, Message::Conflict, {error.subject, error.value});
     case UsageProblem::MissingSource: return Say(terminal, Message::MissingSource);
     case UsageProblem::RecursiveAlone: return Say(terminal, Message::RecursiveAlone);
+    case UsageProblem::ReplaceToFirst: return Say(terminal, Message::ReplaceToFirst, {error.subject});
+    case UsageProblem::InvertAlone: return Say(terminal, Message::InvertAlone);
+    case UsageProblem::NotASize:
+      return Say(terminal, Message::NotASize, {error.subject, error.value});
     case UsageProblem::SuffixApart:
       return Say(terminal, Message::SuffixApart, {error.subject, error.subject});
   }
@@ -87,6 +93,10 @@ std::string ConvertTexts(const Terminal& terminal, CommandLine& command) {
       texts.push_back({option.field->text(command.options), option.longName});
     }
   }
+  for (quillet::ReplaceStep& step : command.options.replace.then) {
+    texts.push_back({&step.from, "--replace"});
+    texts.push_back({&step.to, "--replace-to"});
+  }
   for (const Text& text : texts) {
     std::optional<std::string> converted = terminal.ToFileText(*text.value, command.encoding);
     if (!converted) return text.option;
@@ -116,6 +126,42 @@ std::string ComposeFilter(const Terminal& terminal, CommandLine& command,
   if (filter.noWords) return Say(terminal, Message::FilterFileWithoutWords, {*command.filterFile});
   command.options.filter.words = std::move(filter.words);
   return {};
+}
+
+// The glossary's pairs from --replace-file; an error text when the file
+// cannot be read or a line of it is no pair.
+std::string ReadGlossary(const Terminal& terminal, CommandLine& command) {
+  const std::string& typed = *command.replaceFile;
+  const std::optional<std::string> path = terminal.ToPath(typed);
+  if (!path) return Say(terminal, Message::PathNotConvertible, {typed});
+  quillet::cli::ReplaceFileReading reading = quillet::cli::ReadReplaceFile(*path);
+  const std::string line = std::to_string(reading.line);
+  using quillet::cli::ReplaceFileProblem;
+  switch (reading.problem) {
+    case ReplaceFileProblem::Unreadable:
+      return Say(terminal, Message::ReplaceFileUnreadable,
+                 {typed, terminal.ErrorText({reading.errorNumber, std::generic_category()})});
+    case ReplaceFileProblem::NoTab: return Say(terminal, Message::ReplaceFileNoTab, {typed, line});
+    case ReplaceFileProblem::EmptyFrom:
+      return Say(terminal, Message::ReplaceFileEmptyFrom, {typed, line});
+    case ReplaceFileProblem::NoPairs:
+      return Say(terminal, Message::ReplaceFileWithoutPairs, {typed});
+    case ReplaceFileProblem::None: break;
+  }
+  quillet::cli::GlossaryStep(command.options)->pairs = std::move(reading.pairs);
+  return {};
+}
+
+// The first regular expression or replacement that cannot be used, with the
+// library's reason; empty when all can.
+std::string CheckPatterns(const Terminal& terminal, const CommandLine& command,
+                          const quillet::LineOptions& options, const quillet::CodePage& codePage) {
+  const std::optional<quillet::PatternProblem> problem =
+      quillet::FindPatternProblem(options, codePage);
+  if (!problem) return {};
+  const std::string shown =
+      terminal.FromFileText(problem->pattern, command.encoding).value_or(problem->pattern);
+  return Say(terminal, Message::BadPattern, {shown, problem->reason});
 }
 
 }  // namespace
@@ -163,7 +209,16 @@ int main(int argc, char** argv) {
       return UsageError(terminal, error);
     }
   }
+  if (command.replaceFile) {
+    if (const std::string error = ReadGlossary(terminal, command); !error.empty()) {
+      return UsageError(terminal, error);
+    }
+  }
   quillet::LineOptions options = quillet::cli::LineOptionsOf(command);
   options.lineEnd = command.lineEnd;
+  if (const std::string error = CheckPatterns(terminal, command, options, *codePage);
+      !error.empty()) {
+    return UsageError(terminal, error);
+  }
   return quillet::cli::RunCommand(terminal, command, options, *codePage);
 }

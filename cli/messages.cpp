@@ -110,10 +110,35 @@ constexpr MessageEntry MESSAGES[] = {
       "bytes of double-byte characters compare exactly)",
       "筛选词语和替换查找不区分 ASCII 字母大小写\n"
       "(TO 按原样写入; 双字节字符的字节始终按原样比较)"}},
-    {Message::HelpReplace, {"replace on, searching FROM", "替换字符, 查找 FROM"}},
+    {Message::HelpRegex,
+     {"the filter words and the replace searches (-r) are\n"
+      "regular expressions stepping whole characters; ^ and $\n"
+      "match at the line's start and end; TO may name groups:\n"
+      "$1 to $9, ${name}, $0 (the match), $$ (a dollar sign)",
+      "筛选词语和替换查找 (-r) 为正则表达式, 按整个字符匹配;\n"
+      "^ 和 $ 匹配行首和行尾; TO 可引用分组: $1 至 $9,\n"
+      "${name}, $0 (整个匹配), $$ (美元符号)"}},
+    {Message::HelpInvert,
+     {"keep the lines that hold none of the filter words", "保留不含任何筛选词语的行"}},
+    {Message::HelpReplace,
+     {"replace on, searching FROM; several -r/-t pairs\n"
+      "apply in order, each to the result of the one before",
+      "替换字符, 查找 FROM; 多对 -r/-t 按顺序替换,\n每对作用于前一对的结果"}},
     {Message::HelpReplaceTo,
-     {"the replacement (turns replace on too; default empty)",
-      "替换为 TO (同时打开替换; 默认为空)"}},
+     {"the replacement of the -r before it (default empty)",
+      "替换为 TO, 属于其前面的 -r (默认为空)"}},
+    {Message::HelpReplaceFile,
+     {"replace on, with the pairs of FILE, one a line:\n"
+      "FROM, a tab, TO; all in one pass, the longest FROM\n"
+      "first, replaced text never searched again",
+      "替换字符, 使用 FILE 中的词对, 每行一对: FROM, 制表符,\n"
+      "TO; 一遍完成, 最长的 FROM 优先, 替换后的文字不再查找"}},
+    {Message::HelpLineLimit,
+     {"with -E or --replace-file, a line of up to SIZE bytes\n"
+      "(K, M, G: KiB, MiB, GiB) is matched whole (default 64M);\n"
+      "a longer one stops the run",
+      "用 -E 或 --replace-file 时, 不超过 SIZE 字节的行整行匹配\n"
+      "(K, M, G: KiB, MiB, GiB; 默认 64M); 更长的行使运行中止"}},
     {Message::HelpAddHead, {"add on; TEXT in front of each line", "增加字符; 在每行开头加 TEXT"}},
     {Message::HelpAddTail,
      {"add on; TEXT at the end, before the line end", "增加字符; 在每行末尾 (行结束符之前) 加 TEXT"}},
@@ -201,6 +226,29 @@ constexpr MessageEntry MESSAGES[] = {
       "2 for bad usage, 130 after Ctrl-C (SIGINT), 143 after SIGTERM.",
       "退出状态: 运行完成为 0, 运行出错为 1, 用法错误为 2,\n"
       "Ctrl-C (SIGINT) 后为 130, SIGTERM 后为 143。"}},
+    {Message::ReplaceToFirst,
+     {"-t (--replace-to) %s comes before any -r (--replace)",
+      "-t (--replace-to) %s 出现在任何 -r (--replace) 之前"}},
+    {Message::InvertAlone,
+     {"--invert needs -f or --filter-file", "--invert 需要 -f 或 --filter-file"}},
+    {Message::NotASize,
+     {"%s \"%s\": needs a size of 1 or more (K, M, G allowed)",
+      "%s \"%s\": 需要 1 或更大的大小 (可用 K, M, G)"}},
+    {Message::BadPattern,
+     {"bad regular expression or replacement \"%s\": %s", "正则表达式或替换文字 \"%s\" 有误: %s"}},
+    {Message::ReplaceFileUnreadable,
+     {"cannot read the replace file \"%s\": %s", "无法读取替换词对文件 \"%s\": %s"}},
+    {Message::ReplaceFileNoTab,
+     {"%s:%d: no tab between FROM and TO", "%s:%d: FROM 和 TO 之间没有制表符"}},
+    {Message::ReplaceFileEmptyFrom, {"%s:%d: FROM is empty", "%s:%d: FROM 为空"}},
+    {Message::ReplaceFileWithoutPairs,
+     {"the replace file %s holds no pairs", "替换词对文件 %s 中没有词对"}},
+    {Message::LineTooLong,
+     {"line %d (at byte %d) has %d bytes, more than --line-limit allows (%d); the run stopped",
+      "第 %d 行 (位于字节 %d) 有 %d 字节, 超过 --line-limit 允许的 %d; 运行已中止"}},
+    {Message::LineTooLongAt,
+     {"the line at byte %d has %d bytes, more than --line-limit allows (%d); the run stopped",
+      "位于字节 %d 的行有 %d 字节, 超过 --line-limit 允许的 %d; 运行已中止"}},
 };
 
 struct RunOutcomeEntry {
@@ -219,6 +267,9 @@ constexpr RunOutcomeEntry RUN_OUTCOME_TEXTS[] = {
     {RunOutcome::SaveWriteError, {"The save file could not be written", "保存文件写文件错误"}},
     {RunOutcome::Cancelled, {"Cancelled; nothing was saved", "已取消，未保存任何内容"}},
     {RunOutcome::OutOfMemory, {"Not enough memory; nothing was saved", "内存不足，未保存任何内容"}},
+    {RunOutcome::BadPattern, {"A regular expression is not valid", "正则表达式有误"}},
+    {RunOutcome::LineTooLong,
+     {"A line is too long to match whole", "有一行太长, 无法整行匹配"}},
 };
 
 }  // namespace

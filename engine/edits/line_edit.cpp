@@ -3,9 +3,30 @@
 #include "edits/add_edit.h"
 #include "edits/delete_edit.h"
 #include "edits/keep_edit.h"
+#include "edits/pattern_edits.h"
 #include "edits/replace_edit.h"
 
 namespace quillet {
+namespace {
+
+std::unique_ptr<LineEditRule> StepEdit(const ReplaceStep& step, bool ignoreCase,
+                                       const CodePage& codePage) {
+  switch (step.kind) {
+    case ReplaceKind::Regex:
+      return std::make_unique<RegexReplaceEdit>(step.from, step.to, ignoreCase, codePage);
+    case ReplaceKind::Glossary:
+      return std::make_unique<GlossaryEdit>(step.pairs, ignoreCase, codePage);
+    case ReplaceKind::Text: break;
+  }
+  ReplaceOption literal;
+  literal.on = true;
+  literal.from = step.from;
+  literal.to = step.to;
+  literal.ignoreCase = ignoreCase;
+  return std::make_unique<ReplaceEdit>(literal, codePage);
+}
+
+}  // namespace
 
 std::vector<std::unique_ptr<LineEditRule>> EditsInOrder(const LineOptions& options,
                                                         const CodePage& codePage) {
@@ -14,7 +35,17 @@ std::vector<std::unique_ptr<LineEditRule>> EditsInOrder(const LineOptions& optio
     if (options.deletion.on) edits.push_back(std::make_unique<DeleteEdit>(options.deletion, codePage));
   };
   auto replace = [&] {
-    if (options.replace.on) edits.push_back(std::make_unique<ReplaceEdit>(options.replace, codePage));
+    const ReplaceOption& option = options.replace;
+    if (!option.on) return;
+    if (option.regex) {
+      edits.push_back(
+          std::make_unique<RegexReplaceEdit>(option.from, option.to, option.ignoreCase, codePage));
+    } else {
+      edits.push_back(std::make_unique<ReplaceEdit>(option, codePage));
+    }
+    for (const ReplaceStep& step : option.then) {
+      edits.push_back(StepEdit(step, option.ignoreCase, codePage));
+    }
   };
   if (options.filter.on) {
     deletion();

@@ -15,6 +15,7 @@ namespace quillet {
 
 // The edits that are on and change something, in their order: with the
 // filter on, delete, replace, keep, add; otherwise replace, delete, keep, add.
+// The replace steps after the first follow it, in their order.
 std::vector<std::unique_ptr<LineEditRule>> EditsInOrder(const LineOptions& options,
                                                         const CodePage& codePage);
 

@@ -10,7 +10,7 @@
 #include "simd/byte_scan.h"
 #include "edits/line_edit.h"
 #include "run/long_line_run.h"
-#include "search/word_filter.h"
+#include "search/line_filter.h"
 
 namespace quillet {
 namespace {
@@ -23,11 +23,12 @@ class LineLoop : public EditedOutput {
   LineLoop(TextLineReader& reader, TextLineWriter& writer, const LineOptions& options,
            const CodePage& codePage, const LongLineSettings& longLines)
       : EditedOutput(writer), reader_(reader), options_(options), codePage_(codePage),
-        editor_(options, codePage), filter_(FilterOf(options.filter, codePage)),
+        editor_(options, codePage), filter_(LineFilterOf(options.filter, codePage)),
         lineEnds_(options.lineEnd, writer),
         longLineWork_(longLines.chunkBytes,
                       longLines.scratchFiles != nullptr ? *longLines.scratchFiles
-                                                        : NativeFileSystem()) {
+                                                        : NativeFileSystem(),
+                      options.wholeLineLimit) {
     ChooseShortcut();
   }
 
@@ -37,6 +38,7 @@ class LineLoop : public EditedOutput {
     for (;;) {
       if (NextBlock(data, size)) {
         if (!RunBlock(data, size)) return Result(false);
+        offset_ += size;
       } else if (reader_.LongLineAhead()) {
         if (!RunLongLine()) return Result(false);
       } else {
@@ -54,7 +56,9 @@ class LineLoop : public EditedOutput {
  private:
   void ChooseShortcut() {
     if (filter_) {
-      const std::vector<std::string>& words = filter_->words();
+      if (filter_->SearchesLines()) shortcut_ = Shortcut::Filter;
+      if (filter_->PlainWords() == nullptr) return;
+      const std::vector<std::string>& words = filter_->PlainWords()->words();
       const bool plainWords = std::all_of(words.begin(), words.end(), [](const std::string& w) {
         return !w.empty() && !HoldsLineEnd(w);
       });
@@ -79,7 +83,7 @@ class LineLoop : public EditedOutput {
   }
 
   LineLoopResult Result(bool cancelled) const {
-    return {count_, cancelled, longLineWork_.failure()};
+    return {count_, cancelled, longLineWork_.failure(), longLineOffset_, longLineBytes_};
   }
 
   // --- a line too long to hold ---
@@ -98,6 +102,10 @@ class LineLoop : public EditedOutput {
         return false;
       case LongLineTake::Taken: break;
     }
+    // Where the line stands in the source, should a rule find it too long.
+    longLineOffset_ = offset_;
+    longLineBytes_ = extent.bodyBytes;
+    offset_ += extent.bodyBytes + (extent.lineEnd ? (extent.crLf ? 2 : 1) : 0);
     if (extent.lineEnd) lineEnds_.BeforeLine(extent.crLf);
     FileLine line(*extent.file, extent.offset, extent.bodyBytes, extent.lineEnd,
                   copy != nullptr ? RunFile::Scratch : RunFile::Source, longLineWork_);
@@ -127,7 +135,7 @@ class LineLoop : public EditedOutput {
 
   // The general step for one line text: filter, edit, write, count.
   bool Process(std::string_view line) {
-    if (filter_ && !filter_->Matches(line)) return true;
+    if (filter_ && !filter_->Keeps(line)) return true;
     if (!writer_.Write(editor_.Apply(line))) return false;
     ++count_;
     return true;
@@ -173,20 +181,28 @@ class LineLoop : public EditedOutput {
   // search, walking the character starts from `pos`, gives each line the
   // starts walked from that line's start.
   bool FilterBlock(char* data, size_t size) {
-    const WordSearch& search = filter_->search();
+    const WordFilter* words = filter_->PlainWords();
+    if (words == nullptr) filter_->StartBlock();
+    const auto next = [&](size_t from) {
+      return words != nullptr ? words->search().Find(data, size, from)
+                              : filter_->NextInLines(data, size, from);
+    };
     // The form of the block's last line, which a last line without LF after
     // it takes, even when the filter drops it (read before the lines' CR LF
     // are folded in place).
     const bool lastCrLf = size >= 2 && data[size - 2] == '\r';
     size_t pos = 0;
-    for (size_t match = search.Find(data, size, pos); match < size;
-         match = search.Find(data, size, pos)) {
+    for (size_t match = next(pos); match < size; match = next(pos)) {
       const size_t previousEnd = LastLineEnd(data, match);
       const size_t start = previousEnd == match ? 0 : previousEnd + 1;
       const size_t lineEnd = static_cast<size_t>(FindByte(data + match, size - match, '\n') - data);
-      TakeLineEndOf(data, start, lineEnd);
-      if (!WriteEdited(LineTextOf(data, start, lineEnd))) return false;
+      const bool crLf = lineEnd > start && data[lineEnd - 1] == '\r';
+      const std::string_view line = LineTextOf(data, start, lineEnd);
       pos = lineEnd + 1;
+      // A regular expression's match in the block is only a candidate.
+      if (words == nullptr && !filter_->Keeps(line)) continue;
+      lineEnds_.BeforeLine(crLf);
+      if (!WriteEdited(line)) return false;
     }
     lineEnds_.BeforeLine(lastCrLf);
     return true;
@@ -222,11 +238,14 @@ class LineLoop : public EditedOutput {
   const LineOptions& options_;
   const CodePage& codePage_;
   LineEditor editor_;
-  std::optional<WordFilter> filter_;
+  std::optional<LineFilter> filter_;
   SavedLineEnds lineEnds_;
   Shortcut shortcut_ = Shortcut::None;
 
   LongLineWork longLineWork_;
+  uint64_t offset_ = 0;  // of the next line in the source
+  int64_t longLineOffset_ = -1;
+  uint64_t longLineBytes_ = 0;
 };
 
 }  // namespace

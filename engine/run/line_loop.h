@@ -27,6 +27,10 @@ struct LineLoopResult {
   int64_t linesWritten = 0;
   bool cancelled = false;
   LongLineFailure failure;  // a long line's source read or scratch file failed
+  // The last long line met: its offset in the source and its length without
+  // the line end (what a failure.tooLong names).
+  int64_t longLineOffset = -1;
+  uint64_t longLineBytes = 0;
 };
 
 

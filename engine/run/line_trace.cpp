@@ -7,7 +7,7 @@
 #include "edits/line_edit_rule.h"
 #include "io/text_line_reader.h"
 #include "io/text_line_writer.h"
-#include "search/word_filter.h"
+#include "search/line_filter.h"
 
 namespace quillet {
 namespace {
@@ -32,7 +32,7 @@ TraceResult TraceLines(InputFile& input, const LineOptions& options, const CodeP
                        const std::function<bool(const TracedLine&)>& visit) {
   TextLineReader reader(input);
   LineEditor editor(options, codePage);
-  const std::optional<WordFilter> filter = FilterOf(options.filter, codePage);
+  const std::optional<LineFilter> filter = LineFilterOf(options.filter, codePage);
   std::string saved;
   StringOutput output(saved);
   TextLineWriter writer(output, 64);
@@ -50,7 +50,7 @@ TraceResult TraceLines(InputFile& input, const LineOptions& options, const CodeP
     }
     TracedLine traced;
     traced.source = raw;
-    traced.kept = !filter || filter->Matches(text);
+    traced.kept = !filter || filter->Keeps(text);
     saved.clear();
     if (traced.kept) {
       writer.Write(editor.Apply(text));

@@ -14,6 +14,15 @@ std::unique_ptr<ScratchFile> LongLineWork::NewScratch() {
   return file;
 }
 
+bool LongLineWork::ReadWhole(LongLine& line, std::string& text) {
+  if (line.Size() > wholeLineLimit_) {
+    if (!failure_.failed()) failure_ = {RunFile::Source, 0, true};
+    return false;
+  }
+  text.resize(static_cast<size_t>(line.Size()));
+  return text.empty() || line.ReadAt(0, &text[0], text.size());
+}
+
 bool FileLine::ReadAt(uint64_t offset, char* buffer, size_t size) {
   const size_t fromBody =
       offset >= bodyBytes_ ? 0 : static_cast<size_t>(std::min<uint64_t>(size, bodyBytes_ - offset));

@@ -40,6 +40,7 @@ class ByteSink {
 struct LongLineFailure {
   RunFile file = RunFile::None;
   SystemError error = 0;
+  bool tooLong = false;  // the line is longer than the run lets a rule hold whole
   bool failed() const { return file != RunFile::None; }
 };
 
@@ -47,14 +48,20 @@ struct LongLineFailure {
 // the file layer that makes scratch files, and the first failure.
 class LongLineWork {
  public:
-  LongLineWork(size_t chunkBytes, FileSystem& scratchFiles)
-      : chunkBytes_(chunkBytes < 1 ? 1 : chunkBytes), scratchFiles_(scratchFiles) {}
+  LongLineWork(size_t chunkBytes, FileSystem& scratchFiles,
+               uint64_t wholeLineLimit = UINT64_MAX)
+      : chunkBytes_(chunkBytes < 1 ? 1 : chunkBytes), scratchFiles_(scratchFiles),
+        wholeLineLimit_(wholeLineLimit) {}
 
   size_t chunkBytes() const { return chunkBytes_; }
   const LongLineFailure& failure() const { return failure_; }
   void Fail(RunFile file, SystemError error) {
-    if (!failure_.failed()) failure_ = {file, error};
+    if (!failure_.failed()) failure_ = {file, error, false};
   }
+
+  // The whole of `line` in `text`, for the rules that must see it at once;
+  // false after recording a read failure, or a line longer than the limit.
+  bool ReadWhole(LongLine& line, std::string& text);
 
   // A new scratch file; null after recording the failure.
   std::unique_ptr<ScratchFile> NewScratch();
@@ -62,6 +69,7 @@ class LongLineWork {
  private:
   size_t chunkBytes_;
   FileSystem& scratchFiles_;
+  uint64_t wholeLineLimit_;
   LongLineFailure failure_;
 };
 

@@ -15,19 +15,36 @@ class WriterSink : public ByteSink {
   TextLineWriter& writer_;
 };
 
-// The filter's answer for a line, as WordFilter::Matches gives it in memory.
-bool Passes(LongLine& line, const WordFilter& filter, const CodePage& codePage,
-            LongLineWork& work, bool& passes) {
-  passes = filter.HasEmptyWord() && (line.Size() > 0 || !codePage.IsDoubleByte());
-  if (passes) return true;
+// The literal words' answer for a line, as WordFilter::Matches gives it in memory.
+bool HoldsWord(LongLine& line, const WordFilter& filter, const CodePage& codePage,
+               LongLineWork& work, bool& holds) {
+  holds = filter.HasEmptyWord() && (line.Size() > 0 || !codePage.IsDoubleByte());
+  if (holds) return true;
   return LongLineHoldsWord(line, filter.search(), filter.search().longest(), CharacterRule(codePage),
-                           work, passes);
+                           work, holds);
+}
+
+// The filter's answer for a line, as LineFilter::Keeps gives it in memory:
+// regular expressions see the line whole.
+bool Passes(LongLine& line, const LineFilter& filter, const CodePage& codePage,
+            LongLineWork& work, bool& passes) {
+  bool matches = false;
+  if (const WordFilter* words = filter.Words()) {
+    if (!HoldsWord(line, *words, codePage, work, matches)) return false;
+  } else {
+    std::string text;
+    if (!work.ReadWhole(line, text)) return false;
+    passes = filter.Keeps(text);
+    return true;
+  }
+  passes = matches != filter.Inverted();
+  return true;
 }
 
 }  // namespace
 
 LongLineResult RunLongLine(LongLine& line, const std::vector<std::unique_ptr<LineEditRule>>& edits,
-                           const WordFilter* filter, const CodePage& codePage,
+                           const LineFilter* filter, const CodePage& codePage,
                            TextLineWriter& writer, LongLineWork& work) {
   if (filter != nullptr) {
     bool passes = false;

@@ -11,7 +11,7 @@
 #include "edits/line_edit_rule.h"
 #include "run/long_line.h"
 #include "io/text_line_writer.h"
-#include "search/word_filter.h"
+#include "search/line_filter.h"
 
 namespace quillet {
 
@@ -20,7 +20,7 @@ enum class LongLineResult { Written, Dropped, Failed };
 // `filter` is null when the filter is off. Failed after a failure recorded
 // in `work` or a failed write (the writer's Failed() tells).
 LongLineResult RunLongLine(LongLine& line, const std::vector<std::unique_ptr<LineEditRule>>& edits,
-                           const WordFilter* filter, const CodePage& codePage,
+                           const LineFilter* filter, const CodePage& codePage,
                            TextLineWriter& writer, LongLineWork& work);
 
 }  // namespace quillet

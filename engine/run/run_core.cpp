@@ -17,6 +17,7 @@
 #include "run/watched_input.h"
 #include "io/text_line_reader.h"
 #include "io/text_line_writer.h"
+#include "quillet/pattern_check.h"
 
 namespace quillet {
 namespace {
@@ -55,6 +56,10 @@ RunResult RunWithinMemory(InputFile& input, OutputFile& output, const LineOption
   }
   if (watched.cancelled()) {
     result.outcome = RunOutcome::Cancelled;
+  } else if (loop.failure.tooLong) {
+    result.outcome = RunOutcome::LineTooLong;
+    result.longLineOffset = loop.longLineOffset;
+    result.longLineBytes = loop.longLineBytes;
   } else if (loop.failure.failed()) {
     result.outcome = loop.failure.file == RunFile::Source ? RunOutcome::SourceReadError
                                                           : RunOutcome::SaveWriteError;
@@ -362,6 +367,15 @@ namespace {
 RunResult RunMarked(InputFile& input, OutputFile& output, const LineOptions& edits,
                     const CodePage& codePage, RunObserver* observer,
                     const LongLineSettings& longLines, const RunParts& parts) {
+  // The front ends check the patterns before they open anything; a run
+  // given one that does not compile stops before it writes a byte (the texts are in the
+  // code page the lines are edited in, so the check comes after any decoding).
+  if (FindPatternProblem(edits, codePage)) {
+    RunResult refused;
+    refused.outcome = RunOutcome::BadPattern;
+    output.Close();
+    return refused;
+  }
   const WholeRun whole = [&](InputFile& in, OutputFile& out, RunObserver* partObserver) {
     try {
       return RunWithinMemory(in, out, edits, codePage, partObserver, longLines);

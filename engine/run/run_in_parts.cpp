@@ -237,6 +237,10 @@ void AddPart(RunResult& total, const RunResult& part, uint64_t start) {
     total.failedFile = part.failedFile;
   }
   if (part.ctrlZOffset >= 0) total.ctrlZOffset = static_cast<int64_t>(start) + part.ctrlZOffset;
+  if (part.longLineOffset >= 0) {
+    total.longLineOffset = static_cast<int64_t>(start) + part.longLineOffset;
+    total.longLineBytes = part.longLineBytes;
+  }
 }
 
 }  // namespace

@@ -65,8 +65,20 @@ bool RegexMatch::Group(int group, size_t& begin, size_t& end) const {
 
 RegexSearch::Compiled RegexSearch::Compile(std::string_view pattern, const CodePage& codePage,
                                            bool ignoreCase) {
+  return CompileOptions(pattern, codePage, ignoreCase, ONIG_OPTION_CAPTURE_GROUP);
+}
+
+RegexSearch::Compiled RegexSearch::CompileForLines(std::string_view pattern,
+                                                   const CodePage& codePage, bool ignoreCase) {
+  return CompileOptions(pattern, codePage, ignoreCase,
+                        ONIG_OPTION_CAPTURE_GROUP | ONIG_OPTION_NEGATE_SINGLELINE);
+}
+
+RegexSearch::Compiled RegexSearch::CompileOptions(std::string_view pattern,
+                                                  const CodePage& codePage, bool ignoreCase,
+                                                  unsigned libraryOptions) {
   InitialiseLibrary();
-  OnigOptionType options = ONIG_OPTION_CAPTURE_GROUP;
+  OnigOptionType options = libraryOptions;
   if (ignoreCase) options |= ONIG_OPTION_IGNORECASE | ONIG_OPTION_IGNORECASE_IS_ASCII;
   // A lead byte at the pattern's end has readable bytes after it, as the searched lines do.
   std::string padded(pattern);
@@ -98,6 +110,14 @@ bool RegexSearch::Find(std::string_view line, size_t from, RegexMatch& match) co
   const int found = onig_search(pattern_->regex, start, end, start + from, end,
                                 match.state_->region.get(), ONIG_OPTION_NONE);
   return found >= 0;
+}
+
+size_t RegexSearch::FindInLines(const char* data, size_t size, size_t from) const {
+  const OnigUChar* start = Bytes(data);
+  const OnigUChar* end = start + size;
+  const int found =
+      onig_search(pattern_->regex, start, end, start + from, end, nullptr, ONIG_OPTION_NONE);
+  return found >= 0 ? static_cast<size_t>(found) : size;
 }
 
 int RegexSearch::GroupCount() const { return onig_number_of_captures(pattern_->regex); }

@@ -43,6 +43,10 @@ class RegexSearch {
   // a character match either case, as in the literal searches. A pattern the library
   // refuses gives its reason in `error`, in English.
   static Compiled Compile(std::string_view pattern, const CodePage& codePage, bool ignoreCase);
+  // The same for FindInLines: ^ also matches after each LF of the text (and $ before
+  // each LF).
+  static Compiled CompileForLines(std::string_view pattern, const CodePage& codePage,
+                                  bool ignoreCase);
 
   RegexSearch(RegexSearch&&) noexcept;
   RegexSearch& operator=(RegexSearch&&) noexcept;
@@ -52,12 +56,20 @@ class RegexSearch {
   // `line` (without its line end): ^ matches at the line's start and $ at its end only.
   bool Find(std::string_view line, size_t from, RegexMatch& match) const;
 
+  // The start of the first match at or after `from` in `size` bytes of many lines,
+  // searched where they lie (no copy): its offset, or `size` when there is none. The
+  // bytes must end in a byte that is no lead byte (a block's last LF), so that the
+  // character rule never reads past them.
+  size_t FindInLines(const char* data, size_t size, size_t from) const;
+
   // The number of groups of the pattern, and the number of the group `name` names (0
   // when none, or when the name is given to more than one group).
   int GroupCount() const;
   int GroupNumber(std::string_view name) const;
 
  private:
+  static Compiled CompileOptions(std::string_view pattern, const CodePage& codePage,
+                                 bool ignoreCase, unsigned libraryOptions);
   explicit RegexSearch(std::unique_ptr<RegexPattern> pattern);
   std::unique_ptr<RegexPattern> pattern_;
 };

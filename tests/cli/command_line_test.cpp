@@ -11,6 +11,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace quillet::cli {
@@ -63,11 +64,12 @@ TEST(ParseCommandLine, EachOptionTurnsItsEditOn) {
          EXPECT_EQ(c.options.replace.from, "ab");
          EXPECT_EQ(c.options.replace.to, "");
        }},
-      {"replace-to alone turns replace on", {"-tX", "in", "out"},
+      {"replace-to belongs to the replace before it", {"-rA", "-tX", "in", "out"},
        [](const CommandLine& c) {
          EXPECT_TRUE(c.options.replace.on);
-         EXPECT_EQ(c.options.replace.from, "");
+         EXPECT_EQ(c.options.replace.from, "A");
          EXPECT_EQ(c.options.replace.to, "X");
+         EXPECT_TRUE(c.options.replace.then.empty());
        }},
       {"add tail only", {"--add-tail", "]", "in", "out"},
        [](const CommandLine& c) {
@@ -105,8 +107,8 @@ TEST(ParseCommandLine, EachOptionTurnsItsEditOn) {
       {"help needs no paths", {"--help"}, [](const CommandLine& c) { EXPECT_TRUE(c.help); }},
       {"version", {"--version"}, [](const CommandLine& c) { EXPECT_TRUE(c.version); }},
       {"short version", {"-V"}, [](const CommandLine& c) { EXPECT_TRUE(c.version); }},
-      {"the last of a repeated option counts", {"-r", "a", "--replace=b", "in", "out"},
-       [](const CommandLine& c) { EXPECT_EQ(c.options.replace.from, "b"); }},
+      {"the last of a repeated option counts", {"--add-head", "a", "--add-head=b", "in", "out"},
+       [](const CommandLine& c) { EXPECT_EQ(c.options.add.head, "b"); }},
       {"a value may start with a dash", {"--add-head", "-q", "-f", "--x", "in", "out"},
        [](const CommandLine& c) {
          EXPECT_EQ(c.options.add.head, "-q");
@@ -120,7 +122,7 @@ TEST(ParseCommandLine, EachOptionTurnsItsEditOn) {
          EXPECT_FALSE(c.quiet);
          EXPECT_FALSE(c.help);
        }},
-      {"a value may hold an equals sign", {"--replace-to==x=", "in", "out"},
+      {"a value may hold an equals sign", {"-r", "a", "--replace-to==x=", "in", "out"},
        [](const CommandLine& c) { EXPECT_EQ(c.options.replace.to, "=x="); }},
       {"an empty value after the option", {"--add-tail", "", "in", "out"},
        [](const CommandLine& c) {
@@ -154,8 +156,10 @@ TEST(ParseCommandLine, EveryEditValueOfTheOptionTableHasItsOption) {
                                        [&field](const EditOption& o) { return o.field == &field; });
       ASSERT_NE(option, editOptions.end());
       const bool count = field.kind == FieldKind::Count;
-      const ParseResult result =
-          ParseCommandLine({option->longName, count ? "-7" : "v=1", "in", "out"});
+      // A TO belongs to the -r before it.
+      Args args = {option->longName, count ? "-7" : "v=1", "in", "out"};
+      if (option->longName == "--replace-to") args.insert(args.begin(), {"-r", "x"});
+      const ParseResult result = ParseCommandLine(args);
       ASSERT_FALSE(result.error.has_value()) << result.error->subject;
       LineOptions options = result.command.options;
       for (const OptionEntry& entry : LINE_OPTION_TABLE) {
@@ -221,6 +225,15 @@ TEST(ParseCommandLine, BadUsageNamesTheProblemAndTheArgument) {
       {{"--help=no"}, UsageProblem::UnexpectedValue, "--help", ""},
       {{"--quiet=true", "a", "b"}, UsageProblem::UnexpectedValue, "--quiet", ""},
       {{"a", "b", "--version="}, UsageProblem::UnexpectedValue, "--version", ""},
+      {{"-t", "X", "a", "b"}, UsageProblem::ReplaceToFirst, "X", ""},
+      {{"--replace-to=X", "-r", "a", "a", "b"}, UsageProblem::ReplaceToFirst, "X", ""},
+      {{"--replace-file", "g.tsv", "-tX", "a", "b"}, UsageProblem::ReplaceToFirst, "X", ""},
+      {{"-v", "a", "b"}, UsageProblem::InvertAlone, "", ""},
+      {{"-E", "--invert", "-r", "x", "a", "b"}, UsageProblem::InvertAlone, "", ""},
+      {{"--line-limit", "0", "a", "b"}, UsageProblem::NotASize, "--line-limit", "0"},
+      {{"--line-limit=8X", "a", "b"}, UsageProblem::NotASize, "--line-limit", "8X"},
+      {{"--line-limit=99999999999G", "a", "b"}, UsageProblem::NotASize, "--line-limit",
+       "99999999999G"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -229,6 +242,68 @@ TEST(ParseCommandLine, BadUsageNamesTheProblemAndTheArgument) {
     EXPECT_EQ(result.error->problem, c.problem);
     EXPECT_EQ(result.error->subject, c.subject);
     EXPECT_EQ(result.error->value, c.value);
+  }
+}
+
+// The -r/-t pairs and --replace-file keep the order they were given in:
+// the first pair is the replace option's own, the rest its steps.
+TEST(ParseCommandLine, ReplacePairsAndTheGlossaryKeepTheirOrder) {
+  using Step = std::tuple<ReplaceKind, std::string, std::string>;
+  const struct {
+    Args args;
+    std::string from, to;
+    bool regex;
+    std::vector<Step> then;
+  } cases[] = {
+      {{"-r", "a", "-t", "b", "-r", "c", "-t", "d"}, "a", "b", false,
+       {{ReplaceKind::Text, "c", "d"}}},
+      {{"-ra", "-rc", "-td", "-tD"}, "a", "", false, {{ReplaceKind::Text, "c", "D"}}},
+      {{"-Er", "(x)", "--replace-to=$1", "--replace", "y"}, "(x)", "$1", true,
+       {{ReplaceKind::Regex, "y", ""}}},
+      {{"--replace-file", "g.tsv", "-r", "a", "-t", "b"}, "", "", false,
+       {{ReplaceKind::Glossary, "", ""}, {ReplaceKind::Text, "a", "b"}}},
+      {{"-r", "a", "--replace-file=g1", "-r", "c", "--replace-file", "g2"}, "a", "", false,
+       {{ReplaceKind::Text, "c", ""}, {ReplaceKind::Glossary, "", ""}}},
+      // A value that looks like an option is the option's value.
+      {{"-f", "-r", "-r", "-t", "-t", "-r"}, "-t", "-r", false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    Args args = c.args;
+    args.insert(args.end(), {"in", "out"});
+    const ParseResult result = ParseCommandLine(args);
+    ASSERT_FALSE(result.error.has_value()) << result.error->subject;
+    const ReplaceOption& replace = result.command.options.replace;
+    EXPECT_TRUE(replace.on);
+    EXPECT_EQ(replace.from, c.from);
+    EXPECT_EQ(replace.to, c.to);
+    EXPECT_EQ(replace.regex, c.regex);
+    std::vector<Step> then;
+    for (const ReplaceStep& step : replace.then) then.emplace_back(step.kind, step.from, step.to);
+    EXPECT_EQ(then, c.then);
+  }
+  const ParseResult glossary = ParseCommandLine({"--replace-file", "g.tsv", "-i", "in"});
+  EXPECT_EQ(glossary.command.replaceFile, "g.tsv");
+  CommandLine command = glossary.command;
+  ASSERT_NE(GlossaryStep(command.options), nullptr);
+  EXPECT_EQ(GlossaryStep(command.options), &command.options.replace.then[0]);
+}
+
+TEST(ParseCommandLine, RegexInvertAndTheLineLimit) {
+  const ParseResult plain = ParseCommandLine({"-f", "x", "in"});
+  EXPECT_FALSE(plain.command.options.filter.regex || plain.command.options.filter.invert);
+  EXPECT_EQ(plain.command.options.wholeLineLimit, LineOptions::DEFAULT_WHOLE_LINE_LIMIT);
+  const ParseResult both = ParseCommandLine({"-Evf", "^x", "--line-limit", "3k", "in"});
+  ASSERT_FALSE(both.error.has_value());
+  EXPECT_TRUE(both.command.options.filter.regex);
+  EXPECT_TRUE(both.command.options.filter.invert);
+  EXPECT_EQ(both.command.filterTexts, Args{"^x"});
+  EXPECT_EQ(both.command.options.wholeLineLimit, 3u << 10);
+  EXPECT_EQ(ParseSizeText("12"), 12u);
+  EXPECT_EQ(ParseSizeText("2M"), 2u << 20);
+  EXPECT_EQ(ParseSizeText("1g"), uint64_t{1} << 30);
+  for (const char* bad : {"", "M", "-1", "1.5M", "1MB", "0K", "1 K"}) {
+    EXPECT_FALSE(ParseSizeText(bad).has_value()) << bad;
   }
 }
 

@@ -300,7 +300,7 @@ TEST(QuilletProgram, OptionsAsTypedByGrepAndSedUsers) {
       {{"-q", "--ignore-cas", "-f", "B", "--add-h=>", "in.txt"}, 0, ">b\n", ""},
       {{"--filt=B", "in.txt"}, 2, "", "option --filt is ambiguous; it could be --filter, --filter-file\n"},
       {{"-q", "--in", "x", "in.txt"}, 2, "",
-       "option --in is ambiguous; it could be --in-place, --include\n"},
+       "option --in is ambiguous; it could be --invert, --in-place, --include\n"},
       {{"--keep=1", "in.txt"}, 2, "", "option --keep is ambiguous; it could be --keep-head, --keep-tail\n"},
       {{"--ignorecase", "in.txt"}, 2, "", "unknown option --ignorecase; did you mean --ignore-case?\n"},
       {{"--Quiet", "in.txt"}, 2, "", "unknown option --Quiet; did you mean --quiet?\n"},
@@ -419,6 +419,88 @@ TEST(QuilletProgram, HelpAndVersion) {
     EXPECT_EQ(version.exitCode, 0) << option;
     EXPECT_EQ(version.out, "quillet " QUILLET_EXPECTED_VERSION "\n") << option;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QuilletProgram, RegexInvertPairsAndGlossary) {
+  // Patterns typed in UTF-8 are converted to GBK as -f is; . is one GBK character.
+  TempDir dir;
+  WriteBytes(dir.File("pairs.tsv"), "\xB4\xED\xCE\xF3\tE\r\n\nfine\tok\nfin\tno\n");  // 错误 -> E
+  ExpectSwitchRuns(GBK_SOURCE,
+                   {
+                       {"regex filter", {"-e", "GBK", "-E", "-f", "^.{2}警告|错.$"},
+                        "\xB4\xC5\xC5\xCC\xBE\xAF\xB8\xE6: full\r\nerror \xB4\xED\xCE\xF3\r\n"},
+                       {"inverted words", {"-e", "GBK", "-v", "-f", "错误;;警告"},
+                        "all fine\r\n\xC6\xBD\xB0\xB2\r\n"},
+                       {"inverted regex", {"-e", "GBK", "-E", "-v", "-f", "^[a-z]"},
+                        "\xB4\xC5\xC5\xCC\xBE\xAF\xB8\xE6: full\r\n\xC6\xBD\xB0\xB2\r\n"},
+                       {"groups", {"-e", "GBK", "-E", "-r", "^(\\w+) (?<w>.+)$", "-t", "${w} $1"},
+                        "\xB4\xC5\xC5\xCC\xBE\xAF\xB8\xE6: full\r\nfine all\r\n"
+                        "\xB4\xED\xCE\xF3 error\r\n\xC6\xBD\xB0\xB2\r\n"},
+                       {"pairs in order", {"-r", "all", "-t", "ALL", "-r", "ALL f", "-t", "x"},
+                        "\xB4\xC5\xC5\xCC\xBE\xAF\xB8\xE6: full\r\nxine\r\n"
+                        "error \xB4\xED\xCE\xF3\r\n\xC6\xBD\xB0\xB2\r\n"},
+                       {"glossary", {"--replace-file", dir.File("pairs.tsv")},
+                        "\xB4\xC5\xC5\xCC\xBE\xAF\xB8\xE6: full\r\nall ok\r\nerror E\r\n"
+                        "\xC6\xBD\xB0\xB2\r\n"},
+                   });
+}
+
+// A pattern, a pair file or a -t that cannot be used stops the program before any
+// file is made, naming it and why.
+TEST(QuilletProgram, BadPatternsAndPairFilesExitTwoAndWriteNothing) {
+  TempDir dir;
+  WriteBytes(dir.File("in.txt"), "a\n");
+  WriteBytes(dir.File("notab.tsv"), "a\tb\n\nno tab here\n");
+  WriteBytes(dir.File("nofrom.tsv"), "\tb\n");
+  WriteBytes(dir.File("empty.tsv"), "\r\n");
+  const struct {
+    std::vector<std::string> args;
+    const char* errorText;
+  } cases[] = {
+      {{"-E", "-f", "a(", "in.txt", "out.txt"},
+       "bad regular expression or replacement \"a(\": end pattern with unmatched parenthesis"},
+      {{"-E", "-r", "(a)", "-t", "$2", "in.txt", "out.txt"},
+       "\"$2\": the replacement names group $2, which the pattern does not have"},
+      {{"-E", "-r", "a", "-r", "[", "in.txt", "out.txt"}, "\"[\": premature end of char-class"},
+      {{"-t", "x", "-r", "a", "in.txt", "out.txt"}, "-t (--replace-to) x comes before any -r"},
+      {{"--replace-file", "notab.tsv", "in.txt", "out.txt"}, "notab.tsv:3: no tab between FROM and TO"},
+      {{"--replace-file", "nofrom.tsv", "in.txt", "out.txt"}, "nofrom.tsv:1: FROM is empty"},
+      {{"--replace-file", "empty.tsv", "in.txt", "out.txt"}, "the replace file empty.tsv holds no pairs"},
+      {{"--replace-file", "missing.tsv", "in.txt", "out.txt"}, "cannot read the replace file \"missing.tsv\""},
+      {{"-E", "-f", "(", "--in-place", "in.txt"}, "bad regular expression"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const Outcome result = RunQuillet(dir, "C.UTF-8", c.args);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_NE(result.err.find(c.errorText), std::string::npos) << result.err;
+    EXPECT_FALSE(Exists(dir.File("out.txt")));
+    EXPECT_EQ(ReadBytes(dir.File("in.txt")), "a\n");
+  }
+}
+
+// A line beyond the in-memory limit is matched whole up to --line-limit; a longer one
+// stops the run with a message naming it, and the old save stays as it was.
+TEST(QuilletProgram, ALineTooLongToMatchWholeIsNamed) {
+  TempDir dir;
+  const std::string longLine(5u << 20, 'x');
+  WriteBytes(dir.File("in.txt"), "first\n" + longLine + "y\nlast\n");
+  WriteBytes(dir.File("out.txt"), "old save\n");
+  const Outcome stopped =
+      RunQuillet(dir, "C.UTF-8", {"-E", "-f", "y$", "--line-limit", "4M", "in.txt", "out.txt"});
+  EXPECT_EQ(stopped.exitCode, 1);
+  EXPECT_NE(stopped.err.find("line 2 (at byte 6) has 5242881 bytes, more than --line-limit "
+                             "allows (4194304)"),
+            std::string::npos)
+      << stopped.err;
+  EXPECT_EQ(ReadBytes(dir.File("out.txt")), "old save\n");
+  const Outcome whole = RunQuillet(dir, "C.UTF-8", {"-q", "-E", "-f", "y$", "in.txt", "out.txt"});
+  EXPECT_EQ(whole.exitCode, 0) << whole.err;
+  EXPECT_EQ(ReadBytes(dir.File("out.txt")), longLine + "y\n");
 }
 
 }  // namespace

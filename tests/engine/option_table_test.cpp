@@ -52,6 +52,7 @@ TEST(OptionTable, EveryFieldReachesItsOwnValue) {
   EXPECT_EQ(options.add.head, "add.head");
   EXPECT_EQ(options.add.tail, "add.tail");
   EXPECT_TRUE(options.filter.ignoreCase && options.replace.ignoreCase);
+  EXPECT_TRUE(options.filter.regex && options.filter.invert && options.replace.regex);
   EXPECT_TRUE(options.deletion.countCharacters && options.keep.countCharacters);
 }
 

@@ -177,12 +177,27 @@ TEST(RunInParts, GivesTheWholeRunsResultForEveryEditAndPartCount) {
   noFilter.filter.on = false;
   LineOptions ignoringCase = Filtered();
   ignoringCase.filter.ignoreCase = true;
+  // Each part compiles its own regular expressions and glossary, searched at once; one
+  // pattern is searched in whole blocks, the other line by line.
+  LineOptions regex = testing::Filter({"[0-9]5 .*ab|\xBE\xAF"});
+  regex.filter.regex = true;
+  regex.replace = {true, "([0-9]+) (.)", "$2$1", false};
+  regex.replace.regex = true;
+  regex.replace.then = {{ReplaceKind::Glossary, "", "", {{"ab", "<ab>"}, {"a", "A"}}}};
+  LineOptions anchored = regex;
+  anchored.filter.words = {"^[0-9]*5 .*ab|\xBE\xAF"};
+  LineOptions invertedRegex = testing::Filter({"b$"});
+  invertedRegex.filter.regex = true;
+  invertedRegex.filter.invert = true;
   const struct {
     const char* name;
     LineOptions options;
   } jobs[] = {{"identity", {}},          {"filter", Filtered()},
               {"all edits", AllEdits()}, {"all edits, own line ends", keepEnds},
-              {"edits only", noFilter},  {"filter ignoring case", ignoringCase}};
+              {"edits only", noFilter},  {"filter ignoring case", ignoringCase},
+              {"regular expressions and a glossary", regex},
+              {"an anchored regular expression", anchored},
+              {"inverted regular expression", invertedRegex}};
   for (const auto& job : jobs) {
     const Outcome whole = Whole(text, job.options);
     ASSERT_TRUE(whole.result.succeeded());

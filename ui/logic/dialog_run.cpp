@@ -23,6 +23,9 @@ std::string_view MessageOf(RunOutcome outcome) {
     case RunOutcome::OutOfMemory: return "内存不足";
     case RunOutcome::SourceNotDecodable: return "TXT源文件读取错误";
     case RunOutcome::SaveNotEncodable: return "保存文件写文件错误";
+    // The dialog's options hold no regular expression nor glossary.
+    case RunOutcome::BadPattern:
+    case RunOutcome::LineTooLong: return "TXT源文件读取错误";
   }
   return {};
 }

@@ -20,16 +20,44 @@ struct FilterOption {
   std::vector<std::string> words;
   // ASCII letters that start a character match either case.
   bool ignoreCase = false;
+  // Each word is a regular expression (Perl syntax, stepping whole characters
+  // of the code page; ^ and $ match at the line's start and just before its
+  // line end); a line passes when one of them matches.
+  bool regex = false;
+  // The lines the words pass are dropped and the others kept.
+  bool invert = false;
 };
 
-// Replace every match of `from` by `to`.
+// One replacement of a run after the first: a text, a regular expression
+// (whose `to` may name its groups: $0 to $9, ${name}, $$ for a dollar), or a
+// glossary of pairs applied in one pass (at each character start the
+// longest FROM wins; replaced text is not searched again).
+enum class ReplaceKind { Text, Regex, Glossary };
+
+struct ReplacePair {
+  std::string from;
+  std::string to;
+};
+
+struct ReplaceStep {
+  ReplaceKind kind = ReplaceKind::Text;
+  std::string from;                // Text and Regex
+  std::string to;                  // Text and Regex
+  std::vector<ReplacePair> pairs;  // Glossary
+};
+
+// Replace every match of `from` by `to` (the dialog's one replacement), then
+// apply `then` in order, each step to the result of the one before.
 struct ReplaceOption {
   bool on = false;
   std::string from;
   std::string to;
-  // ASCII letters of `from` that start a character match either case; `to`
-  // is inserted as typed.
+  // ASCII letters of `from` (and of every step's search) that start a
+  // character match either case; `to` is inserted as typed.
   bool ignoreCase = false;
+  // `from` is a regular expression and `to` may name its groups.
+  bool regex = false;
+  std::vector<ReplaceStep> then = {};
 };
 
 // Remove bytes at the start of each line and before its terminator.
@@ -73,6 +101,12 @@ struct LineOptions {
   // UTF-8 one keeps the source's. A character the set lacks ends the run
   // with SaveNotEncodable and nothing saved.
   int saveCodePage = 0;
+  // A regular expression or a glossary sees a line too long to hold in the
+  // run's blocks whole: such a line is read into memory when it holds at
+  // most this many bytes; a longer one stops the run (RunOutcome::LineTooLong),
+  // as reading it in pieces could change what matches.
+  static constexpr uint64_t DEFAULT_WHOLE_LINE_LIMIT = uint64_t{64} << 20;
+  uint64_t wholeLineLimit = DEFAULT_WHOLE_LINE_LIMIT;
 };
 
 // The switches a run may give all its options at once.

@@ -17,7 +17,7 @@ namespace quillet {
 enum class FieldKind { Text, Words, Count, Switch };
 
 struct OptionField {
-  const char* name;  // "head", "tail", "from", "to", "words", "ignore-case", "chars"
+  const char* name;  // "head", "tail", "from", "to", "words", "ignore-case", "chars", "regex", ...
   FieldKind kind;
   std::string* (*text)(LineOptions&);                // for Text fields
   std::vector<std::string>* (*words)(LineOptions&);  // for Words fields
@@ -49,11 +49,14 @@ struct OptionEntry {
 inline constexpr OptionField FILTER_FIELDS[] = {
     WordsField("words", [](LineOptions& o) { return &o.filter.words; }),
     SwitchField("ignore-case", [](LineOptions& o) { return &o.filter.ignoreCase; }),
+    SwitchField("regex", [](LineOptions& o) { return &o.filter.regex; }),
+    SwitchField("invert", [](LineOptions& o) { return &o.filter.invert; }),
 };
 inline constexpr OptionField REPLACE_FIELDS[] = {
     TextField("from", [](LineOptions& o) { return &o.replace.from; }),
     TextField("to", [](LineOptions& o) { return &o.replace.to; }),
     SwitchField("ignore-case", [](LineOptions& o) { return &o.replace.ignoreCase; }),
+    SwitchField("regex", [](LineOptions& o) { return &o.replace.regex; }),
 };
 inline constexpr OptionField DELETE_FIELDS[] = {
     CountField("head", [](LineOptions& o) { return &o.deletion.headCount; }),

@@ -24,6 +24,8 @@ enum class RunOutcome {
   // A character the save's character set lacks (output in another encoding),
   // in the source line `unencodableLine`; nothing was saved.
   SaveNotEncodable,
+  BadPattern,         // a regular expression or a replacement naming groups is refused
+  LineTooLong,        // a line too long for a regular expression or a glossary to see whole
 };
 
 // Which file a failure concerns; Scratch: a scratch file in the system's
@@ -49,6 +51,10 @@ struct RunResult {
   // SaveNotEncodable: the number (from 1) of the source line that holds the
   // first character the save's character set lacks.
   int64_t unencodableLine = 0;
+  // LineTooLong: the offset of that line's first byte in the source, and its
+  // length without the line end.
+  int64_t longLineOffset = -1;
+  uint64_t longLineBytes = 0;
 
   bool succeeded() const { return outcome == RunOutcome::Success; }
 };

@@ -1,0 +1,28 @@
+// The pairs of a --replace-file: one a line, FROM, a tab, TO (the first tab
+// parts them; TO may hold more), LF or CR LF at the end, empty lines left
+// out. The bytes are the files' own and are not converted, as a filter
+// file's words are.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "quillet/line_options.h"
+
+namespace quillet::cli {
+
+enum class ReplaceFileProblem { None, Unreadable, NoTab, EmptyFrom, NoPairs };
+
+struct ReplaceFileReading {
+  std::vector<ReplacePair> pairs;
+  ReplaceFileProblem problem = ReplaceFileProblem::None;
+  size_t line = 0;        // NoTab, EmptyFrom: the line, counted from 1
+  int errorNumber = 0;    // Unreadable: the errno
+};
+
+ReplaceFileReading ReplaceFilePairs(std::string_view content);
+
+ReplaceFileReading ReadReplaceFile(const std::string& path);
+
+}  // namespace quillet::cli

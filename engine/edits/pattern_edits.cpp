@@ -1,0 +1,89 @@
+#include "edits/pattern_edits.h"
+
+#include <algorithm>
+
+namespace quillet {
+
+void ContentEdit::Apply(std::string& line, std::string& scratch) const {
+  const std::string_view end = TakeTerminator(line);
+  scratch.clear();
+  ReplaceContent(line, scratch);
+  scratch.append(end);
+  line.swap(scratch);
+}
+
+bool ContentEdit::ApplyToBlock(char* data, size_t size, EditedOutput& out) const {
+  if (makesLineEnds_) return out.EachLine(data, size);
+  return ForEachLine(data, size, [&](std::string_view, std::string_view content) {
+    edited_.clear();
+    ReplaceContent(content, edited_);
+    return out.Emit(edited_, {}, {}, 1);
+  });
+}
+
+bool ContentEdit::ApplyToLongLine(LongLine& line, ByteSink& out, LongLineWork& work) const {
+  std::string text;
+  if (!work.ReadWhole(line, text)) return false;
+  std::string scratch;
+  Apply(text, scratch);
+  return out.Put(text);
+}
+
+RegexReplaceEdit::RegexReplaceEdit(const std::string& from, const std::string& to,
+                                   bool ignoreCase, const CodePage& codePage)
+    : characters_(codePage) {
+  makesLineEnds_ = to.find('\n') != std::string::npos;
+  RegexSearch::Compiled compiled = RegexSearch::Compile(from, codePage, ignoreCase);
+  if (!compiled.search) return;
+  search_ = std::move(compiled.search);
+  RegexReplacement::Parsed parsed = RegexReplacement::Parse(to, *search_, codePage);
+  replacement_ = std::move(parsed.replacement);
+}
+
+void RegexReplaceEdit::ReplaceContent(std::string_view content, std::string& out) const {
+  size_t copied = 0;  // the bytes before it are in `out`
+  size_t from = 0;    // where the next match may start
+  size_t lastEnd = std::string_view::npos;
+  while (from <= content.size() && search_->Find(content, from, match_)) {
+    size_t begin = 0;
+    size_t end = 0;
+    match_.Group(0, begin, end);
+    if (begin == end && begin == lastEnd) {
+      // An empty match where the last one ended: step over one character.
+      if (begin == content.size()) break;
+      from = begin + characters_.LengthWithin(content.data() + begin, content.size() - begin);
+      continue;
+    }
+    out.append(content.data() + copied, begin - copied);
+    replacement_->AppendTo(out, content, match_);
+    copied = end;
+    lastEnd = end;
+    if (begin < end) {
+      from = end;
+    } else if (end < content.size()) {
+      from = end + characters_.LengthWithin(content.data() + end, content.size() - end);
+    } else {
+      break;
+    }
+  }
+  out.append(content.data() + copied, content.size() - copied);
+}
+
+std::vector<GlossaryPair> GlossaryEdit::PairsOf(const std::vector<ReplacePair>& pairs) {
+  std::vector<GlossaryPair> out;
+  out.reserve(pairs.size());
+  for (const ReplacePair& pair : pairs) out.push_back({pair.from, pair.to});
+  return out;
+}
+
+GlossaryEdit::GlossaryEdit(const std::vector<ReplacePair>& pairs, bool ignoreCase,
+                           const CodePage& codePage)
+    : glossary_(PairsOf(pairs), codePage, ignoreCase ? LetterCase::Ignore : LetterCase::Exact),
+      empty_(std::none_of(pairs.begin(), pairs.end(),
+                          [](const ReplacePair& pair) { return !pair.from.empty(); })) {
+  makesLineEnds_ = std::any_of(pairs.begin(), pairs.end(), [](const ReplacePair& pair) {
+    return pair.to.find('\n') != std::string::npos;
+  });
+}
+
+}  // namespace quillet

@@ -1,0 +1,142 @@
+// A regular expression that spells a literal text, each ASCII punctuation or control
+// byte that starts a character escaped (\xHH) and every other character as it is,
+// against the literal text itself, through whole runs. Input: code page, ignore case,
+// the run (filter, inverted filter or replace), the text, the replacement, then the
+// source. Texts that hold a line end, end in an unfinished character or are empty are
+// passed over: the literal forms treat those apart.
+//
+// Property: the run with -E writes exactly the bytes and counts exactly the lines the
+// literal run does, so the expressions step the characters the literal searches step
+// (no match from a trail byte, ASCII letters folded only at a character start).
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "fuzz_input.h"
+#include "quillet/run_core.h"
+#include "text/character_rule.h"
+
+namespace {
+
+using quillet::CodePage;
+using quillet::LineOptions;
+using namespace quillet::fuzz;
+
+// The expression for `text`, or empty when the text is passed over.
+std::string Escaped(const std::string& text, const CodePage& codePage) {
+  if (text.empty() || text.find_first_of("\r\n") != std::string::npos) return {};
+  const quillet::CharacterRule characters(codePage);
+  std::string pattern;
+  for (size_t pos = 0; pos < text.size();) {
+    const size_t length = characters.Length(text.data() + pos, text.size() - pos);
+    if (length > text.size() - pos) return {};  // an unfinished last character
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    if (length == 1 && byte < 0x80 && !std::isalnum(byte)) {
+      char escape[5];
+      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+      pattern += escape;
+    } else {
+      pattern.append(text, pos, length);
+    }
+    pos += length;
+  }
+  return pattern;
+}
+
+// The replacement text with each $ that starts a character doubled (a $ may be the
+// second byte of a double-byte character, which the replacement takes as it is).
+std::string DollarsDoubled(const std::string& text, const CodePage& codePage) {
+  const quillet::CharacterRule characters(codePage);
+  std::string out;
+  for (size_t pos = 0; pos < text.size();) {
+    const size_t length = characters.LengthWithin(text.data() + pos, text.size() - pos);
+    if (length == 1 && text[pos] == '$') out += '$';
+    out.append(text, pos, length);
+    pos += length;
+  }
+  return out;
+}
+
+struct Saved {
+  quillet::RunResult result;
+  std::string bytes;
+};
+
+class StringInput : public quillet::InputFile {
+ public:
+  explicit StringInput(const std::string& bytes) : bytes_(bytes) {}
+  std::ptrdiff_t Read(char* buffer, size_t size) override {
+    const size_t n = std::min(size, bytes_.size() - pos_);
+    std::copy_n(bytes_.data() + pos_, n, buffer);
+    pos_ += n;
+    return static_cast<std::ptrdiff_t>(n);
+  }
+  int64_t Size() const override { return -1; }
+  quillet::SystemError LastError() const override { return 0; }
+
+ private:
+  const std::string& bytes_;
+  size_t pos_ = 0;
+};
+
+class StringOutput : public quillet::OutputFile {
+ public:
+  explicit StringOutput(std::string& bytes) : bytes_(bytes) {}
+  bool Write(const char* data, size_t size) override {
+    bytes_.append(data, size);
+    return true;
+  }
+  bool Close() override { return true; }
+  quillet::SystemError LastError() const override { return 0; }
+
+ private:
+  std::string& bytes_;
+};
+
+Saved Run(const std::string& source, const LineOptions& options, const CodePage& codePage) {
+  Saved saved;
+  StringInput input(source);
+  StringOutput output(saved.bytes);
+  saved.result = quillet::RunStreams(input, output, options, codePage);
+  return saved;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzInput input(data, size);
+  const CodePage codePage = input.PickSearchCodePage();
+  const bool ignoreCase = (input.Byte() & 1) != 0;
+  const uint8_t run = input.Byte() % 3;
+  const std::string text = input.ShortText();
+  const std::string to = input.ShortText();
+  const std::string source = input.Rest();
+  const std::string pattern = Escaped(text, codePage);
+  if (pattern.empty()) return 0;
+
+  LineOptions literal;
+  literal.lineEnd = quillet::LineEnd::Keep;
+  if (run == 2) {
+    literal.replace = {true, text, to, ignoreCase};
+  } else {
+    literal.filter = {true, {text}, ignoreCase};
+    literal.filter.invert = run == 1;
+  }
+  LineOptions regex = literal;
+  if (run == 2) {
+    regex.replace.from = pattern;
+    regex.replace.to = DollarsDoubled(to, codePage);
+    regex.replace.regex = true;
+  } else {
+    regex.filter.words = {pattern};
+    regex.filter.regex = true;
+  }
+  const Saved expected = Run(source, literal, codePage);
+  const Saved got = Run(source, regex, codePage);
+  FUZZ_CHECK(expected.result.succeeded());
+  FUZZ_CHECK(got.result.succeeded());
+  FUZZ_CHECK(got.bytes == expected.bytes);
+  FUZZ_CHECK(got.result.linesWritten == expected.result.linesWritten);
+  return 0;
+}
