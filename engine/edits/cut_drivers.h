@@ -40,27 +40,31 @@ inline void PutCut(const LineCut& cut, std::string_view text, std::string_view e
 // it: 2.5 M fewer instructions on 4 MiB of keep.)
 template <typename CutOf>
 bool EmitCuts(char* data, size_t size, EditedOutput& out, CutOf cutOf) {
-  return ForEachLine(data, size, [&](std::string_view, std::string_view content) {
+  return ForEachContent(data, size, out, [&](std::string_view content, bool crLf)
+                                            QUILLET_ALWAYS_INLINE_LAMBDA {
     const LineCut cut = cutOf(content);
-    if (cut.whole) return out.Emit(content, {}, {}, 1);
+    if (cut.whole) return out.Emit(content, {}, {}, 1, crLf);
     const std::string_view first = PieceOf(content, cut.first);
     const std::string_view second = PieceOf(content, cut.second);
-    return cut.terminator ? out.Emit(first, second, {}, 1) : out.Emit(first, second, {}, 0);
+    return cut.terminator ? out.Emit(first, second, {}, 1, crLf)
+                          : out.Emit(first, second, {}, 0, crLf);
   });
 }
 
 // The same for cuts that never make a line longer than it was in the
-// source, one piece and the terminator, or nothing (the CR LF written back
-// replaces at least one byte cut away or the line's own line end): the
-// block is rewritten in place and written at once.
-template <typename CutOf>
-bool RewriteCuts(char* data, size_t size, EditedOutput& out, CutOf cutOf) {
+// source, one piece and the terminator, or nothing (the line end written
+// back is at most as long as the bytes cut away and the line's own line
+// end): the block is rewritten in place and written at once.
+template <bool KeepsLineEnds, typename CutOf>
+QUILLET_ALWAYS_INLINE bool RewriteCutsWith(char* data, size_t size, EditedOutput& out,
+                                           CutOf& cutOf) {
   LineEndCursor cursor(data, size);
   size_t start = 0;
   size_t written = 0;
   int64_t lines = 0;
   for (size_t lf = cursor.Next(); lf < size; lf = cursor.Next()) {
-    const size_t end = lf > start && data[lf - 1] == '\r' ? lf - 1 : lf;
+    const bool sourceCrLf = lf > start && data[lf - 1] == '\r';
+    const size_t end = sourceCrLf ? lf - 1 : lf;
     const std::string_view content(data + start, end - start);
     const LineCut cut = cutOf(content);
     start = lf + 1;
@@ -69,11 +73,18 @@ bool RewriteCuts(char* data, size_t size, EditedOutput& out, CutOf cutOf) {
     CopyForward(data + written, kept.data(), kept.size());
     written += kept.size();
     if (!cut.terminator) continue;
-    data[written++] = '\r';
+    data[written] = '\r';  // kept, or overwritten by the LF alone
+    written += !KeepsLineEnds || sourceCrLf ? 1 : 0;
     data[written++] = '\n';
   }
   out.CountLines(lines);
   return out.WriteRaw(data, written);
+}
+
+template <typename CutOf>
+bool RewriteCuts(char* data, size_t size, EditedOutput& out, CutOf cutOf) {
+  if (out.KeepsLineEnds()) return RewriteCutsWith<true>(data, size, out, cutOf);
+  return RewriteCutsWith<false>(data, size, out, cutOf);
 }
 
 // A content read by position, [0, size) of `line`, counted in bytes or (with
