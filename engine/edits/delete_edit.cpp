@@ -27,8 +27,9 @@ bool DeleteEdit::ApplyToBlock(char* data, size_t size, EditedOutput& out) const 
       return DeleteCut(option, CharacterUnits(content, characters_), true);
     });
   }
-  return RewriteCuts(data, size, out, [option](std::string_view content) {
-    return DeleteCut(option, ByteUnits(content), true);
+  const DeleteBytesCut cut(option);
+  return RewriteCuts(data, size, out, [cut](std::string_view content) {
+    return cut.Of(content.size(), true);
   });
 }
 
