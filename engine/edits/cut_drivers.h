@@ -20,18 +20,22 @@ inline std::string_view PieceOf(std::string_view text, const Piece& piece) {
   return std::string_view(text.data() + piece.begin, static_cast<size_t>(piece.size()));
 }
 
-// One line in memory: `out` becomes the cut's pieces of `text` (which `out`
-// must not hold) and then `end`, the terminator, when the cut keeps it; or
-// all of `text` and `end` when the cut leaves the line whole.
-inline void PutCut(const LineCut& cut, std::string_view text, std::string_view end,
-                   std::string& out) {
-  if (cut.whole) {
-    out.assign(text).append(end);
-    return;
+// One line in memory, cut in place: `line` holds the content (its first
+// `contentSize` bytes) and then the terminator, and the cut's pieces lie in that order
+// within the content. A cut that leaves the line whole leaves it as it is.
+// (In place, without a copy to a second buffer: the line forms of delete and
+// keep run on every line a filter passes.)
+inline void CutInPlace(const LineCut& cut, std::string& line, size_t contentSize) {
+  if (cut.whole) return;
+  if (!cut.terminator) line.resize(contentSize);
+  size_t keptEnd = static_cast<size_t>(cut.first.end);
+  if (cut.second.size() > 0) {
+    line.erase(static_cast<size_t>(cut.second.end), contentSize - static_cast<size_t>(cut.second.end));
+    line.erase(keptEnd, static_cast<size_t>(cut.second.begin) - keptEnd);
+  } else {
+    line.erase(keptEnd, contentSize - keptEnd);
   }
-  out.assign(PieceOf(text, cut.first));
-  out.append(PieceOf(text, cut.second));
-  if (cut.terminator) out.append(end);
+  line.erase(0, static_cast<size_t>(cut.first.begin));
 }
 
 // A block of complete lines, each ending in LF (its terminator, the content
