@@ -6,7 +6,9 @@
 # machine where times do not.
 #
 # Usage: bench/instructions.sh [SIZE]     (default 16M)
-# QUILLET_BEFORE=path/to/quillet adds that build's counts and the change.
+# QUILLET_BEFORE=path/to/quillet adds that build's counts and the change;
+# QUILLET_UNDER_TEST=path/to/quillet counts another build than build/perf
+# (not built here).
 # Each job names the line ends it writes for both builds, so that a build
 # whose default differs does the same work; the outputs are compared.
 # Needs: valgrind, and the corpus of bench/run.sh (generated here
@@ -21,7 +23,8 @@ DATA="$BENCH/data"
 WORK="$BENCH/instructions"
 mkdir -p "$DATA" "$WORK"
 
-bench_build_quillet quillet
+QUILLET=${QUILLET_UNDER_TEST:-$QUILLET}
+if [[ -z ${QUILLET_UNDER_TEST:-} ]]; then bench_build_quillet quillet; fi
 bench_build_tools gen_corpus
 CORPUS="$DATA/corpus-$SIZE.txt"
 bench_corpus "$CORPUS" "$SIZE"
