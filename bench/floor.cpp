@@ -4,7 +4,7 @@
 // go through page-aligned 1 MiB buffers at offsets that are multiples of
 // 1 MiB.
 //
-// Usage: floor [--truncate | --rename] SOURCE SAVED SAVE
+// Usage: floor [--truncate | --rename | --new] SOURCE SAVED SAVE
 //   SOURCE  the job's input, read to its end
 //   SAVED   the bytes the save file must get (quillet's save file)
 //   SAVE    the file to write
@@ -12,6 +12,8 @@
 //              quillet's save does
 //   --rename   writes a new file beside SAVE and renames it over SAVE, as a
 //              save that replaces the file atomically does
+//   --new      writes SAVE where no file was (it fails if SAVE exists): the
+//              plain floor, with no old file to empty or to unlink
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -59,15 +61,19 @@ void WriteAll(int fd, const char* data, size_t size, const std::string& path) {
 
 int main(int argc, char** argv) {
   bool atomic = false;
+  bool fresh = false;
   int arg = 1;
   if (arg < argc && std::strcmp(argv[arg], "--rename") == 0) {
     atomic = true;
+    ++arg;
+  } else if (arg < argc && std::strcmp(argv[arg], "--new") == 0) {
+    fresh = true;
     ++arg;
   } else if (arg < argc && std::strcmp(argv[arg], "--truncate") == 0) {
     ++arg;
   }
   if (argc - arg != 3) {
-    std::fprintf(stderr, "usage: floor [--truncate | --rename] SOURCE SAVED SAVE\n");
+    std::fprintf(stderr, "usage: floor [--truncate | --rename | --new] SOURCE SAVED SAVE\n");
     return 2;
   }
   const std::string source = argv[arg], saved = argv[arg + 1], save = argv[arg + 2];
@@ -84,6 +90,8 @@ int main(int argc, char** argv) {
   if (replaces) {
     target = save + ".floor-XXXXXX";
     out = ::mkstemp(target.data());
+  } else if (fresh) {
+    out = ::open(save.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   } else {
     out = ::open(save.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   }

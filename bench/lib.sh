@@ -48,22 +48,20 @@ bench_field() {
 # hyperfine session per job with every entry of the array JOBS for that job
 # (fields read by the function `field`, bench_field unless the script has its
 # own), RUNS timed runs each after one warm-up; the results go to
-# DIR/JOB-ROUND.json (blanks of the job's name as _). QUILLET_BENCH_PREPARE, when
-# set, is a command run before every run, outside its time: "sync" starts each
-# run with nothing of the run before still to be written back to the disk.
+# DIR/JOB-ROUND.json (blanks of the job's name as _). Before every run (the
+# warm-up too), outside its time, runs `prepare_of ENTRY`'s command.
 bench_time_rounds() {
   local dir=$1 rounds=$2 runs=$3 round job entry
   shift 3
-  local prepare=()
-  if [[ -n ${QUILLET_BENCH_PREPARE:-} ]]; then prepare=(--prepare "$QUILLET_BENCH_PREPARE"); fi
   echo "== timing ($rounds rounds x $runs runs, 1 warm-up)" >&2
   uptime >&2
   for ((round = 1; round <= rounds; round++)); do
     for job in "$@"; do
-      local args=()
+      local args=() prepare=()
       for entry in "${JOBS[@]}"; do
         [[ $(field "$entry" 1) == "$job" ]] || continue
         args+=(--command-name "$(field "$entry" 2)" "$(field "$entry" 3)")
+        prepare+=(--prepare "$(prepare_of "$entry")")
       done
       hyperfine --style none --warmup 1 --runs "$runs" "${prepare[@]}" \
         --export-json "$dir/${job// /_}-$round.json" "${args[@]}" >/dev/null
@@ -75,3 +73,9 @@ bench_time_rounds() {
 
 # The scripts' `field`; run.sh defines its own for the tool whose name has bars.
 field() { bench_field "$@"; }
+
+# prepare_of ENTRY: the command run before each run of ENTRY, outside its
+# time: QUILLET_BENCH_PREPARE when set ("sync" starts each run with nothing
+# of the run before still to be written back to the disk), else nothing. A
+# script may define its own for entries that need more.
+prepare_of() { echo "${QUILLET_BENCH_PREPARE:-:}"; }

@@ -81,12 +81,22 @@ KEEP_AWK='{ sub(/\r$/, ""); s = $0; if (length(s) > 8) s = substr(s, 1, 4) subst
 # The floor of a job reads the corpus and writes the bytes of quillet's save
 # file, copied to $OUT/JOB-saved.txt before timing; "floor" empties an existing
 # save file and writes it in place, "floor rename" writes a new file and
-# renames it over the old one, as quillet saves over an existing file.
+# renames it over the old one, as quillet saves over an existing file, and
+# "floor new" writes a save file where none was (the old one is removed before
+# each run, outside its time).
 FLOOR="$BENCH/floor"
 floor_entries() {  # floor_entries JOB
   printf '%s\n' \
     "$1|floor|'$FLOOR' '$CORPUS' '$OUT/$1-saved.txt' '$OUT/$1-floor.txt'|$1-floor.txt" \
-    "$1|floor rename|'$FLOOR' --rename '$CORPUS' '$OUT/$1-saved.txt' '$OUT/$1-floor-rename.txt'|$1-floor-rename.txt"
+    "$1|floor rename|'$FLOOR' --rename '$CORPUS' '$OUT/$1-saved.txt' '$OUT/$1-floor-rename.txt'|$1-floor-rename.txt" \
+    "$1|floor new|'$FLOOR' --new '$CORPUS' '$OUT/$1-saved.txt' '$OUT/$1-floor-new.txt'|$1-floor-new.txt"
+}
+prepare_of() {  # prepare_of ENTRY
+  local prepare=${QUILLET_BENCH_PREPARE:-:}
+  if [[ $(field "$1" 2) == "floor new" ]]; then
+    prepare="rm -f '$OUT/$(field "$1" 4)'; $prepare"
+  fi
+  echo "$prepare"
 }
 
 # job | tool | command (run by sh) | output file
@@ -110,6 +120,7 @@ JOBS=(
   "delete|quillet|$Q --delete-head 2 '$CORPUS' '$OUT/delete-quillet.txt'|delete-quillet.txt"
   "delete|cut -b|LC_ALL=C cut -b 3- '$CORPUS' > '$OUT/delete-cut.txt'|delete-cut.txt"
   "keep|quillet|$Q --keep-head 4 --keep-tail 4 '$CORPUS' '$OUT/keep-quillet.txt'|keep-quillet.txt"
+  "keep|quillet --jobs 1|$Q --jobs 1 --keep-head 4 --keep-tail 4 '$CORPUS' '$OUT/keep-one.txt'|keep-one.txt"
   "keep|mawk|LC_ALL=C mawk '$KEEP_AWK; print s \"\\r\" }' '$CORPUS' > '$OUT/keep-mawk.txt'|keep-mawk.txt"
   "all|quillet|$Q -f 'error;;警告' --delete-head 2 -r ab -t X --keep-head 4 --keep-tail 4 --add-head '[' --add-tail ']' '$CORPUS' '$OUT/all-quillet.txt'|all-quillet.txt"
   "all|quillet --jobs 1|$Q --jobs 1 -f 'error;;警告' --delete-head 2 -r ab -t X --keep-head 4 --keep-tail 4 --add-head '[' --add-tail ']' '$CORPUS' '$OUT/all-one.txt'|all-one.txt"
@@ -160,6 +171,7 @@ MEMORY="$TIMES/memory.txt"
 : >"$MEMORY"
 for entry in "${JOBS[@]}"; do
   job=$(field "$entry" 1) tool=$(field "$entry" 2) command=$(field "$entry" 3)
+  sh -c "$(prepare_of "$entry")"
   kib=$( { /usr/bin/time -f %M sh -c "$command" >/dev/null; } 2>&1 | tail -n 1)
   printf '%s\t%s\t%s\n' "$job" "$tool" "$kib" >>"$MEMORY"
   if [[ $tool == quillet ]]; then cp "$OUT/$job-quillet.txt" "$OUT/$job-saved.txt"; fi
@@ -205,20 +217,23 @@ for line in open(os.path.join(times_dir, "checks.txt")):
 
 print(f"Corpus: {size_bytes} bytes ({size_name}); medians of {len(runs[(order[0], 'quillet')])} runs per tool.\n")
 print("| job | tool | median s | MB/s | peak MiB | time / floor | time / floor rename "
-      "| quillet speed-up | same bytes |")
-print("|---|---|---:|---:|---:|---:|---:|---:|---|")
-rank = {"quillet": 0, "quillet --jobs 1": 1, "quillet before": 2, "floor": 3, "floor rename": 4}
+      "| time / floor new | quillet speed-up | same bytes |")
+print("|---|---|---:|---:|---:|---:|---:|---:|---:|---|")
+rank = {"quillet": 0, "quillet --jobs 1": 1, "quillet before": 2, "floor": 3, "floor rename": 4,
+        "floor new": 5}
 for job in order:
     tools = [tool for (j, tool) in runs if j == job]
-    tools.sort(key=lambda t: (rank.get(t, 5), t))
+    tools.sort(key=lambda t: (rank.get(t, 6), t))
     mine = statistics.median(runs[(job, "quillet")])
     floor = statistics.median(runs[(job, "floor")])
     floor_rename = statistics.median(runs[(job, "floor rename")])
+    floor_new = statistics.median(runs[(job, "floor new")])
     for tool in tools:
         median = statistics.median(runs[(job, tool)])
         speedup = "" if tool == "quillet" else f"{median / mine:.2f}x"
         verdict = "" if tool == "quillet" else checks.get((job, tool), "?")
         print(f"| {job} | {tool} | {median:.3f} | {size_bytes / median / 1e6:.0f} | "
               f"{memory[(job, tool)]:.1f} | {median / floor:.2f} | {median / floor_rename:.2f} | "
+              f"{median / floor_new:.2f} | "
               f"{speedup} | {verdict} |")
 PY

@@ -23,8 +23,9 @@ void AddEdit::Apply(std::string& line, std::string& scratch) const {
 // other LF can appear for the tail to replace.
 bool AddEdit::ApplyToBlock(char* data, size_t size, EditedOutput& out) const {
   if (HoldsLineEnd(option_.head) || HoldsLineEnd(option_.tail)) return out.EachLine(data, size);
-  return ForEachLine(data, size, [&](std::string_view, std::string_view content) {
-    return out.Emit(option_.head, content, option_.tail, 1);
+  return ForEachContent(data, size, out, [&](std::string_view content, bool crLf)
+                                            QUILLET_ALWAYS_INLINE_LAMBDA {
+    return out.Emit(option_.head, content, option_.tail, 1, crLf);
   });
 }
 

@@ -20,18 +20,22 @@ inline std::string_view PieceOf(std::string_view text, const Piece& piece) {
   return std::string_view(text.data() + piece.begin, static_cast<size_t>(piece.size()));
 }
 
-// One line in memory: `out` becomes the cut's pieces of `text` (which `out`
-// must not hold) and then `end`, the terminator, when the cut keeps it; or
-// all of `text` and `end` when the cut leaves the line whole.
-inline void PutCut(const LineCut& cut, std::string_view text, std::string_view end,
-                   std::string& out) {
-  if (cut.whole) {
-    out.assign(text).append(end);
-    return;
+// One line in memory, cut in place: `line` holds the content (its first
+// `contentSize` bytes) and then the terminator, and the cut's pieces lie in that order
+// within the content. A cut that leaves the line whole leaves it as it is.
+// (In place, without a copy to a second buffer: the line forms of delete and
+// keep run on every line a filter passes.)
+inline void CutInPlace(const LineCut& cut, std::string& line, size_t contentSize) {
+  if (cut.whole) return;
+  if (!cut.terminator) line.resize(contentSize);
+  size_t keptEnd = static_cast<size_t>(cut.first.end);
+  if (cut.second.size() > 0) {
+    line.erase(static_cast<size_t>(cut.second.end), contentSize - static_cast<size_t>(cut.second.end));
+    line.erase(keptEnd, static_cast<size_t>(cut.second.begin) - keptEnd);
+  } else {
+    line.erase(keptEnd, contentSize - keptEnd);
   }
-  out.assign(PieceOf(text, cut.first));
-  out.append(PieceOf(text, cut.second));
-  if (cut.terminator) out.append(end);
+  line.erase(0, static_cast<size_t>(cut.first.begin));
 }
 
 // A block of complete lines, each ending in LF (its terminator, the content
@@ -40,27 +44,31 @@ inline void PutCut(const LineCut& cut, std::string_view text, std::string_view e
 // it: 2.5 M fewer instructions on 4 MiB of keep.)
 template <typename CutOf>
 bool EmitCuts(char* data, size_t size, EditedOutput& out, CutOf cutOf) {
-  return ForEachLine(data, size, [&](std::string_view, std::string_view content) {
+  return ForEachContent(data, size, out, [&](std::string_view content, bool crLf)
+                                            QUILLET_ALWAYS_INLINE_LAMBDA {
     const LineCut cut = cutOf(content);
-    if (cut.whole) return out.Emit(content, {}, {}, 1);
+    if (cut.whole) return out.Emit(content, {}, {}, 1, crLf);
     const std::string_view first = PieceOf(content, cut.first);
     const std::string_view second = PieceOf(content, cut.second);
-    return cut.terminator ? out.Emit(first, second, {}, 1) : out.Emit(first, second, {}, 0);
+    return cut.terminator ? out.Emit(first, second, {}, 1, crLf)
+                          : out.Emit(first, second, {}, 0, crLf);
   });
 }
 
 // The same for cuts that never make a line longer than it was in the
-// source, one piece and the terminator, or nothing (the CR LF written back
-// replaces at least one byte cut away or the line's own line end): the
-// block is rewritten in place and written at once.
-template <typename CutOf>
-bool RewriteCuts(char* data, size_t size, EditedOutput& out, CutOf cutOf) {
+// source, one piece and the terminator, or nothing (the line end written
+// back is at most as long as the bytes cut away and the line's own line
+// end): the block is rewritten in place and written at once.
+template <bool KeepsLineEnds, typename CutOf>
+QUILLET_ALWAYS_INLINE bool RewriteCutsWith(char* data, size_t size, EditedOutput& out,
+                                           CutOf& cutOf) {
   LineEndCursor cursor(data, size);
   size_t start = 0;
   size_t written = 0;
   int64_t lines = 0;
   for (size_t lf = cursor.Next(); lf < size; lf = cursor.Next()) {
-    const size_t end = lf > start && data[lf - 1] == '\r' ? lf - 1 : lf;
+    const bool sourceCrLf = lf > start && data[lf - 1] == '\r';
+    const size_t end = sourceCrLf ? lf - 1 : lf;
     const std::string_view content(data + start, end - start);
     const LineCut cut = cutOf(content);
     start = lf + 1;
@@ -69,11 +77,18 @@ bool RewriteCuts(char* data, size_t size, EditedOutput& out, CutOf cutOf) {
     CopyForward(data + written, kept.data(), kept.size());
     written += kept.size();
     if (!cut.terminator) continue;
-    data[written++] = '\r';
+    data[written] = '\r';  // kept, or overwritten by the LF alone
+    written += !KeepsLineEnds || sourceCrLf ? 1 : 0;
     data[written++] = '\n';
   }
   out.CountLines(lines);
   return out.WriteRaw(data, written);
+}
+
+template <typename CutOf>
+bool RewriteCuts(char* data, size_t size, EditedOutput& out, CutOf cutOf) {
+  if (out.KeepsLineEnds()) return RewriteCutsWith<true>(data, size, out, cutOf);
+  return RewriteCutsWith<false>(data, size, out, cutOf);
 }
 
 // A content read by position, [0, size) of `line`, counted in bytes or (with

@@ -7,15 +7,13 @@
 
 namespace quillet {
 
-void DeleteEdit::Apply(std::string& line, std::string& scratch) const {
+void DeleteEdit::Apply(std::string& line, std::string&) const {
   const bool hasTerminator = TerminatorOf(line) != Terminator::None;
   const std::string_view content = std::string_view(line).substr(0, line.size() - hasTerminator);
-  const std::string_view end = std::string_view(line).substr(content.size());
   const LineCut cut = CountsCharacters()
                           ? DeleteCut(option_, CharacterUnits(content, characters_), hasTerminator)
                           : DeleteCut(option_, ByteUnits(content), hasTerminator);
-  PutCut(cut, content, end, scratch);
-  line.swap(scratch);
+  CutInPlace(cut, line, content.size());
 }
 
 // A delete never makes a line longer: the block is rewritten in place.
@@ -27,8 +25,9 @@ bool DeleteEdit::ApplyToBlock(char* data, size_t size, EditedOutput& out) const 
       return DeleteCut(option, CharacterUnits(content, characters_), true);
     });
   }
-  return RewriteCuts(data, size, out, [option](std::string_view content) {
-    return DeleteCut(option, ByteUnits(content), true);
+  const DeleteBytesCut cut(option);
+  return RewriteCuts(data, size, out, [cut](std::string_view content) {
+    return cut.Of(content.size(), true);
   });
 }
 

@@ -24,8 +24,7 @@ void KeepEdit::ApplyWith(std::string& line, std::string& scratch, MakeUnits unit
     line.push_back(terminator);
     return;
   }
-  PutCut(KeepCut(option_, unitsOf(content), hasTerminator), content, end, scratch);
-  line.swap(scratch);
+  CutInPlace(KeepCut(option_, unitsOf(content), hasTerminator), line, content.size());
 }
 
 void KeepEdit::Apply(std::string& line, std::string& scratch) const {

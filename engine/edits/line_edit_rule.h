@@ -14,6 +14,7 @@
 #include "simd/byte_scan.h"
 #include "simd/simd_target.h"
 #include "io/text_line_writer.h"
+#include "quillet/line_options.h"
 #include "run/long_line.h"
 
 namespace quillet {
@@ -24,32 +25,43 @@ inline char* PutPiece(char* out, std::string_view piece) {
   return out + piece.size();
 }
 
-// Where a block form writes: the save file's writer, with the count of lines.
-// The writing calls are inline, as block forms make one for each line.
+// Where a block form writes: the save file's writer, with the count of lines,
+// and the line end each line is saved with: CR LF, or with each line's own
+// end kept, the source's (CR LF or LF). The writing calls are inline, as
+// block forms make one for each line.
 class EditedOutput {
  public:
-  explicit EditedOutput(TextLineWriter& writer) : writer_(writer) {}
+  EditedOutput(TextLineWriter& writer, LineEnd lineEnd)
+      : writer_(writer), keepsLineEnds_(lineEnd == LineEnd::Keep) {}
   virtual ~EditedOutput() = default;
 
-  // Bytes already in their saved form (CR LF line ends); lines counted apart.
+  // True when a line whose source ends in LF alone is saved with LF alone.
+  bool KeepsLineEnds() const { return keepsLineEnds_; }
+
+  // Bytes already in their saved form; lines counted apart.
   bool WriteRaw(const char* data, size_t size) { return writer_.WriteRaw(data, size); }
   void CountLines(int64_t lines) { count_ += lines; }
 
-  // One edited line: three pieces without LF and `lineEnds` line ends; counted.
+  // One edited line: three pieces without LF and `lineEnds` line ends, each
+  // CR LF, or LF alone when `crLf` is false; counted.
   QUILLET_ALWAYS_INLINE bool Emit(std::string_view a, std::string_view b, std::string_view c,
-                                  int lineEnds) {
-    const size_t size = a.size() + b.size() + c.size() + 2 * static_cast<size_t>(lineEnds);
+                                  int lineEnds, bool crLf = true) {
+    const size_t size =
+        a.size() + b.size() + c.size() + (crLf ? 2 : 1) * static_cast<size_t>(lineEnds);
     char* out = writer_.Reserve(size);
     if (out == nullptr) {
       if (writer_.Failed()) return false;
       scratch_.assign(a).append(b).append(c).append(static_cast<size_t>(lineEnds), '\n');
+      // The block form's caller sets the writer's line end again after the block.
+      if (keepsLineEnds_) writer_.SetLineEnd(crLf ? LineEnd::CrLf : LineEnd::Lf);
       if (!writer_.Write(scratch_)) return false;
       ++count_;
       return true;
     }
     char* p = PutPiece(PutPiece(PutPiece(out, a), b), c);
-    for (int k = 0; k < lineEnds; ++k) {
-      *p++ = '\r';
+    for (int k = 0; k < lineEnds; ++k) {  // without a branch on the line's end
+      *p = '\r';
+      p += crLf ? 1 : 0;
       *p++ = '\n';
     }
     writer_.Commit(size);
@@ -65,6 +77,7 @@ class EditedOutput {
   int64_t count_ = 0;
 
  private:
+  bool keepsLineEnds_;
   std::string scratch_;
 };
 
@@ -77,8 +90,9 @@ class LineEditRule {
   virtual void Apply(std::string& line, std::string& scratch) const = 0;
 
   // The rule over a block of complete lines: raw bytes as read, each line
-  // ending in LF with or without a CR before it. Returns false after a failed
-  // write. May change the block's bytes.
+  // ending in LF with or without a CR before it, saved with the line end
+  // `out` asks for. Returns false after a failed write. May change the
+  // block's bytes.
   virtual bool ApplyToBlock(char* data, size_t size, EditedOutput& out) const {
     return out.EachLine(data, size);
   }
@@ -137,6 +151,30 @@ bool ForEachLine(char* data, size_t size, Edit edit) {
     if (!edit(line, line.substr(0, line.size() - 1))) return false;
   }
   return true;
+}
+
+// Calls `edit(content, crLf)` for each line of a block of complete lines:
+// the line's bytes before its CR LF or LF, and whether CR LF (or else LF
+// alone) is saved after it, which `out` decides (KeepsLineEnds). The block
+// is not changed. Stops at the first false.
+template <bool KeepsLineEnds, typename Edit>
+QUILLET_ALWAYS_INLINE bool ForEachContentWith(const char* data, size_t size, Edit& edit) {
+  LineEndCursor cursor(data, size);
+  size_t start = 0;
+  for (size_t lf = cursor.Next(); lf < size; lf = cursor.Next()) {
+    const bool sourceCrLf = lf > start && data[lf - 1] == '\r';
+    const std::string_view content(data + start, lf - start - (sourceCrLf ? 1 : 0));
+    start = lf + 1;
+    if (!edit(content, !KeepsLineEnds || sourceCrLf)) return false;
+  }
+  return true;
+}
+
+template <typename Edit>
+QUILLET_ALWAYS_INLINE bool ForEachContent(const char* data, size_t size, const EditedOutput& out,
+                                          Edit edit) {
+  if (out.KeepsLineEnds()) return ForEachContentWith<true>(data, size, edit);
+  return ForEachContentWith<false>(data, size, edit);
 }
 
 }  // namespace quillet

@@ -22,7 +22,7 @@ class LineLoop : public EditedOutput {
  public:
   LineLoop(TextLineReader& reader, TextLineWriter& writer, const LineOptions& options,
            const CodePage& codePage, const LongLineSettings& longLines)
-      : EditedOutput(writer), reader_(reader), options_(options), codePage_(codePage),
+      : EditedOutput(writer, options.lineEnd), reader_(reader), options_(options), codePage_(codePage),
         editor_(options, codePage), filter_(LineFilterOf(options.filter, codePage)),
         lineEnds_(options.lineEnd, writer),
         longLineWork_(longLines.chunkBytes,
@@ -65,8 +65,8 @@ class LineLoop : public EditedOutput {
       if (plainWords) shortcut_ = Shortcut::Filter;
       return;
     }
-    // The copy and the block forms of the edits write CR LF themselves; with the
-    // line ends kept, they serve the blocks whose every line ends in CR LF.
+    // The copy and the block forms of the edits write CR LF, or with the line
+    // ends kept, each line's own end.
     const bool crLf = options_.lineEnd != LineEnd::Lf;
     if (crLf && editor_.IsIdentity()) {
       shortcut_ = Shortcut::Identity;
@@ -144,35 +144,64 @@ class LineLoop : public EditedOutput {
   // --- blocks of complete lines ---
 
   bool RunBlock(char* data, size_t size) {
-    const bool crLfForm = shortcut_ == Shortcut::Identity || shortcut_ == Shortcut::OneEdit;
-    if (crLfForm && options_.lineEnd == LineEnd::Keep) {
-      int64_t lines = 0;
-      if (CountLineEnds(data, size, lines) != size) return EachLine(data, size);
-      lineEnds_.BeforeLine(true);
-    }
     switch (shortcut_) {
       case Shortcut::Identity: return CopyBlock(data, size);
-      case Shortcut::OneEdit: return editor_.OnlyEdit()->ApplyToBlock(data, size, *this);
+      case Shortcut::OneEdit: return EditBlock(data, size);
       case Shortcut::Filter: return FilterBlock(data, size);
       default: return EachLine(data, size);
     }
   }
 
   // Every option off: the saved bytes are the source's, with a CR put
-  // before each LF that has none.
+  // before each LF that has none unless each line keeps its own end.
   bool CopyBlock(const char* data, size_t size) {
     size_t pos = 0;
     while (pos < size) {
       int64_t lines = 0;
       const size_t bare = pos + CountLineEnds(data + pos, size - pos, lines);
-      if (!WriteRaw(data + pos, bare - pos)) return false;
       count_ += lines;
+      if (KeepsLineEnds() && bare < size) {
+        count_ += CountAllLineEnds(data + bare, size - bare);
+        TakeLastLineEnd(data, size);
+        return WriteRaw(data, size);
+      }
+      if (!WriteRaw(data + pos, bare - pos)) return false;
       if (bare == size) break;
       if (!WriteRaw("\r\n", 2)) return false;
       ++count_;
       pos = bare + 1;
     }
+    TakeLastLineEnd(data, size);
     return true;
+  }
+
+  static int64_t CountAllLineEnds(const char* data, size_t size) {
+    int64_t lines = 0;
+    uint16_t positions[LINE_END_CHUNK + 8];
+    for (size_t pos = 0; pos < size; pos += LINE_END_CHUNK) {
+      lines += static_cast<int64_t>(
+          FindLineEnds(data + pos, std::min(LINE_END_CHUNK, size - pos), positions));
+    }
+    return lines;
+  }
+
+  // The only edit's block form (which may rewrite the block in place).
+  bool EditBlock(char* data, size_t size) {
+    const bool lastCrLf = LastLineCrLf(data, size);
+    if (!editor_.OnlyEdit()->ApplyToBlock(data, size, *this)) return false;
+    lineEnds_.BeforeLine(lastCrLf);
+    return true;
+  }
+
+  // A block's last line ends in CR LF: read before the block is changed.
+  static bool LastLineCrLf(const char* data, size_t size) {
+    return size >= 2 && data[size - 2] == '\r';
+  }
+
+  // The form of the block's last line, which a last line without LF after
+  // it takes.
+  void TakeLastLineEnd(const char* data, size_t size) {
+    lineEnds_.BeforeLine(LastLineCrLf(data, size));
   }
 
   // The filter: only the lines that hold a word at a character start are cut
@@ -190,7 +219,7 @@ class LineLoop : public EditedOutput {
     // The form of the block's last line, which a last line without LF after
     // it takes, even when the filter drops it (read before the lines' CR LF
     // are folded in place).
-    const bool lastCrLf = size >= 2 && data[size - 2] == '\r';
+    const bool lastCrLf = LastLineCrLf(data, size);
     size_t pos = 0;
     for (size_t match = next(pos); match < size; match = next(pos)) {
       const size_t previousEnd = LastLineEnd(data, match);

@@ -5,10 +5,14 @@
 
 // For the loops that each form's function takes in whole, compiled for its
 // instructions.
+// The lambda form goes after a lambda's parameters: a block form's lambda
+// for each line is called from the loop of each line-end form.
 #if defined(__GNUC__) || defined(__clang__)
 #define QUILLET_ALWAYS_INLINE __attribute__((always_inline)) inline
+#define QUILLET_ALWAYS_INLINE_LAMBDA __attribute__((always_inline))
 #else
 #define QUILLET_ALWAYS_INLINE inline
+#define QUILLET_ALWAYS_INLINE_LAMBDA
 #endif
 
 #if defined(__SSE2__)

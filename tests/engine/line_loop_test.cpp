@@ -15,11 +15,13 @@ namespace {
 using quillet::testing::MemoryInputFile;
 using quillet::testing::MemoryOutputFile;
 
+using testing::Add;
 using testing::CJK_B_FIRST;
 using testing::Filter;
 using testing::GB18030;
 using testing::GBK;
 using testing::Keep;
+using testing::Delete;
 using testing::Replace;
 
 LineOptions AddTail(std::string tail) { return testing::Add("", std::move(tail)); }
@@ -117,6 +119,29 @@ TEST(RunLineLoop, ReplaceTakesMatchesAtCharacterStartsAcrossWindows) {
 
 // A block long enough for the line-end count to add up its lanes over many
 // steps, with every LF in the same lane.
+LineOptions KeepingLineEnds(LineOptions options) {
+  options.lineEnd = LineEnd::Keep;
+  return options;
+}
+
+// With each line's own end kept, the copy and the edits' block forms write
+// CR LF after the lines that had it and LF alone after the others, also for a
+// line longer than the writer's buffer after a line that had CR LF (an edit
+// writes such a line through the writer's line form); a last line without LF
+// gets none.
+TEST(RunLineLoop, BlockFormsKeepEachLinesOwnEnd) {
+  const std::string longLine(TextLineWriter::DEFAULT_BUFFER_BYTES + 1000, 'x');
+  const std::string source = "ab\ncd\r\n" + longLine + "\nef\r\ngh";
+  ExpectRuns({
+      {"copy", KeepingLineEnds(LineOptions{}), GBK, source, source, 5},
+      {"add", KeepingLineEnds(Add("[", "]")), GBK, source,
+       "[ab]\n[cd]\r\n[" + longLine + "]\n[ef]\r\n[gh]", 5},
+      {"delete", KeepingLineEnds(Delete(1, 0)), GBK, source,
+       "b\nd\r\n" + longLine.substr(1) + "\nf\r\nh", 5},
+      {"keep", KeepingLineEnds(Keep(1, 1)), GBK, source, "ab\ncd\r\nxx\nef\r\ngh", 5},
+  });
+}
+
 TEST(RunLineLoop, CopiesAndCountsManyLinesOfOneLength) {
   std::string source;
   for (int i = 0; i < 600; ++i) source += std::string(30, 'a' + i % 26) + "\r\n";
