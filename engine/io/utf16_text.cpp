@@ -59,10 +59,9 @@ bool Utf16DecodingInput::Fill() {
   rawBegin_ = 0;
   rawEnd_ = kept;
   const std::ptrdiff_t got = source_.Read(raw_.get() + kept, RAW_BYTES - kept);
-  if (got < 0) {
-    failed_ = true;
-    return false;
-  }
+  // A failed read (a signal's interruption among them) may be tried again.
+  readFailed_ = got < 0;
+  if (got < 0) return false;
   if (got == 0) sourceEnded_ = true;
   rawEnd_ += static_cast<size_t>(got);
   return got > 0;
@@ -152,7 +151,7 @@ std::ptrdiff_t Utf16DecodingInput::Read(char* buffer, size_t size) {
       }
       return 0;
     }
-    Fill();
+    if (!Fill() && readFailed_) return -1;
   }
 }
 

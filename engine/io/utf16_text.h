@@ -50,6 +50,7 @@ class Utf16DecodingInput : public InputFile {
   size_t rawEnd_ = 0;
   uint64_t rawOffset_ = 0;  // source offset of raw_[rawBegin_]
   bool sourceEnded_ = false;
+  bool readFailed_ = false;  // the last read of the source failed
   std::string pending_;     // decoded bytes that did not fit the caller's buffer
   size_t pendingBegin_ = 0;
   std::optional<TextCodingError> error_;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <new>
 
+#include "io/byte_order_mark.h"
+#include "io/utf16_text.h"
 #include "run/line_loop.h"
 #include "run/run_in_parts.h"
 #include "run/watched_input.h"
@@ -75,11 +77,140 @@ bool OutputIsMuchSmaller(const LineOptions& edits) {
          (edits.keep.on && int64_t{edits.keep.headCount} + edits.keep.tailCount <= FEW_KEPT);
 }
 
+// Counts the bytes read through it.
+class CountingInput : public InputFile {
+ public:
+  explicit CountingInput(InputFile& source) : source_(source) {}
+  std::ptrdiff_t Read(char* buffer, size_t size) override {
+    const std::ptrdiff_t got = source_.Read(buffer, size);
+    if (got > 0) bytes_ += static_cast<uint64_t>(got);
+    return got;
+  }
+  int64_t Size() const override { return source_.Size(); }
+  SystemError LastError() const override { return source_.LastError(); }
+  uint64_t bytes() const { return bytes_; }
+
+ private:
+  InputFile& source_;
+  uint64_t bytes_ = 0;
+};
+
+// Counts the bytes written through it, and the line ends among the bytes taken from
+// the text before it, so that the line of a byte the next layer refuses can be told.
+class CountingOutput : public OutputFile {
+ public:
+  explicit CountingOutput(OutputFile& target) : target_(target) {}
+  bool Write(const char* data, size_t size) override {
+    if (!target_.Write(data, size)) return false;
+    bytes_ += size;
+    return true;
+  }
+  bool Close() override { return target_.Close(); }
+  SystemError LastError() const override { return target_.LastError(); }
+  uint64_t bytes() const { return bytes_; }
+
+ private:
+  OutputFile& target_;
+  uint64_t bytes_ = 0;
+};
+
+// Remembers the line ends of what passes, so that a byte refused further on (at an
+// offset of the text written) can be given its line.
+class LineCountingOutput : public OutputFile {
+ public:
+  explicit LineCountingOutput(OutputFile& target) : target_(target) {}
+  bool Write(const char* data, size_t size) override {
+    const bool written = target_.Write(data, size);
+    if (!written) {
+      pending_.assign(data, size);
+      return false;
+    }
+    for (size_t k = 0; k < size; ++k) lineEnds_ += data[k] == '\n';
+    offset_ += size;
+    return true;
+  }
+  bool Close() override { return target_.Close(); }
+  SystemError LastError() const override { return target_.LastError(); }
+  // The line (from 1) of the byte at `offset` of the text written.
+  int64_t LineAt(uint64_t offset) const {
+    int64_t line = lineEnds_ + 1;
+    for (uint64_t k = offset_; k < offset && k - offset_ < pending_.size(); ++k) {
+      line += pending_[static_cast<size_t>(k - offset_)] == '\n';
+    }
+    return line;
+  }
+
+ private:
+  OutputFile& target_;
+  int64_t lineEnds_ = 0;
+  uint64_t offset_ = 0;
+  std::string pending_;  // the write that failed
+};
+
+RunResult RunMarked(InputFile& input, OutputFile& output, const LineOptions& edits,
+                    const CodePage& codePage, RunObserver* observer,
+                    const LongLineSettings& longLines, const RunParts& parts);
+
+// A UTF-16 source is decoded to UTF-8 and the result encoded back; its mark passes as
+// UTF-8's (FF FE <-> EF BB BF), which the UTF-8 run keeps first. Counts of delete and
+// keep are characters: the UTF-8 bytes in between are no unit the file has.
+RunResult RunUtf16(InputFile& input, OutputFile& output, LineOptions edits,
+                   const CodePage& codePage, RunObserver* observer,
+                   const LongLineSettings& longLines) {
+  const ByteOrder order =
+      codePage.number() == CodePage::UTF16_BE ? ByteOrder::BigEndian : ByteOrder::LittleEndian;
+  edits.deletion.countCharacters = true;
+  edits.keep.countCharacters = true;
+  CountingInput raw(input);
+  Utf16DecodingInput decoded(raw, order);
+  CountingOutput rawOut(output);
+  Utf16EncodingOutput encoded(rawOut, order);
+  LineCountingOutput lines(encoded);
+  RunResult result = RunStreams(decoded, lines, edits, CodePage::FromNumber(CodePage::UTF8),
+                                observer, longLines, {});
+  result.bytesRead = raw.bytes();
+  result.bytesWritten = rawOut.bytes();
+  if (decoded.CodingError()) {
+    result = RunResult{};
+    result.outcome = RunOutcome::SourceNotDecodable;
+    result.failedFile = RunFile::Source;
+    result.undecodableOffset = decoded.CodingError()->offset;
+    result.bytesRead = raw.bytes();
+  } else if (encoded.CodingError()) {
+    result = RunResult{};
+    result.outcome = RunOutcome::SaveNotEncodable;
+    result.failedFile = RunFile::Save;
+    result.unencodableLine = lines.LineAt(encoded.CodingError()->offset);
+    result.bytesRead = raw.bytes();
+  }
+  return result;
+}
+
 }  // namespace
 
 RunResult RunStreams(InputFile& input, OutputFile& output, const LineOptions& edits,
                      const CodePage& codePage, RunObserver* observer,
                      const LongLineSettings& longLines, const RunParts& parts) {
+  try {
+    if (codePage.IsUtf16()) return RunUtf16(input, output, edits, codePage, observer, longLines);
+  } catch (const std::bad_alloc&) {
+    return OutOfMemory();
+  }
+  const std::string_view mark = ByteOrderMarkOf(codePage);
+  MarkSkippingInput source(input, mark);
+  MarkFirstOutput save(output, source, mark);
+  RunResult result = RunMarked(source, save, edits, codePage, observer, longLines, parts);
+  result.bytesRead += source.MarkLength();
+  result.bytesWritten += save.MarkWritten();
+  if (result.ctrlZOffset >= 0) result.ctrlZOffset += static_cast<int64_t>(source.MarkLength());
+  return result;
+}
+
+namespace {
+
+RunResult RunMarked(InputFile& input, OutputFile& output, const LineOptions& edits,
+                    const CodePage& codePage, RunObserver* observer,
+                    const LongLineSettings& longLines, const RunParts& parts) {
   const WholeRun whole = [&](InputFile& in, OutputFile& out, RunObserver* partObserver) {
     try {
       return RunWithinMemory(in, out, edits, codePage, partObserver, longLines);
@@ -100,5 +231,7 @@ RunResult RunStreams(InputFile& input, OutputFile& output, const LineOptions& ed
   }
   return whole(input, output, observer);
 }
+
+}  // namespace
 
 }  // namespace quillet

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "text/character_rule.h"
+#include "text/utf8_rule.h"
 
 // Helpers the library exports for encodings defined outside it (declared in its private
 // regenc.h, which is not installed).
@@ -26,6 +27,10 @@ namespace {
 // rule is made once and never changed.
 template <int NUMBER>
 constexpr bool FOUR_BYTE = NUMBER == 54936;
+template <int NUMBER>
+constexpr bool UTF8 = NUMBER == CodePage::UTF8;
+template <int NUMBER>
+constexpr bool EUC_JP = NUMBER == 51932;
 
 template <int NUMBER>
 const CharacterRule& RuleOf() {
@@ -39,8 +44,19 @@ const CharacterRule& RuleOf() {
 // followed by readable bytes): a lead byte and a digit start a four-byte GB18030
 // character, as in well-formed text; text where they are not followed by a lead byte and
 // a digit is no GB18030, and only there does this differ from the literal searches.
+//
+// UTF-8 and EUC-JP take their lengths from the first byte alone (a well-formed
+// sequence has the length its first byte gives, EUC-JP's 8F three bytes): the library's
+// copies of a pattern end after a character it was told has one byte, so no byte after
+// one may be read. Only in ill-formed text (a sequence cut short) does this differ from
+// the literal searches.
 template <int NUMBER>
 int CharacterLength(const OnigUChar* p) {
+  if (UTF8<NUMBER>) {
+    const size_t length = Utf8LeadOf(p[0]).length;
+    return length > 0 ? static_cast<int>(length) : 1;
+  }
+  if (EUC_JP<NUMBER> && p[0] == 0x8F) return 3;
   const size_t length = RuleOf<NUMBER>().Length(reinterpret_cast<const char*>(p), 1);
   if (FOUR_BYTE<NUMBER> && length == 2 && p[1] >= '0' && p[1] <= '9') return 4;
   return static_cast<int>(length);
@@ -58,6 +74,7 @@ OnigCodePoint CodeOf(const OnigUChar* p, const OnigUChar* end) {
 int LengthOfCode(OnigCodePoint code) {
   if (code <= 0xFF) return 1;
   if (code <= 0xFFFF) return 2;
+  if (code <= 0xFFFFFF) return 3;
   return 4;
 }
 
@@ -102,6 +119,14 @@ template <int NUMBER>
 OnigUChar* LeftAdjust(const OnigUChar* start, const OnigUChar* p) {
   const auto* text = reinterpret_cast<const char*>(start);
   const size_t pos = static_cast<size_t>(p - start);
+  if (UTF8<NUMBER>) {
+    // Only the nearest byte before p that is no trail byte (at most three back) may
+    // start a sequence over p.
+    size_t q = pos;
+    while (q > 0 && pos - q < 3 && (start[q] & 0xC0) == 0x80) --q;
+    const auto length = static_cast<size_t>(CharacterLength<NUMBER>(start + q));
+    return const_cast<OnigUChar*>(start) + (q + length > pos ? q : pos);
+  }
   return const_cast<OnigUChar*>(start) + RuleOf<NUMBER>().StartAtOrBefore(text, pos + 4, 0, pos);
 }
 
@@ -114,7 +139,7 @@ OnigEncodingType MakeEncoding(const char* name) {
   OnigEncodingType encoding{};
   encoding.mbc_enc_len = CharacterLength<NUMBER>;
   encoding.name = name;
-  encoding.max_enc_len = CodePage::FromNumber(NUMBER).HasFourByteCharacters() ? 4 : 2;
+  encoding.max_enc_len = static_cast<int>(CodePage::FromNumber(NUMBER).MaxCharacterBytes());
   encoding.min_enc_len = 1;
   encoding.is_mbc_newline = onigenc_is_mbc_newline_0x0a;
   encoding.mbc_to_code = CodeOf<NUMBER>;
@@ -153,6 +178,11 @@ OnigEncoding RegexEncodingFor(const CodePage& codePage) {
     case 949: return EncodingOf<949>("UHC (CP949)");
     case 950: return EncodingOf<950>("Big5 (CP950)");
     case 54936: return EncodingOf<54936>("GB18030");
+    case 51932:
+    case 20932: return EncodingOf<51932>("EUC-JP");
+    case CodePage::UTF8:
+    case CodePage::UTF16_LE:
+    case CodePage::UTF16_BE: return EncodingOf<CodePage::UTF8>("UTF-8");
     default: return &OnigEncodingASCII;
   }
 }

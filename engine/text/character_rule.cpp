@@ -8,6 +8,10 @@ CharacterRule::CharacterRule(const CodePage& codePage)
     : codePage_(codePage),
       multiByte_(codePage.IsDoubleByte()),
       fourByte_(codePage.HasFourByteCharacters()),
+      eucJp_(codePage.Form() == CharacterForm::EucJp),
+      utf8_(codePage.Form() == CharacterForm::Utf8),
+      walks_(fourByte_ || eucJp_ || utf8_),
+      maxLength_(codePage.MaxCharacterBytes()),
       leadRun_(codePage) {}
 
 size_t CharacterRule::WalkFromResync(const char* data, size_t size, size_t boundary, size_t pos,
@@ -24,10 +28,19 @@ size_t CharacterRule::WalkFromResync(const char* data, size_t size, size_t bound
 
 size_t CharacterRule::WholeCharactersEnd(const char* data, size_t size) const {
   if (!multiByte_) return size;
-  if (fourByte_) {
-    // A character's length is certain only with four bytes in view.
+  if (utf8_) {
+    // A sequence cut by the end may be whole once its trail bytes follow.
+    for (size_t k = 1; k <= 3 && k <= size; ++k) {
+      const size_t q = size - k;
+      if ((static_cast<unsigned char>(data[q]) & 0xC0) == 0x80) continue;
+      return Utf8StepAt(std::string_view(data + q, k)).cut ? q : size;
+    }
+    return size;
+  }
+  if (walks_) {
+    // A character's length is certain only with its longest form in view.
     size_t start = 0;
-    while (start + 4 <= size) start += Length(data + start, size - start);
+    while (start + maxLength_ <= size) start += Length(data + start, size - start);
     return std::min(start, size);
   }
   // An odd run of lead bytes at the end ends with a lead byte whose trail follows.
@@ -55,7 +68,16 @@ CharacterSpan CharacterRule::Last(std::string_view text, int64_t count) const {
     const bool whole = count <= static_cast<int64_t>(text.size());
     return {whole ? static_cast<size_t>(count) : text.size(), whole};
   }
-  if (fourByte_) {
+  if (utf8_) {
+    size_t pos = text.size();
+    int64_t taken = 0;
+    while (taken < count && pos > 0) {
+      pos = StartAtOrBefore(text.data(), text.size(), 0, pos - 1);
+      ++taken;
+    }
+    return {text.size() - pos, taken == count};
+  }
+  if (walks_) {
     // Which bytes start a four-byte character cannot be told from behind:
     // the characters are walked forward from the text's start.
     int64_t total = 0;

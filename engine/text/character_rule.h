@@ -5,7 +5,10 @@
 // The sets known today: single-byte sets (every byte a character); the
 // double-byte code pages (a lead byte and the byte after it, whatever that
 // is, an LF included); GB18030, whose four-byte characters are a lead byte, a
-// digit, a lead byte and a digit. A lead byte with nothing after it in the
+// digit, a lead byte and a digit; EUC-JP, whose three-byte characters are 8F
+// and two bytes A1-FE; UTF-8, where a well-formed sequence is one character
+// and every other byte (a stray trail byte, a sequence cut short) one of its
+// own. A lead byte with nothing after it in the
 // text (the last byte before a line's terminator, when the terminator is left
 // out of the text) is a character of its own.
 //
@@ -20,6 +23,7 @@
 
 #include "quillet/code_page.h"
 #include "simd/byte_scan.h"
+#include "text/utf8_rule.h"
 
 namespace quillet {
 
@@ -39,19 +43,32 @@ class CharacterRule {
 
   // Whether a position's being a start can be told from the bytes just
   // before it (the run of lead bytes there), as in the double-byte code
-  // pages; with GB18030's four-byte characters it cannot.
-  bool StartsKnownFromBehind() const { return !fourByte_; }
+  // pages; with GB18030's four-byte characters, EUC-JP's three-byte ones and
+  // in UTF-8 (where the bytes after it tell too) it cannot.
+  bool StartsKnownFromBehind() const { return !walks_; }
+
+  // The most bytes a character has.
+  size_t MaxLength() const { return maxLength_; }
 
   // The length of the character that starts at `data`, `available` (> 0)
-  // bytes being there: 1, 2 or 4. A lead byte in the last place counts as a
-  // two-byte character (the step passes the end); a four-byte character
-  // needs its four bytes present.
+  // bytes being there: 1 to 4. A lead byte in the last place counts as a
+  // two-byte character (the step passes the end); a character of three or
+  // four bytes needs them present. In UTF-8, a sequence that is not whole
+  // and well-formed within `available` is a byte of its own.
   size_t Length(const char* data, size_t available) const {
     const auto byte = [data](size_t k) { return static_cast<unsigned char>(data[k]); };
+    if (utf8_) {
+      if (byte(0) < 0x80) return 1;
+      const size_t length = Utf8StepAt(std::string_view(data, available)).length;
+      return length > 0 ? length : 1;
+    }
     if (!codePage_.IsLeadByte(byte(0))) return 1;
     if (fourByte_ && available >= 4 && IsDigit(byte(1)) && codePage_.IsLeadByte(byte(2)) &&
         IsDigit(byte(3))) {
       return 4;
+    }
+    if (eucJp_ && byte(0) == 0x8F && available >= 3 && IsEucByte(byte(1)) && IsEucByte(byte(2))) {
+      return 3;
     }
     return 2;
   }
@@ -67,15 +84,28 @@ class CharacterRule {
   // stands: a byte that is no lead byte and, with four-byte characters, no
   // digit is a character of its own or the last byte of one. So the position
   // after an LF is always a start.
+  // In UTF-8 an ASCII byte, or one that never is part of a sequence (C0, C1,
+  // F5-FF).
   bool EndsCharacter(unsigned char byte) const {
+    if (utf8_) return byte < 0x80 || byte == 0xC0 || byte == 0xC1 || byte >= 0xF5;
     return !codePage_.IsLeadByte(byte) && (!fourByte_ || !IsDigit(byte));
   }
+
+  // Whether every byte that could start a character where it stands does, so
+  // that a position is a start unless one of the three bytes before it
+  // starts a sequence over it (UTF-8: only a trail byte 80-BF may be inside
+  // a character).
+  bool SelfSynchronising() const { return utf8_; }
 
   // The first character start at or after `pos` in [data, data + size),
   // given that `boundary` (at most pos) is one.
   size_t StartAtOrAfter(const char* data, size_t size, size_t boundary, size_t pos) const {
     // Without lead bytes the run before any position is empty.
-    if (!fourByte_) return pos + leadRun_.Before(data + boundary, pos - boundary) % 2;
+    if (!walks_) return pos + leadRun_.Before(data + boundary, pos - boundary) % 2;
+    if (utf8_) {
+      const Utf8Cover cover = Utf8CoverOf(data, size, boundary, pos);
+      return cover.covered ? cover.start + cover.length : pos;
+    }
     return WalkFromResync(data, size, boundary, pos, true);
   }
 
@@ -83,7 +113,11 @@ class CharacterRule {
   // most pos) is one. The bytes up to pos + 3 must be in the text (the
   // character at that start must be known whole).
   size_t StartAtOrBefore(const char* data, size_t size, size_t boundary, size_t pos) const {
-    if (!fourByte_) return pos - leadRun_.Before(data + boundary, pos - boundary) % 2;
+    if (!walks_) return pos - leadRun_.Before(data + boundary, pos - boundary) % 2;
+    if (utf8_) {
+      const Utf8Cover cover = Utf8CoverOf(data, size, boundary, pos);
+      return cover.covered ? cover.start : pos;
+    }
     return WalkFromResync(data, size, boundary, pos, false);
   }
 
@@ -101,6 +135,28 @@ class CharacterRule {
 
  private:
   static bool IsDigit(unsigned char byte) { return byte >= 0x30 && byte <= 0x39; }
+  static bool IsEucByte(unsigned char byte) { return byte >= 0xA1 && byte <= 0xFE; }
+
+  // In UTF-8, whether `pos` lies inside a character that starts before it
+  // (at `start`, with `length` bytes). Only a trail byte can; the character
+  // is one of the three bytes before, the first that is no trail byte, and
+  // it is a start, as every byte that is no trail byte is.
+  struct Utf8Cover {
+    bool covered;
+    size_t start;
+    size_t length;
+  };
+  static Utf8Cover Utf8CoverOf(const char* data, size_t size, size_t boundary, size_t pos) {
+    if (pos >= size || (static_cast<unsigned char>(data[pos]) & 0xC0) != 0x80) return {false, 0, 0};
+    const size_t lowest = pos - boundary > 3 ? pos - 3 : boundary;
+    for (size_t q = pos; q > lowest;) {
+      --q;
+      if ((static_cast<unsigned char>(data[q]) & 0xC0) == 0x80) continue;
+      const size_t length = Utf8StepAt(std::string_view(data + q, size - q)).length;
+      return {length > pos - q, q, length};
+    }
+    return {false, 0, 0};
+  }
 
   // With four-byte characters, which bytes start one cannot be told from the
   // run of lead bytes before a position: the walk goes back to the nearest
@@ -111,6 +167,10 @@ class CharacterRule {
   CodePage codePage_;
   bool multiByte_;
   bool fourByte_;
+  bool eucJp_;
+  bool utf8_;
+  bool walks_;  // which bytes start characters is not told by lead-byte runs
+  size_t maxLength_;
   LeadRunCounter leadRun_;
 };
 

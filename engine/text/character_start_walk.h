@@ -25,7 +25,7 @@ class CharacterStartWalk {
   // the highest position asked before it, plus 1, minus reach.
   CharacterStartWalk(const char* data, size_t size, size_t from, const CharacterRule& characters,
                      size_t reach)
-      : data_(data), size_(size), next_(from), reach_(reach), characters_(characters) {
+      : data_(data), size_(size), from_(from), next_(from), reach_(reach), characters_(characters) {
     size_t window = 64;
     while (window < reach + 4) window *= 2;  // a four-byte character past the highest asked
     if (window > sizeof local_) {
@@ -42,6 +42,10 @@ class CharacterStartWalk {
 
   // Whether `pos` (from <= pos < size) starts a character.
   bool IsStart(size_t pos) {
+    // In UTF-8 the bytes around a position tell, with no walk.
+    if (characters_.SelfSynchronising()) {
+      return characters_.StartAtOrBefore(data_, size_, from_, pos) == pos;
+    }
     if (pos >= next_) WalkPast(pos);
     return starts_[pos & mask_] != 0;
   }
@@ -71,6 +75,7 @@ class CharacterStartWalk {
 
   const char* data_;
   size_t size_;
+  size_t from_;
   size_t next_;  // the first character start not yet recorded
   size_t reach_;
   const CharacterRule& characters_;

@@ -17,6 +17,8 @@ namespace {
 const CodePage GBK = CodePage::FromNumber(936);
 const CodePage GB18030 = CodePage::FromNumber(54936);
 const CodePage SINGLE_BYTE = CodePage::FromNumber(1252);
+const CodePage UTF8 = CodePage::FromNumber(65001);
+const CodePage EUC_JP = CodePage::FromNumber(51932);
 
 TEST(CharacterRule, LengthsStepOverWholeCharacters) {
   const CharacterRule gbk(GBK), gb18030(GB18030), single(SINGLE_BYTE);
@@ -44,6 +46,36 @@ TEST(CharacterRule, LengthsStepOverWholeCharacters) {
   EXPECT_EQ(gbk.LengthWithin("\xFE", 1), 1u);  // alone at the end: a character of its own
 }
 
+TEST(CharacterRule, Utf8AndEucJpLengths) {
+  const CharacterRule utf8(UTF8), eucJp(EUC_JP);
+  const struct {
+    const CharacterRule& rule;
+    const char* bytes;
+    size_t available;
+    size_t length;
+  } cases[] = {
+      {utf8, "A", 1, 1},
+      {utf8, "\xC3\xA9", 2, 2},              // é
+      {utf8, "\xE4\xB8\xAD", 3, 3},          // 中
+      {utf8, "\xF0\x9F\x98\x80", 4, 4},      // U+1F600
+      {utf8, "\xE4\xB8", 2, 1},              // cut short: a byte of its own
+      {utf8, "\xB8\xAD", 2, 1},              // a stray trail byte
+      {utf8, "\xC0\x80", 2, 1},              // overlong
+      {utf8, "\xED\xA0\x80", 3, 1},          // a surrogate
+      {utf8, "\xF4\x90\x80\x80", 4, 1},      // past U+10FFFF
+      {utf8, "\xE4\x41\x41", 3, 1},          // second byte no trail byte
+      {eucJp, "\xA4\xA2", 2, 2},             // あ
+      {eucJp, "\x8E\xB1", 2, 2},             // half-width katakana
+      {eucJp, "\x8F\xB0\xA1", 3, 3},         // JIS X 0212
+      {eucJp, "\x8F\x41\xA1", 3, 2},         // 8F with no EUC byte after it
+      {eucJp, "A", 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
+    EXPECT_EQ(c.rule.Length(c.bytes, c.available), c.length);
+  }
+}
+
 TEST(CharacterRule, ATrailByteOrTheInsideOfAFourByteCharacterIsNoStart) {
   const struct {
     const char* name;
@@ -61,6 +93,12 @@ TEST(CharacterRule, ATrailByteOrTheInsideOfAFourByteCharacterIsNoStart) {
       {"from a boundary", GB18030, "\x30\x81\x30\x81\x30\r\n", 1, 3, 5, 1},
       {"an LF ends a lone lead byte", GB18030, "\x81\n\x81\x30\x81\x30\r\n", 0, 4, 6, 2},
       {"single-byte", SINGLE_BYTE, "\x81\x41", 0, 1, 1, 1},
+      {"UTF-8: inside a character", UTF8, "a\xE4\xB8\xAD" "b", 0, 3, 4, 1},
+      {"UTF-8: a stray trail byte", UTF8, "a\xB8\xAD" "b", 0, 2, 2, 2},
+      {"UTF-8: after a cut sequence", UTF8, "\xE4\xB8" "a", 0, 1, 1, 1},
+      {"UTF-8: from a boundary", UTF8, "\xE4\xB8\xAD\xAD", 3, 3, 3, 3},
+      {"EUC-JP: third byte", EUC_JP, "\x8F\xB0\xA1" "A", 0, 2, 3, 0},
+      {"EUC-JP: pairs after 8F", EUC_JP, "\xA4\x8F\xB0\xA1", 0, 2, 2, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -74,9 +112,12 @@ TEST(CharacterRule, ATrailByteOrTheInsideOfAFourByteCharacterIsNoStart) {
 // walked one character at a time from the text's first byte.
 TEST(CharacterRule, AgreesWithTheWalkFromTheStart) {
   const std::vector<std::string> pieces = {"a", "0", "5", "\n", "\r", "\x81", "\xFE", "\x41",
-                                           "\x81\x30", "\x81\x30\x81\x30", "\xB0\xA1"};
+                                           "\x81\x30", "\x81\x30\x81\x30", "\xB0\xA1",
+                                           "\xE4\xB8\xAD", "\xB8", "\xE4", "\xF0\x9F\x98",
+                                           "\x80", "\xC3", "\x8F\xB0\xA1", "\x8E", "\xC0",
+                                           "\xED\xA0"};
   std::mt19937 random(18);
-  for (const CodePage& codePage : {GBK, GB18030, SINGLE_BYTE}) {
+  for (const CodePage& codePage : {GBK, GB18030, SINGLE_BYTE, UTF8, EUC_JP}) {
     const CharacterRule rule(codePage);
     for (int round = 0; round < 400; ++round) {
       std::string text;
@@ -106,7 +147,8 @@ TEST(CharacterRule, AgreesWithTheWalkFromTheStart) {
       // Known whole: a start, and no character before it changes with more text.
       const size_t whole = rule.WholeCharactersEnd(text.data(), text.size());
       EXPECT_TRUE(start[whole]);
-      for (const std::string& more : {std::string("0\x81\x30"), std::string("\x41")}) {
+      for (const std::string& more : {std::string("0\x81\x30"), std::string("\x41"),
+                                      std::string("\x80\x80\x80"), std::string("\xA1\xA1")}) {
         const std::string longer = text + more;
         size_t q = 0;
         while (q < whole) q += fuzz::CharacterStep(longer, q, codePage);

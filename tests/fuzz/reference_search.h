@@ -10,13 +10,41 @@
 
 namespace quillet::fuzz {
 
+// In UTF-8, the length of the well-formed sequence at `pos` (checked against the
+// published table of well-formed byte sequences), or 1 for a byte that starts none.
+inline size_t Utf8Step(std::string_view text, size_t pos) {
+  const auto at = [&](size_t k) { return static_cast<unsigned char>(text[pos + k]); };
+  const size_t left = text.size() - pos;
+  const auto in = [&](size_t k, int low, int high) { return k < left && at(k) >= low && at(k) <= high; };
+  const unsigned char b = at(0);
+  if (b <= 0x7F) return 1;
+  if (b >= 0xC2 && b <= 0xDF) return in(1, 0x80, 0xBF) ? 2 : 1;
+  if (b == 0xE0) return in(1, 0xA0, 0xBF) && in(2, 0x80, 0xBF) ? 3 : 1;
+  if ((b >= 0xE1 && b <= 0xEC) || b == 0xEE || b == 0xEF) {
+    return in(1, 0x80, 0xBF) && in(2, 0x80, 0xBF) ? 3 : 1;
+  }
+  if (b == 0xED) return in(1, 0x80, 0x9F) && in(2, 0x80, 0xBF) ? 3 : 1;
+  if (b == 0xF0) return in(1, 0x90, 0xBF) && in(2, 0x80, 0xBF) && in(3, 0x80, 0xBF) ? 4 : 1;
+  if (b >= 0xF1 && b <= 0xF3) {
+    return in(1, 0x80, 0xBF) && in(2, 0x80, 0xBF) && in(3, 0x80, 0xBF) ? 4 : 1;
+  }
+  if (b == 0xF4) return in(1, 0x80, 0x8F) && in(2, 0x80, 0xBF) && in(3, 0x80, 0xBF) ? 4 : 1;
+  return 1;
+}
+
 // One character: a lead byte and the byte after it, or in GB18030 a lead
-// byte, a digit, a lead byte and a digit; any other byte alone.
+// byte, a digit, a lead byte and a digit, or in EUC-JP 8F and two bytes A1-FE;
+// in UTF-8 a well-formed sequence; any other byte alone.
 // A lead byte in the last place steps past the end.
 inline size_t CharacterStep(std::string_view text, size_t pos, const CodePage& codePage) {
   const auto at = [&](size_t k) { return static_cast<unsigned char>(text[pos + k]); };
   const auto digit = [](unsigned char b) { return b >= '0' && b <= '9'; };
+  if (codePage.Form() == CharacterForm::Utf8) return Utf8Step(text, pos);
   if (!codePage.IsLeadByte(at(0))) return 1;
+  if (codePage.Form() == CharacterForm::EucJp && at(0) == 0x8F && text.size() - pos >= 3 &&
+      at(1) >= 0xA1 && at(1) <= 0xFE && at(2) >= 0xA1 && at(2) <= 0xFE) {
+    return 3;
+  }
   if (codePage.HasFourByteCharacters() && text.size() - pos >= 4 && digit(at(1)) &&
       codePage.IsLeadByte(at(2)) && digit(at(3))) {
     return 4;

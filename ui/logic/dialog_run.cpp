@@ -21,6 +21,8 @@ std::string_view MessageOf(RunOutcome outcome) {
     case RunOutcome::SaveWriteError: return "保存文件写文件错误";
     case RunOutcome::Cancelled: return "已取消，保存文件未改动";
     case RunOutcome::OutOfMemory: return "内存不足";
+    case RunOutcome::SourceNotDecodable: return "TXT源文件读取错误";
+    case RunOutcome::SaveNotEncodable: return "保存文件写文件错误";
   }
   return {};
 }

@@ -18,6 +18,12 @@ enum class RunOutcome {
   SaveWriteError,     // the save file cannot be opened, written or closed
   Cancelled,          // the observer asked to stop
   OutOfMemory,        // the run needed more memory than the system gave; nothing was saved
+  // A UTF-16 source with an odd last byte or an unpaired surrogate, at
+  // `undecodableOffset`; nothing was saved.
+  SourceNotDecodable,
+  // A character the save's character set lacks (output in another encoding),
+  // in the source line `unencodableLine`; nothing was saved.
+  SaveNotEncodable,
 };
 
 // Which file a failure concerns; Scratch: a scratch file in the system's
@@ -37,6 +43,12 @@ struct RunResult {
   // regular file; for a stream, those that came in the same read).
   int64_t ctrlZOffset = -1;
   uint64_t bytesAfterCtrlZ = 0;
+  // SourceNotDecodable: the byte offset in the source of the first bytes that
+  // are no UTF-16 (the odd last byte, or the unpaired surrogate).
+  uint64_t undecodableOffset = 0;
+  // SaveNotEncodable: the number (from 1) of the source line that holds the
+  // first character the save's character set lacks.
+  int64_t unencodableLine = 0;
 
   bool succeeded() const { return outcome == RunOutcome::Success; }
 };

@@ -1,0 +1,43 @@
+#include "quillet/text_encoding.h"
+
+#include "text/text_signs.h"
+
+namespace quillet {
+
+DetectedEncoding DetectEncoding(std::string_view start, bool complete, const CodePage& fallback,
+                                EncodingGuess guess) {
+  const FoundMark mark = FindTextMark(start);
+  switch (mark.mark) {
+    case TextMark::Utf8: return {CodePage::FromNumber(CodePage::UTF8), mark.length};
+    case TextMark::Utf16Le: return {CodePage::FromNumber(CodePage::UTF16_LE), mark.length};
+    case TextMark::Utf16Be: return {CodePage::FromNumber(CodePage::UTF16_BE), mark.length};
+    case TextMark::None: break;
+  }
+  if (guess == EncodingGuess::MarkOrUtf8) {
+    const TextSigns signs = ReadTextSigns(start, complete);
+    if (signs.utf8 && signs.beyondAscii) return {CodePage::FromNumber(CodePage::UTF8), 0};
+  }
+  return {fallback, 0};
+}
+
+DetectedEncoding DetectFileEncoding(const std::string& path, FileSystem& fileSystem,
+                                    const CodePage& fallback, EncodingGuess guess) {
+  OpenedInput opened = fileSystem.OpenForReading(path);
+  if (opened.file == nullptr) return {fallback, 0};
+  std::string start(ENCODING_SNIFF_BYTES, '\0');
+  size_t got = 0;
+  bool complete = false;
+  while (got < start.size()) {
+    const std::ptrdiff_t n = opened.file->Read(&start[got], start.size() - got);
+    if (n < 0) return {fallback, 0};
+    if (n == 0) {
+      complete = true;
+      break;
+    }
+    got += static_cast<size_t>(n);
+  }
+  start.resize(got);
+  return DetectEncoding(start, complete, fallback, guess);
+}
+
+}  // namespace quillet

@@ -1,0 +1,234 @@
+// Runs of files in their own encodings: byte-order marks kept first and out of the first
+// line, UTF-16 read and written as UTF-16, and the sources that are no UTF-16 refused
+// with their offset and nothing saved. Also the encoding a file's first bytes tell.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "memory_files.h"
+#include "quillet/file_run.h"
+#include "quillet/run_core.h"
+#include "quillet/text_encoding.h"
+#include "temp_dir.h"
+#include "test_options.h"
+
+namespace quillet {
+namespace {
+
+using namespace quillet::testing;
+
+const CodePage UTF8 = CodePage::FromNumber(65001);
+const CodePage UTF16LE = CodePage::FromNumber(1200);
+const CodePage UTF16BE = CodePage::FromNumber(1201);
+const std::string MARK8 = "\xEF\xBB\xBF";
+
+LineOptions Kept(LineOptions options) {
+  options.lineEnd = LineEnd::Keep;
+  return options;
+}
+
+struct Ran {
+  RunResult result;
+  std::string saved;
+};
+
+// Positioned or as a stream, in reads of `chunk` bytes.
+Ran RunOn(const std::string& source, const LineOptions& options, const CodePage& codePage,
+          bool positioned = true, size_t chunk = 7) {
+  MemoryInputFile input(source, chunk, positioned);
+  Ran ran;
+  MemoryOutputFile output(ran.saved);
+  ran.result = RunStreams(input, output, options, codePage);
+  return ran;
+}
+
+// UTF-16 of an ASCII or BMP text given as code units.
+std::string Utf16(std::u16string_view units, bool little) {
+  std::string out;
+  for (const char16_t unit : units) {
+    const char low = static_cast<char>(unit & 0xFF);
+    const char high = static_cast<char>(unit >> 8);
+    out += little ? low : high;
+    out += little ? high : low;
+  }
+  return out;
+}
+
+TEST(ByteOrderMark, StaysFirstAndIsNoPartOfTheFirstLine) {
+  const struct {
+    const char* name;
+    CodePage codePage;
+    std::string source;
+    LineOptions options;
+    std::string saved;
+    int64_t lines;
+  } cases[] = {
+      {"add in front", UTF8, MARK8 + "ab\ncd\n", Kept(Add("[", "]")), MARK8 + "[ab]\n[cd]\n", 2},
+      {"keep counts after it", UTF8, MARK8 + "\xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97\n",
+       Kept(Keep(2, 0, true)), MARK8 + "\xE4\xB8\xAD\xE6\x96\x87\n", 1},
+      {"delete from after it", UTF8, MARK8 + "abc\n", Kept(Delete(1, 0)), MARK8 + "bc\n", 1},
+      {"filter drops every line", UTF8, MARK8 + "ab\n", Kept(Filter({"x"})), MARK8, 0},
+      {"filter keeps the first line", UTF8, MARK8 + "ab\ncd\n", Kept(Filter({"a"})),
+       MARK8 + "ab\n", 1},
+      {"a word starting with the mark finds no line", UTF8, MARK8 + "ab\n",
+       Kept(Filter({MARK8 + "a"})), MARK8, 0},
+      {"a mark alone", UTF8, MARK8, Kept(Add("[", "]")), MARK8, 0},
+      {"a mark later is text", UTF8, "a\n" + MARK8 + "b\n", Kept(Delete(3, 0)), "b\n", 2},
+      {"under GBK the bytes are text", GBK, MARK8 + "ab\n", Kept(Delete(3, 0)), "ab\n", 1},
+      {"a cut mark is text", UTF8, "\xEF\xBB" "a\n", Kept(Delete(2, 0)), "a\n", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool positioned : {true, false}) {
+      for (const size_t chunk : {size_t{1}, size_t{2}, size_t{64}}) {
+        const Ran ran = RunOn(c.source, c.options, c.codePage, positioned, chunk);
+        ASSERT_TRUE(ran.result.succeeded());
+        EXPECT_EQ(ran.saved, c.saved);
+        EXPECT_EQ(ran.result.linesWritten, c.lines);
+        EXPECT_EQ(ran.result.bytesRead, c.source.size());
+        EXPECT_EQ(ran.result.bytesWritten, c.saved.size());
+      }
+    }
+  }
+}
+
+TEST(ByteOrderMark, ARunInPartsKeepsItOnceAndFirst) {
+  std::string source = MARK8;
+  for (int k = 0; k < 4000; ++k) source += k % 3 == 0 ? "\xE4\xB8\xAD x\n" : "y\n";
+  MemoryInputFile whole(source, SIZE_MAX, true);
+  std::string one;
+  MemoryOutputFile oneOut(one);
+  ASSERT_TRUE(RunStreams(whole, oneOut, Kept(Filter({"\xE4\xB8\xAD"})), UTF8).succeeded());
+  MemoryInputFile split(source, SIZE_MAX, true);
+  std::string parts;
+  MemoryOutputFile partsOut(parts);
+  RunParts four;
+  four.threads = 4;
+  four.minPartBytes = 1024;
+  const RunResult result =
+      RunStreams(split, partsOut, Kept(Filter({"\xE4\xB8\xAD"})), UTF8, nullptr, {}, four);
+  ASSERT_TRUE(result.succeeded());
+  EXPECT_EQ(parts, one);
+  EXPECT_EQ(parts.compare(0, 3, MARK8), 0);
+  EXPECT_EQ(result.bytesRead, source.size());
+}
+
+TEST(Utf16Run, AnUnchangedRunGivesTheFileBackByteForByte) {
+  // A mark, CR LF and LF ends, a Chinese character, a surrogate pair, no end at the end.
+  const std::u16string text = u"\uFEFFab\r\n\u4E2D\U00020000\nlast";
+  for (const bool little : {true, false}) {
+    SCOPED_TRACE(little ? "LE" : "BE");
+    const std::string source = Utf16(text, little);
+    for (const size_t chunk : {size_t{1}, size_t{3}, size_t{1000}}) {
+      const Ran ran = RunOn(source, Kept(LineOptions{}), little ? UTF16LE : UTF16BE, true, chunk);
+      ASSERT_TRUE(ran.result.succeeded());
+      EXPECT_EQ(ran.saved, source);
+      EXPECT_EQ(ran.result.linesWritten, 3);
+      EXPECT_EQ(ran.result.bytesRead, source.size());
+      EXPECT_EQ(ran.result.bytesWritten, source.size());
+    }
+  }
+}
+
+TEST(Utf16Run, TheOptionsWorkOnCharactersInUtf8) {
+  const struct {
+    const char* name;
+    LineOptions options;
+    std::u16string source;
+    std::u16string saved;
+  } cases[] = {
+      {"filter by a Chinese word", Kept(Filter({"\xE4\xB8\xAD"})),
+       u"\uFEFFa\u4E2D\r\nb\r\n\u4E2Dc\r\n", u"\uFEFFa\u4E2D\r\n\u4E2Dc\r\n"},
+      {"replace", Kept(Replace("\xE4\xB8\xAD", "Z")), u"x\u4E2Dy\n", u"xZy\n"},
+      {"keep counts characters", Kept(Keep(1, 1)), u"\u4E2D\u6587\u5B57\n", u"\u4E2D\u5B57\n"},
+      {"delete counts characters", Kept(Delete(1, 0)), u"\U00020000z\n", u"z\n"},
+      {"add", Kept(Add("\xE2\x80\x94", "")), u"\uFEFFq\n", u"\uFEFF\u2014q\n"},
+      {"CR LF written for every line", Filter({""}), u"a\nb", u"a\r\nb"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool little : {true, false}) {
+      const Ran ran = RunOn(Utf16(c.source, little), c.options, little ? UTF16LE : UTF16BE);
+      ASSERT_TRUE(ran.result.succeeded());
+      EXPECT_EQ(ran.saved, Utf16(c.saved, little));
+    }
+  }
+}
+
+TEST(Utf16Run, BytesThatAreNoUtf16NameTheirOffsetAndSaveNothing) {
+  const struct {
+    const char* name;
+    std::string source;
+    uint64_t offset;
+  } cases[] = {
+      {"odd last byte", Utf16(u"ab\n", true) + "x", 6},
+      {"lone low surrogate", Utf16(u"ab\n", true) + std::string("\x00\xDC", 2) + Utf16(u"c", true), 6},
+      {"high surrogate at the end", Utf16(u"a\n", true) + std::string("\x3D\xD8", 2), 4},
+      {"high surrogate before a letter", Utf16(u"a", true) + std::string("\x3D\xD8", 2) +
+                                              Utf16(u"b\n", true), 2},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Ran ran = RunOn(c.source, Kept(LineOptions{}), UTF16LE);
+    EXPECT_EQ(ran.result.outcome, RunOutcome::SourceNotDecodable);
+    EXPECT_EQ(ran.result.failedFile, RunFile::Source);
+    EXPECT_EQ(ran.result.undecodableOffset, c.offset);
+    // Through the files: the old save stays as it was.
+    WriteBytes(dir.File("in.txt"), c.source);
+    WriteBytes(dir.File("out.txt"), "old");
+    const RunResult files =
+        RunFileToFile(dir.File("in.txt"), dir.File("out.txt"), Kept(LineOptions{}), UTF16LE);
+    EXPECT_EQ(files.outcome, RunOutcome::SourceNotDecodable);
+    EXPECT_EQ(files.undecodableOffset, c.offset);
+    EXPECT_EQ(ReadBytes(dir.File("out.txt")), "old");
+  }
+}
+
+TEST(TextEncoding, TheFirstBytesTellTheEncoding) {
+  const CodePage gbk = GBK;
+  const struct {
+    const char* name;
+    std::string start;
+    bool complete;
+    EncodingGuess guess;
+    int number;
+    size_t mark;
+  } cases[] = {
+      {"UTF-8 mark", MARK8 + "a", true, EncodingGuess::MarkOnly, 65001, 3},
+      {"UTF-16LE mark", "\xFF\xFE" "a", true, EncodingGuess::MarkOnly, 1200, 2},
+      {"UTF-16BE mark", "\xFE\xFF", true, EncodingGuess::MarkOnly, 1201, 2},
+      {"UTF-8 beyond ASCII", "a\xE4\xB8\xAD", true, EncodingGuess::MarkOrUtf8, 65001, 0},
+      {"... only with a mark asked", "a\xE4\xB8\xAD", true, EncodingGuess::MarkOnly, 936, 0},
+      {"ASCII alone", "abc", true, EncodingGuess::MarkOrUtf8, 936, 0},
+      {"GBK", "\xD6\xD0\xCE\xC4", true, EncodingGuess::MarkOrUtf8, 936, 0},
+      {"cut by an incomplete start", "a\xE4\xB8\xAD\xE4\xB8", false, EncodingGuess::MarkOrUtf8,
+       65001, 0},
+      {"cut at the file's end", "a\xE4\xB8\xAD\xE4\xB8", true, EncodingGuess::MarkOrUtf8, 936, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DetectedEncoding found = DetectEncoding(c.start, c.complete, gbk, c.guess);
+    EXPECT_EQ(found.codePage.number(), c.number);
+    EXPECT_EQ(found.markLength, c.mark);
+  }
+  TempDir dir;
+  WriteBytes(dir.File("u16.txt"), "\xFE\xFF\x00\x61");
+  EXPECT_EQ(DetectFileEncoding(dir.File("u16.txt"), NativeFileSystem(), gbk, EncodingGuess::MarkOnly)
+                .codePage.number(),
+            1201);
+  std::string long8 = "\xC3\xA9" + std::string(ENCODING_SNIFF_BYTES - 3, 'a');
+  long8 += "\xE4\xB8\xAD";  // cut by the 64 KiB looked at
+  WriteBytes(dir.File("u8.txt"), long8);
+  EXPECT_EQ(DetectFileEncoding(dir.File("u8.txt"), NativeFileSystem(), gbk,
+                               EncodingGuess::MarkOrUtf8)
+                .codePage.number(),
+            65001);
+  EXPECT_EQ(DetectFileEncoding(dir.File("missing"), NativeFileSystem(), gbk,
+                               EncodingGuess::MarkOrUtf8)
+                .codePage.number(),
+            936);
+}
+
+}  // namespace
+}  // namespace quillet
