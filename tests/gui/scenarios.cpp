@@ -132,6 +132,59 @@ std::wstring LongFolder() {
   return path;
 }
 
+// A source in one of the Unicode encodings: its byte-order mark (or none) and how it writes
+// text.
+struct UnicodeFile {
+  std::string name;
+  std::string mark;
+  std::string (*encode)(const std::wstring& text);
+};
+
+std::string Utf8Bytes(const std::wstring& text) { return Utf8(text); }
+
+std::string Utf16Bytes(const std::wstring& text, bool bigEndian) {
+  std::string bytes;
+  for (wchar_t unit : text) {
+    const char low = static_cast<char>(unit & 0xFF);
+    const char high = static_cast<char>((unit >> 8) & 0xFF);
+    bytes += bigEndian ? high : low;
+    bytes += bigEndian ? low : high;
+  }
+  return bytes;
+}
+
+std::string Utf16LeBytes(const std::wstring& text) { return Utf16Bytes(text, false); }
+std::string Utf16BeBytes(const std::wstring& text) { return Utf16Bytes(text, true); }
+
+const std::vector<UnicodeFile> kUnicodeFiles = {
+    {"UTF-8 with a mark", "\xEF\xBB\xBF", Utf8Bytes},
+    {"UTF-8 without a mark", "", Utf8Bytes},
+    {"UTF-16LE with a mark", "\xFF\xFE", Utf16LeBytes},
+    {"UTF-16BE with a mark", "\xFE\xFF", Utf16BeBytes},
+};
+
+// The filter word typed in the field finds the lines in the source's own encoding, and the
+// save file is in that encoding with the source's mark first; the text added at the head of
+// each line comes after the mark. The third line holds Hangul, which code page 936 lacks.
+Scenario ChineseFilterInUnicodeFile(const UnicodeFile& f) {
+  const std::wstring first = L"\u8B66\u544A: \u78C1\u76D8\u5DF2\u6EE1";  // 警告: 磁盘已满
+  const std::wstring third = L"\uD55C\uAD6D\uC5B4 \u8B66\u544A 12";       // 한국어 警告 12
+  const std::wstring last = L"\u6700\u540E\u7684\u8B66\u544A";           // 最后的警告
+  const std::string source =
+      f.mark + f.encode(first + L"\r\ninfo: ok\r\n" + third + L"\r\n\u666E\u901A\u884C\r\n" + last);
+  const std::wstring head = L"\u3010";  // 【
+  return {"a Chinese filter word typed for a " + f.name + " file saves the matching lines in its encoding",
+          L"",
+          {GiveFile(L"in.txt", source), TypePath(kSourcePath, L"in.txt"), TypePath(kSavePath, L"out.txt"),
+           Tick(kFilterBox), Type(kFilterWords, L"\u8B66\u544A"), Click(kModify),
+           ExpectMessageBox(L"成功", L"查找结束\r\n共发现3条"),
+           ExpectFile(L"out.txt", f.mark + f.encode(first + L"\r\n" + third + L"\r\n" + last)),
+           Tick(kAddBox), Type(kAddHead, head), Click(kModify), ExpectMessageBox(L"成功", L"查找结束\r\n共发现3条"),
+           ExpectFile(L"out.txt",
+                      f.mark + f.encode(head + first + L"\r\n" + head + third + L"\r\n" + head + last)),
+           ExpectFile(L"in.txt", source), ExpectNoOtherWindow()}};
+}
+
 Scenario Closing(const std::string& how, std::vector<Step> closeSteps) {
   Scenario scenario{how + " ends the program", L"", std::move(closeSteps)};
   scenario.steps.push_back(ExpectExit());
@@ -183,6 +236,27 @@ std::vector<Scenario> AllScenarios() {
                  {GiveFile(L"in.txt", "ab\r\n"), TypePath(kSourcePath, L"in.txt"), TypePath(kSavePath, L"out.txt"),
                   Type(kReplaceFrom, L"\uD55C"), Click(kModify), ExpectMessageBox(L"成功", L"查找结束\r\n共发现1条"),
                   ExpectFile(L"out.txt", "ab\r\n")}});
+
+  for (const UnicodeFile& f : kUnicodeFiles) all.push_back(ChineseFilterInUnicodeFile(f));
+
+  all.push_back({"a UTF-16 source that ends in half a character: the box says where, the old save stays",
+                 L"",
+                 {GiveFile(L"in.txt", "\xFF\xFE" + Utf16LeBytes(L"\u8B66\u544A\r\n") + "x"),
+                  GiveFile(L"out.txt", "old\r\n"), TypePath(kSourcePath, L"in.txt"), TypePath(kSavePath, L"out.txt"),
+                  Tick(kFilterBox), Type(kFilterWords, L"\u8B66\u544A"), Click(kModify),
+                  ExpectFailureBox(L"TXT源文件读取错误", L"in.txt", std::wstring(L"偏移 10 处不是有效的 UTF-16 字符")),
+                  ExpectNoOtherWindow(), ExpectFile(L"out.txt", "old\r\n"), ExpectNoTemporaryFile()}});
+
+  // UTF-8 holds every character: only a text that is no UTF-16 at all is refused there.
+  all.push_back({"for a UTF-8 source a Hangul word is taken and an unpaired surrogate refused",
+                 L"",
+                 {GiveFile(L"in.txt", Utf8Bytes(L"\uD55C\uAE00 a\r\n\u4E2D\u6587 b\r\n")),
+                  TypePath(kSourcePath, L"in.txt"), TypePath(kSavePath, L"out.txt"), Tick(kFilterBox),
+                  Type(kFilterWords, L"\uD55C"), Click(kModify), ExpectMessageBox(L"成功", L"查找结束\r\n共发现1条"),
+                  ExpectFile(L"out.txt", Utf8Bytes(L"\uD55C\uAE00 a\r\n")), Type(kFilterWords, L"a\xD800"),
+                  Click(kModify), ExpectMessageBox(L"错误", L"筛选词语: 含有当前代码页无法表示的字符"),
+                  ExpectFocus(kFilterWords), ExpectNoOtherWindow(),
+                  ExpectFile(L"out.txt", Utf8Bytes(L"\uD55C\uAE00 a\r\n"))}});
 
   all.push_back({"a dropped file fills the path field it lands on; dropped elsewhere, the source",
                  L"",

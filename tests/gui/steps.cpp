@@ -343,15 +343,29 @@ std::wstring SystemText(DWORD error) {
 
 }  // namespace
 
+namespace {
+
+void CheckFailureBox(Session& s, const std::wstring& message, const std::wstring& fileName,
+                     const std::wstring& reason) {
+  SeenMessageBox box = s.app.CloseMessageBox(s.app.main());
+  CheckEqual(box.caption, L"错误", "caption");
+  CheckEqual(box.text, message + L"\r\n文件: " + s.folder.File(fileName) + L"\r\n原因: " + reason, "text");
+}
+
+}  // namespace
+
 Step ExpectFailureBox(const std::wstring& message, const std::wstring& fileName, DWORD error) {
   return {"failure box " + Quoted(message) + " for " + Utf8(fileName) + ", error " + std::to_string(error),
           [message, fileName, error](Session& s) {
             const std::wstring reason = SystemText(error);
             Check(!reason.empty(), "the system has no text for error " + std::to_string(error));
-            SeenMessageBox box = s.app.CloseMessageBox(s.app.main());
-            CheckEqual(box.caption, L"错误", "caption");
-            CheckEqual(box.text, message + L"\r\n文件: " + s.folder.File(fileName) + L"\r\n原因: " + reason, "text");
+            CheckFailureBox(s, message, fileName, reason);
           }};
+}
+
+Step ExpectFailureBox(const std::wstring& message, const std::wstring& fileName, const std::wstring& reason) {
+  return {"failure box " + Quoted(message) + " for " + Utf8(fileName) + ", " + Quoted(reason),
+          [message, fileName, reason](Session& s) { CheckFailureBox(s, message, fileName, reason); }};
 }
 
 Step ExpectNoOtherWindow() {

@@ -85,6 +85,8 @@ Step ExpectMessageBox(const std::wstring& caption, const std::wstring& text);
 // The box of a run that failed on a file: "错误", `message` on its first line, then the file
 // (of the scenario's folder) and the system's text for `error` in the user's language.
 Step ExpectFailureBox(const std::wstring& message, const std::wstring& fileName, DWORD error);
+// The same with the program's own reason.
+Step ExpectFailureBox(const std::wstring& message, const std::wstring& fileName, const std::wstring& reason);
 Step ExpectNoOtherWindow();
 Step ExpectSystemMenuEndsWith(const std::wstring& itemText, UINT command);
 Step ExpectMinimized(bool minimized);

@@ -291,6 +291,29 @@ TEST(ReportOfRunTest, AddsTheFileAndReasonOnlyToReadAndWriteFailures) {
   }
 }
 
+// A UTF-16 source that is not UTF-16 throughout reads as a source that could not be read, and
+// a character the save's encoding lacks as a save that could not be written; the reason
+// says where.
+TEST(ReportOfRunTest, AnUndecodableSourceAndAnUnencodableSaveSayWhere) {
+  ModifySettings settings;
+  settings.sourcePath = "\"C:\\in.txt\" ";
+  settings.savePath = "C:\\out.txt";
+  const auto noReason = [](SystemError) { return std::string("not asked"); };
+  RunResult undecodable;
+  undecodable.outcome = RunOutcome::SourceNotDecodable;
+  undecodable.undecodableOffset = 4097;
+  const RunReport source = ReportOfRun(undecodable, settings, noReason);
+  EXPECT_EQ(source.message, "TXT源文件读取错误\r\n文件: C:\\in.txt\r\n原因: 偏移 4097 处不是有效的 UTF-16 字符");
+  EXPECT_EQ(source.title, "错误");
+  RunResult unencodable;
+  unencodable.outcome = RunOutcome::SaveNotEncodable;
+  unencodable.unencodableLine = 12;
+  const RunReport save = ReportOfRun(unencodable, settings, noReason);
+  EXPECT_EQ(save.message,
+            "保存文件写文件错误\r\n文件: C:\\out.txt\r\n原因: 源文件第 12 行含有保存文件的编码无法表示的字符");
+  EXPECT_EQ(save.title, "错误");
+}
+
 TEST_F(RunModificationTest, DataThatEndsAtACtrlZSaysWhereAndHowMuchWasNotRead) {
   WriteBytes(settings.sourcePath, "one\r\ntwo\r\nthr\x1A" "ee\r\nfour\r\n");
   EXPECT_EQ(Run().message, "查找结束\r\n共发现3条");

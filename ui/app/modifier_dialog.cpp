@@ -7,6 +7,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "about_dialog.h"
 #include "background_run.h"
@@ -32,6 +33,7 @@
 #include "system_error_text.h"
 #include "taskbar_button.h"
 #include "text_convert.h"
+#include "typed_text_encoding.h"
 #include "unrepresentable_text.h"
 #include "win_handle.h"
 
@@ -70,6 +72,16 @@ void LowerCasePath(std::string& path) {
 // A path counts for the length check as the bytes it takes in the ANSI code page.
 size_t AnsiPathLength(const std::string& path) {
   return dialog_layer::AnsiByteLength(dialog_layer::PathToWide(path));
+}
+
+// A text field's UTF-16 text (the W functions' wchar_t is 16 bits on Windows).
+std::u16string FieldText(const ModifierDialog& d, int fieldId) {
+  const std::wstring text = dialog_layer::WindowTextWide(::GetDlgItem(d.window, fieldId));
+  return std::u16string(text.begin(), text.end());
+}
+
+bool FitsAnsiCodePage(std::u16string_view text) {
+  return dialog_layer::FitsAnsiCodePage(std::wstring(text.begin(), text.end()));
 }
 
 bool IsUserInput(UINT message) {
@@ -210,13 +222,15 @@ void AnswerMessagesWhileRunning(const quillet::ui::BackgroundRun& run,
   }
 }
 
-// Runs the stored settings on a worker thread while this window goes on painting and
+// Runs `runSettings` in `codePage` on a worker thread while this window goes on painting and
 // answering; past a moment, the progress window shows. Returns when the run has ended.
-quillet::RunResult RunInBackground(ModifierDialog& d, dialog_layer::TaskbarButton& taskbar) {
+quillet::RunResult RunInBackground(ModifierDialog& d, dialog_layer::TaskbarButton& taskbar,
+                                   const quillet::ModifySettings& runSettings,
+                                   const quillet::CodePage& codePage) {
   HWND window = d.window;
   const auto started = std::chrono::steady_clock::now();
   quillet::ui::BackgroundRun run(
-      [settings = d.settings, codePage = d.codePage](quillet::RunObserver& observer) {
+      [settings = runSettings, codePage](quillet::RunObserver& observer) {
         return quillet::RunDialogModification(settings, codePage, quillet::NativeFileSystem(),
                                               &observer, AnsiPathLength);
       },
@@ -250,12 +264,16 @@ void OnModify(ModifierDialog& d) {
   if (d.running) return;
   // A rejected field has been reported; running with stale values would only confuse.
   if (!Collect(d)) return;
+  // The source's encoding decides the one the typed texts are written in.
+  const quillet::CodePage fileCodePage =
+      quillet::SourceCodePage(d.settings, d.codePage, quillet::NativeFileSystem());
+  const quillet::ui::TypedTextForm form = quillet::ui::TypedTextFormOf(fileCodePage);
+  const quillet::ui::FieldText fieldText = [&d](int fieldId) { return FieldText(d, fieldId); };
   // The collected texts are bytes of the ANSI code page; a character it lacks has become "?"
-  // there, so the fields' own UTF-16 texts are asked.
+  // there, so the fields' own UTF-16 texts are asked, against the source's encoding.
   const std::optional<quillet::ui::RefusedTextField> refused =
-      quillet::ui::FindUnrepresentableText(d.settings, [&d](int fieldId) {
-        return dialog_layer::FitsAnsiCodePage(
-            dialog_layer::WindowTextWide(::GetDlgItem(d.window, fieldId)));
+      quillet::ui::FindUnrepresentableText(d.settings, [&](int fieldId) {
+        return quillet::ui::TypedTextFits(fieldText(fieldId), form, FitsAnsiCodePage);
       });
   if (refused) {
     dialog_layer::ShowMessageBox(d.window, refused->message, refused->title, MB_OK);
@@ -264,7 +282,8 @@ void OnModify(ModifierDialog& d) {
   }
   // Asked for at every run, so that a taskbar that came up after the program works too.
   dialog_layer::TaskbarButton taskbar(d.window);
-  const quillet::RunResult result = RunInBackground(d, taskbar);
+  const quillet::RunResult result = RunInBackground(
+      d, taskbar, quillet::ui::SettingsForFile(d.settings, fileCodePage, fieldText), fileCodePage);
   const quillet::RunReport report =
       quillet::ReportOfRun(result, d.settings, [](quillet::SystemError error) {
         return dialog_layer::SystemErrorText(static_cast<DWORD>(error));

@@ -4,6 +4,7 @@
 
 #include "pasted_path.h"
 #include "quillet/file_run.h"
+#include "quillet/text_encoding.h"
 
 namespace quillet {
 namespace {
@@ -51,6 +52,14 @@ RunReport MakeRunReport(RunOutcome outcome, int64_t linesWritten) {
 RunReport ReportOfRun(const RunResult& result, const ModifySettings& settings,
                       const SystemErrorText& errorText) {
   RunReport report = MakeRunReport(result.outcome, result.linesWritten);
+  if (result.outcome == RunOutcome::SourceNotDecodable) {
+    report.message += "\r\n文件: " + ui::PathAsPasted(settings.sourcePath) + "\r\n原因: 偏移 " +
+                      std::to_string(result.undecodableOffset) + " 处不是有效的 UTF-16 字符";
+  }
+  if (result.outcome == RunOutcome::SaveNotEncodable) {
+    report.message += "\r\n文件: " + ui::PathAsPasted(settings.savePath) + "\r\n原因: 源文件第 " +
+                      std::to_string(result.unencodableLine) + " 行含有保存文件的编码无法表示的字符";
+  }
   const bool fileFailed = result.outcome == RunOutcome::SourceReadError ||
                           result.outcome == RunOutcome::SaveWriteError;
   if (fileFailed && result.failedFile != RunFile::None) {
@@ -70,6 +79,13 @@ RunReport ReportOfRun(const RunResult& result, const ModifySettings& settings,
                       " 个字节未读取";
   }
   return report;
+}
+
+CodePage SourceCodePage(const ModifySettings& settings, const CodePage& ansiCodePage,
+                        FileSystem& fileSystem) {
+  return DetectFileEncoding(ui::PathAsPasted(settings.sourcePath), fileSystem, ansiCodePage,
+                            EncodingGuess::MarkOrUtf8)
+      .codePage;
 }
 
 RunResult RunDialogModification(const ModifySettings& settings, const CodePage& codePage,

@@ -37,11 +37,21 @@ using SystemErrorText = std::function<std::string(SystemError error)>;
 // The report of a whole result, as the dialog shows it. The message of MakeRunReport stays
 // the first line. A source that could not be read or a save file that could not be written
 // adds two lines: the file (as PathAsPasted gives the settings' path) and the system's
-// reason ("错误 5" where `errorText` has none). A complete run whose data ended at a Ctrl-Z
-// byte with bytes after it adds the line that says at which offset, and how many bytes
-// were not read.
+// reason ("错误 5" where `errorText` has none). A UTF-16 source that is not UTF-16 throughout
+// reads as a source that could not be read, its reason the offset; a character that the save
+// file's encoding lacks as a save file that could not be written, its reason the source line.
+// A complete run whose data ended at a Ctrl-Z byte with bytes after it adds the line that
+// says at which offset, and how many bytes were not read.
 RunReport ReportOfRun(const RunResult& result, const ModifySettings& settings,
                       const SystemErrorText& errorText);
+
+// The code page the dialog runs the source in, from the first 64 KiB of the file the pasted
+// source path names (quillet/text_encoding.h): the encoding its byte-order mark names
+// (UTF-8, UTF-16LE or UTF-16BE); without a mark UTF-8 for a start that is valid UTF-8 and
+// holds a character of two bytes or more; otherwise `ansiCodePage`, which a source that
+// cannot be read gets too (the run then reports why).
+CodePage SourceCodePage(const ModifySettings& settings, const CodePage& ansiCodePage,
+                        FileSystem& fileSystem = NativeFileSystem());
 
 // A path's length for the check of its length. The paths are in the file
 // layer's form; the dialog on Windows counts the bytes the path takes in the

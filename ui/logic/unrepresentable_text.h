@@ -1,6 +1,8 @@
 // The Modify command's check that every text the run will use survives the conversion into
-// the system's ANSI code page. A character that the code page lacks would otherwise reach the
-// run as a default character ("?") and change the result without a word.
+// the encoding the run takes its texts in (typed_text_encoding.h): the system's ANSI code
+// page, or UTF-8 for a UTF-8 or UTF-16 source. A character that the ANSI code page lacks
+// would otherwise reach the run as a default character ("?") and change the result without
+// a word.
 #pragma once
 
 #include <functional>
@@ -18,8 +20,8 @@ struct RefusedTextField {
   std::string title;    // UTF-8, "错误"
 };
 
-// True when the text that the dialog's field `fieldId` holds can be written in the ANSI code
-// page exactly, with no default or best-fit character.
+// True when the text that the dialog's field `fieldId` holds can be written exactly in the
+// encoding of the run's texts, with no default or best-fit character (TypedTextFits).
 using FieldFitsCodePage = std::function<bool(int fieldId)>;
 
 // The first text field of an option that is on (flag 1) whose text does not fit, in the
