@@ -14,10 +14,10 @@ void ContentEdit::Apply(std::string& line, std::string& scratch) const {
 
 bool ContentEdit::ApplyToBlock(char* data, size_t size, EditedOutput& out) const {
   if (makesLineEnds_) return out.EachLine(data, size);
-  return ForEachLine(data, size, [&](std::string_view, std::string_view content) {
+  return ForEachContent(data, size, out, [&](std::string_view content, bool crLf) {
     edited_.clear();
     ReplaceContent(content, edited_);
-    return out.Emit(edited_, {}, {}, 1);
+    return out.Emit(edited_, {}, {}, 1, crLf);
   });
 }
 
