@@ -17,7 +17,6 @@ namespace {
 
 using namespace quillet::testing;
 
-const CodePage UTF8 = CodePage::FromNumber(65001);
 const CodePage UTF16LE = CodePage::FromNumber(1200);
 const CodePage UTF16BE = CodePage::FromNumber(1201);
 const std::string MARK8 = "\xEF\xBB\xBF";
