@@ -25,11 +25,17 @@ echo "== build" >&2
 bench_build_quillet quillet
 bench_build_tools gen_corpus
 
-GBK="$DATA/corpus-$SIZE.txt"
-bench_corpus "$GBK" "$SIZE"
+# The corpus holds bytes that are no GBK character (lone lead bytes): the same text in
+# every encoding is the corpus without them.
+CORPUS="$DATA/corpus-$SIZE.txt"
+bench_corpus "$CORPUS" "$SIZE"
+GBK="$DATA/corpus-$SIZE.gbk.txt"
 UTF8="$DATA/corpus-$SIZE.utf8.txt"
 UTF16="$DATA/corpus-$SIZE.utf16le.txt"
-[[ -f $UTF8 ]] || iconv -f GBK -t UTF-8 "$GBK" >"$UTF8"
+# (glibc's iconv -c stops at the first such byte).
+[[ -f $UTF8 ]] || python3 -c 'import sys; open(sys.argv[2], "w", encoding="utf-8", newline="").write(
+  open(sys.argv[1], encoding="gbk", errors="ignore", newline="").read())' "$CORPUS" "$UTF8"
+[[ -f $GBK ]] || iconv -f UTF-8 -t GBK "$UTF8" >"$GBK"
 [[ -f $UTF16 ]] || iconv -f UTF-8 -t UTF-16LE "$UTF8" >"$UTF16"
 
 Q="LC_ALL=C.UTF-8 $QUILLET -q"
@@ -48,9 +54,9 @@ JOBS=(
   "utf16 identity|UTF-8|$Q -e UTF-8 '$UTF8' '$OUT/u16i-utf8.txt'|u16i-utf8.txt"
   "utf16 identity|UTF-16LE|$Q -e UTF-16LE '$UTF16' '$OUT/u16i-quillet.txt'|u16i-quillet.txt"
   "utf16 identity|iconv-iconv|iconv -f UTF-16LE -t UTF-8 '$UTF16' | iconv -f UTF-8 -t UTF-16LE > '$OUT/u16i-pipe.txt'|u16i-pipe.txt"
-  "to UTF-8|--to-encoding|$Q -e GBK --to-encoding UTF-8 '$GBK' '$OUT/to8-quillet.txt'|to8-quillet.txt"
+  "to UTF-8|quillet to UTF-8|$Q -e GBK --to-encoding UTF-8 '$GBK' '$OUT/to8-quillet.txt'|to8-quillet.txt"
   "to UTF-8|quillet-iconv|$Q -e GBK '$GBK' - | iconv -f GBK -t UTF-8 > '$OUT/to8-pipe.txt'|to8-pipe.txt"
-  "filter to UTF-8|--to-encoding|$Q -e GBK --to-encoding UTF-8 -f '$W' '$GBK' '$OUT/fto8-quillet.txt'|fto8-quillet.txt"
+  "filter to UTF-8|quillet to UTF-8|$Q -e GBK --to-encoding UTF-8 -f '$W' '$GBK' '$OUT/fto8-quillet.txt'|fto8-quillet.txt"
   "filter to UTF-8|quillet-iconv|$Q -e GBK -f '$W' '$GBK' - | iconv -f GBK -t UTF-8 > '$OUT/fto8-pipe.txt'|fto8-pipe.txt"
 )
 JOB_NAMES=("filter" "filter --jobs 1" "replace" "utf16 filter" "utf16 identity" "to UTF-8" "filter to UTF-8")
