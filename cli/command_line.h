@@ -27,6 +27,8 @@ struct CommandLine {
   bool regex = false;                      // -E
   bool invert = false;                     // -v
   std::optional<std::string> encoding;  // as given with --encoding
+  std::optional<std::string> toEncoding;  // as given with --to-encoding
+  bool listEncodings = false;             // --list-encodings
   MatchRules rules;                     // --ignore-case, --chars
   std::vector<std::string> sources;  // every path, with --out-dir or --in-place
   std::optional<std::string> outDir;      // --out-dir

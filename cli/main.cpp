@@ -119,7 +119,13 @@ std::string ComposeFilter(const Terminal& terminal, CommandLine& command,
                  {*command.filterFile,
                   terminal.ErrorText({reading.errorNumber, std::generic_category()})});
     }
-    fileWords = std::move(reading.words);
+    const quillet::cli::FilterFileText text =
+        quillet::cli::FilterFileInFilesEncoding(reading.content, codePage);
+    if (text.failedLine != 0) {
+      return Say(terminal, Message::FilterFileNotConvertible,
+                 {*command.filterFile, std::to_string(text.failedLine), codePage.Name()});
+    }
+    fileWords = quillet::cli::FilterFileWords(text.text);
   }
   quillet::cli::ComposedFilter filter =
       quillet::cli::ComposeFilterWords(command.filterTexts, fileWords, codePage);
@@ -130,17 +136,20 @@ std::string ComposeFilter(const Terminal& terminal, CommandLine& command,
 
 // The glossary's pairs from --replace-file; an error text when the file
 // cannot be read or a line of it is no pair.
-std::string ReadGlossary(const Terminal& terminal, CommandLine& command) {
+std::string ReadGlossary(const Terminal& terminal, CommandLine& command,
+                         const quillet::CodePage& codePage) {
   const std::string& typed = *command.replaceFile;
   const std::optional<std::string> path = terminal.ToPath(typed);
   if (!path) return Say(terminal, Message::PathNotConvertible, {typed});
-  quillet::cli::ReplaceFileReading reading = quillet::cli::ReadReplaceFile(*path);
+  quillet::cli::ReplaceFileReading reading = quillet::cli::ReadReplaceFile(*path, codePage);
   const std::string line = std::to_string(reading.line);
   using quillet::cli::ReplaceFileProblem;
   switch (reading.problem) {
     case ReplaceFileProblem::Unreadable:
       return Say(terminal, Message::ReplaceFileUnreadable,
                  {typed, terminal.ErrorText({reading.errorNumber, std::generic_category()})});
+    case ReplaceFileProblem::NotConvertible:
+      return Say(terminal, Message::ReplaceFileNotConvertible, {typed, line, codePage.Name()});
     case ReplaceFileProblem::NoTab: return Say(terminal, Message::ReplaceFileNoTab, {typed, line});
     case ReplaceFileProblem::EmptyFrom:
       return Say(terminal, Message::ReplaceFileEmptyFrom, {typed, line});
@@ -164,6 +173,19 @@ std::string CheckPatterns(const Terminal& terminal, const CommandLine& command,
   return Say(terminal, Message::BadPattern, {shown, problem->reason});
 }
 
+// The character sets the system converts, one a line: the name the program
+// writes, its code page number and the other names it takes.
+std::string EncodingList(const Terminal& terminal) {
+  std::string list;
+  for (const quillet::EncodingNames& set : quillet::KnownEncodings()) {
+    if (!terminal.FilesCodePage(set.names.front())) continue;
+    list += set.names.front() + "\t" + std::to_string(set.number);
+    for (size_t k = 1; k < set.names.size(); ++k) list += (k == 1 ? "\t" : " ") + set.names[k];
+    list += "\n";
+  }
+  return list;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -179,6 +201,7 @@ int main(int argc, char** argv) {
                     }));
   }
   if (command.version) return WriteOut(terminal, "quillet " QUILLET_VERSION_TEXT "\n");
+  if (command.listEncodings) return WriteOut(terminal, EncodingList(terminal));
 
   const std::optional<quillet::CodePage> codePage = terminal.FilesCodePage(command.encoding);
   if (!codePage) {
@@ -210,12 +233,19 @@ int main(int argc, char** argv) {
     }
   }
   if (command.replaceFile) {
-    if (const std::string error = ReadGlossary(terminal, command); !error.empty()) {
+    if (const std::string error = ReadGlossary(terminal, command, *codePage); !error.empty()) {
       return UsageError(terminal, error);
     }
   }
   quillet::LineOptions options = quillet::cli::LineOptionsOf(command);
   options.lineEnd = command.lineEnd;
+  if (command.toEncoding) {
+    const std::optional<quillet::CodePage> saved = terminal.FilesCodePage(command.toEncoding);
+    if (!saved) {
+      return UsageError(terminal, Say(terminal, Message::UnknownEncoding, {*command.toEncoding}));
+    }
+    options.saveCodePage = saved->number();
+  }
   if (const std::string error = CheckPatterns(terminal, command, options, *codePage);
       !error.empty()) {
     return UsageError(terminal, error);

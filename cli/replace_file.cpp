@@ -30,16 +30,21 @@ ReplaceFileReading ReplaceFilePairs(std::string_view content) {
   return reading;
 }
 
-ReplaceFileReading ReadReplaceFile(const std::string& path) {
+ReplaceFileReading ReadReplaceFile(const std::string& path, const CodePage& files) {
   std::string content;
-  const int error = ReadWordsFile(path, FILTER_FILE_LIMIT, content);
-  if (error != 0) {
-    ReplaceFileReading reading;
+  ReplaceFileReading reading;
+  if (const int error = ReadWordsFile(path, FILTER_FILE_LIMIT, content); error != 0) {
     reading.problem = ReplaceFileProblem::Unreadable;
     reading.errorNumber = error;
     return reading;
   }
-  return ReplaceFilePairs(content);
+  const FilterFileText text = FilterFileInFilesEncoding(content, files);
+  if (text.failedLine != 0) {
+    reading.problem = ReplaceFileProblem::NotConvertible;
+    reading.line = static_cast<size_t>(text.failedLine);
+    return reading;
+  }
+  return ReplaceFilePairs(text.text);
 }
 
 }  // namespace quillet::cli

@@ -91,6 +91,29 @@ size_t Utf16DecodingInput::Decode(char* out, size_t room) {
       continue;
     }
     uint32_t code = unitAt(at);
+    // A character of one unit outside the surrogates: written at once, and the next
+    // ones too while they are such (most of a Chinese text).
+    if ((code & 0xF800) != 0xD800) {
+      for (;;) {
+        if (code < 0x80) {
+          out[produced++] = static_cast<char>(code);
+        } else if (code < 0x800) {
+          out[produced] = static_cast<char>(0xC0 | (code >> 6));
+          out[produced + 1] = static_cast<char>(0x80 | (code & 0x3F));
+          produced += 2;
+        } else {
+          out[produced] = static_cast<char>(0xE0 | (code >> 12));
+          out[produced + 1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+          out[produced + 2] = static_cast<char>(0x80 | (code & 0x3F));
+          produced += 3;
+        }
+        at += 2;
+        if (rawEnd_ - at < 2 || room - produced < LONGEST_UTF8) break;
+        code = unitAt(at);
+        if (code < 0x80 || (code & 0xF800) == 0xD800) break;
+      }
+      continue;
+    }
     size_t used = 2;
     if (IsHighSurrogate(code)) {
       if (rawEnd_ - at < 4) {

@@ -11,6 +11,7 @@ CharacterRule::CharacterRule(const CodePage& codePage)
       eucJp_(codePage.Form() == CharacterForm::EucJp),
       utf8_(codePage.Form() == CharacterForm::Utf8),
       walks_(fourByte_ || eucJp_ || utf8_),
+      multiForm_(eucJp_ || utf8_),
       maxLength_(codePage.MaxCharacterBytes()),
       leadRun_(codePage) {}
 

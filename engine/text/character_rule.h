@@ -57,18 +57,12 @@ class CharacterRule {
   // and well-formed within `available` is a byte of its own.
   size_t Length(const char* data, size_t available) const {
     const auto byte = [data](size_t k) { return static_cast<unsigned char>(data[k]); };
-    if (utf8_) {
-      if (byte(0) < 0x80) return 1;
-      const size_t length = Utf8StepAt(std::string_view(data, available)).length;
-      return length > 0 ? length : 1;
-    }
+    // UTF-8's lead bytes are C2-F4: every other byte is a character alone there too.
     if (!codePage_.IsLeadByte(byte(0))) return 1;
+    if (multiForm_) return LongerLength(data, available);
     if (fourByte_ && available >= 4 && IsDigit(byte(1)) && codePage_.IsLeadByte(byte(2)) &&
         IsDigit(byte(3))) {
       return 4;
-    }
-    if (eucJp_ && byte(0) == 0x8F && available >= 3 && IsEucByte(byte(1)) && IsEucByte(byte(2))) {
-      return 3;
     }
     return 2;
   }
@@ -137,6 +131,17 @@ class CharacterRule {
   static bool IsDigit(unsigned char byte) { return byte >= 0x30 && byte <= 0x39; }
   static bool IsEucByte(unsigned char byte) { return byte >= 0xA1 && byte <= 0xFE; }
 
+  // Length() of a lead byte in UTF-8 and EUC-JP.
+  size_t LongerLength(const char* data, size_t available) const {
+    const auto byte = [data](size_t k) { return static_cast<unsigned char>(data[k]); };
+    if (utf8_) {
+      const size_t length = Utf8StepAt(std::string_view(data, available)).length;
+      return length > 0 ? length : 1;
+    }
+    if (byte(0) == 0x8F && available >= 3 && IsEucByte(byte(1)) && IsEucByte(byte(2))) return 3;
+    return 2;
+  }
+
   // In UTF-8, whether `pos` lies inside a character that starts before it
   // (at `start`, with `length` bytes). Only a trail byte can; the character
   // is one of the three bytes before, the first that is no trail byte, and
@@ -170,6 +175,7 @@ class CharacterRule {
   bool eucJp_;
   bool utf8_;
   bool walks_;  // which bytes start characters is not told by lead-byte runs
+  bool multiForm_;  // UTF-8 or EUC-JP: a lead byte's length depends on the bytes after it
   size_t maxLength_;
   LeadRunCounter leadRun_;
 };
