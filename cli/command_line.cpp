@@ -19,12 +19,13 @@ namespace {
 // The option values as typed; ParseCommandLine turns them into a CommandLine.
 struct TypedValues {
   std::vector<std::string> filter;
-  std::string filterFile, encoding;
+  std::string filterFile, encoding, toEncoding;
   std::map<std::string, std::string> edits;  // by the option's long name
   std::string outDir, jobs, eol;
   std::vector<std::string> includes, excludes, excludeDirs;
   bool inPlace = false, recursive = false, hidden = false, dryRun = false;
   bool quiet = false, help = false, version = false, ignoreCase = false, chars = false;
+  bool listEncodings = false;
   std::vector<std::string> paths;
 };
 
@@ -100,6 +101,8 @@ void DefineOptions(CLI::App& app, TypedValues& values, const Localize& localize)
   }
   flag("--chars", values.chars, Message::HelpChars, edits);
   text("-e,--encoding", values.encoding, "NAME", Message::HelpEncoding, encoding);
+  text("--to-encoding", values.toEncoding, "NAME", Message::HelpToEncoding, encoding);
+  flag("--list-encodings", values.listEncodings, Message::HelpListEncodings, encoding);
   text("--eol", values.eol, "keep|crlf|lf", Message::HelpEol, output);
   flag("-q,--quiet", values.quiet, Message::HelpQuiet, output);
   flag("-n,--dry-run", values.dryRun, Message::HelpDryRun, output);
@@ -368,9 +371,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& typedArgs,
   CommandLine& command = result.command;
   command.help = values.help;
   command.version = values.version;
+  command.listEncodings = values.listEncodings;
   command.quiet = values.quiet;
   command.rules = {values.ignoreCase, values.chars};
   if (app.count("--encoding") > 0) command.encoding = values.encoding;
+  if (app.count("--to-encoding") > 0) command.toEncoding = values.toEncoding;
 
   LineOptions& options = command.options;
   const auto given = [&app](const std::string& name) { return app.count(name) > 0; };
@@ -394,7 +399,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& typedArgs,
     *option.field->count(options) = *parsed;
   }
 
-  if (command.help || command.version) return result;
+  if (command.help || command.version || command.listEncodings) return result;
   if (const std::optional<UsageError> error = ReadFileOptions(app, values, command)) {
     result.error = error;
     return result;

@@ -21,6 +21,8 @@ struct CommandLine {
   std::vector<std::string> filterTexts;    // each -f, in order
   std::optional<std::string> filterFile;   // --filter-file
   std::optional<std::string> encoding;  // as given with --encoding
+  std::optional<std::string> toEncoding;  // as given with --to-encoding
+  bool listEncodings = false;             // --list-encodings
   MatchRules rules;                     // --ignore-case, --chars
   std::vector<std::string> sources;  // every path, with --out-dir or --in-place
   std::optional<std::string> outDir;      // --out-dir

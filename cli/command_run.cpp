@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -20,6 +21,7 @@
 #include "quillet/line_trace.h"
 #include "progress_meter.h"
 #include "quillet/run_core.h"
+#include "quillet/text_encoding.h"
 #include "source_hints.h"
 #include "thread_pool.h"
 
@@ -68,6 +70,7 @@ struct FileOutcome {
   std::string failedPath;  // the path a failure names
   std::error_code folderError;  // why the save's folder could not be made
   uint64_t bytesToStandardOutput = 0;  // written there before the run ended
+  int saveCodePage = 0;  // the save's character set when not the file's own
 };
 
 // Standard output as save file, counting what went out: a run that fails
@@ -106,11 +109,68 @@ OpenedSource OpenCommandSource(const std::string& path, SniffingFileSystem& file
   return opened;
 }
 
-FileOutcome RunOne(const Context& context, const FileJob& job, SniffingFileSystem& files) {
+// "-e UTF-16": UTF-16 in the order its byte-order mark names.
+bool NamesUtf16ByMark(const std::string& encoding) {
+  std::string name;
+  for (const char c : encoding) {
+    if (c != '-' && c != '_' && c != ' ') name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return name == "UTF16";
+}
+
+// How one file runs: in the encoding its byte-order mark names (without -e),
+// with the option texts in that encoding; standard output on a terminal gets
+// the data in the terminal's character set.
+struct FileSettings {
+  CodePage codePage;
+  LineOptions options;
+  std::string notConverted;  // the option whose text has no place in the file's encoding
+};
+
+FileSettings SettingsFor(const Context& context, const FileJob& job) {
+  FileSettings settings{context.codePage, context.options, {}};
+  const std::optional<std::string>& named = context.command.encoding;
+  if ((!named || NamesUtf16ByMark(*named)) && job.source != STANDARD_STREAM && !IsStream(job.source)) {
+    const DetectedEncoding found = DetectFileEncoding(job.source, NativeFileSystem(), context.codePage,
+                                                      EncodingGuess::MarkOnly);
+    if (!named || found.codePage.IsUtf16()) settings.codePage = found.codePage;
+  }
+  if (settings.codePage.number() != context.codePage.number()) {
+    LineOptions& options = settings.options;
+    struct Text {
+      std::string* value;
+      const char* option;
+    };
+    std::vector<Text> texts = {{&options.replace.from, "--replace"}, {&options.replace.to, "--replace-to"},
+                               {&options.add.head, "--add-head"}, {&options.add.tail, "--add-tail"}};
+    for (std::string& word : options.filter.words) texts.push_back({&word, "--filter"});
+    for (const Text& text : texts) {
+      std::optional<std::string> converted =
+          context.terminal.ConvertFileText(*text.value, context.codePage, settings.codePage);
+      if (!converted) {
+        settings.notConverted = text.option;
+        return settings;
+      }
+      *text.value = std::move(*converted);
+    }
+  }
+  if (job.save == STANDARD_STREAM && !context.command.toEncoding &&
+      context.terminal.IsTerminal(Stream::Out)) {
+    const std::optional<CodePage> shown = context.terminal.ShownCodePage();
+    if (shown && shown->number() != settings.codePage.number()) {
+      settings.options.saveCodePage = shown->number();
+    }
+  }
+  return settings;
+}
+
+FileOutcome RunOne(const Context& context, const FileJob& job, SniffingFileSystem& files,
+                   const FileSettings& settings) {
   FileOutcome outcome;
   RunWatch watch(context.meter);
-  const LineOptions& options = context.options;
-  const CodePage& codePage = context.codePage;
+  const LineOptions& options = settings.options;
+  const CodePage& codePage = settings.codePage;
+  outcome.saveCodePage = options.saveCodePage;
   outcome.failedPath = job.source;
   if (job.save.empty()) {
     const std::string backup =
@@ -171,6 +231,13 @@ std::string FailureText(const Context& context, const FileOutcome& outcome) {
     what = context.Say(Message::TemporaryFolderFailed);
   } else if (result.outcome == RunOutcome::OutOfMemory && outcome.bytesToStandardOutput > 0) {
     what = context.Say(Message::OutOfMemoryAfterOutput, {std::to_string(outcome.bytesToStandardOutput)});
+  } else if (result.outcome == RunOutcome::SourceNotDecodable) {
+    what = context.Say(Message::SourceNotDecodableAt, {std::to_string(result.undecodableOffset)});
+    path = outcome.failedPath;
+  } else if (result.outcome == RunOutcome::SaveNotEncodable) {
+    what = context.Say(Message::SaveNotEncodableAt,
+                       {std::to_string(result.unencodableLine),
+                        CodePage::FromNumber(outcome.saveCodePage).Name()});
   }
   std::string text = std::string(PROGRAM_NAME) + ": " + path + ": ";
   const std::error_code error =
@@ -182,8 +249,15 @@ std::string FailureText(const Context& context, const FileOutcome& outcome) {
 // Warnings about a source the run took, which change nothing else.
 void ReportHints(const Context& context, const std::string& name, const RunResult& result,
                  const SniffingFileSystem& files) {
-  if (context.localeIsUtf8 && files.SawInvalidUtf8()) {
+  // A mark or -e said what the file is.
+  const bool guessed = !context.command.encoding && files.Sniffed() && !files.Marked();
+  const TextSigns signs = guessed ? files.Signs() : TextSigns{};
+  if (signs.looksUtf16Le || signs.looksUtf16Be) {
+    context.Report(context.Say(Message::HintUtf16, {name, signs.looksUtf16Le ? "UTF-16LE" : "UTF-16BE"}));
+  } else if (guessed && context.localeIsUtf8 && files.SawInvalidUtf8()) {
     context.Report(context.Say(Message::HintNotUtf8, {name}));
+  } else if (guessed && !context.codePage.IsUtf8() && signs.utf8 && signs.beyondAscii) {
+    context.Report(context.Say(Message::HintUtf8, {name, context.codePage.Name()}));
   }
   if (result.ctrlZOffset >= 0 && result.bytesAfterCtrlZ > 0) {
     context.Report(context.Say(Message::HintCtrlZ, {name, std::to_string(result.ctrlZOffset),
@@ -194,7 +268,14 @@ void ReportHints(const Context& context, const std::string& name, const RunResul
 // Runs one file and reports it; true when it succeeded.
 bool RunAndReport(const Context& context, const FileJob& job) {
   SniffingFileSystem files(NativeFileSystem());
-  const FileOutcome outcome = RunOne(context, job, files);
+  const FileSettings settings = SettingsFor(context, job);
+  if (!settings.notConverted.empty()) {
+    context.Report(std::string(PROGRAM_NAME) + ": " + job.source + ": " +
+                   context.Say(Message::OptionsNotInFileEncoding,
+                               {settings.notConverted, settings.codePage.Name()}));
+    return false;
+  }
+  const FileOutcome outcome = RunOne(context, job, files, settings);
   const RunResult& result = outcome.result;
   if (result.outcome != RunOutcome::Cancelled || CancelSignal() == 0) {
     ReportHints(context, job.source, result, files);

@@ -2,7 +2,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
+#include <cstring>
 #include <memory>
+
+#include "quillet/run_core.h"
+#include "quillet/text_encoding.h"
 
 #include "quillet/typed_words.h"
 
@@ -50,7 +55,66 @@ FilterFileReading ReadFilterFile(const std::string& path, size_t limit) {
     return reading;
   }
   reading.words = FilterFileWords(content);
+  reading.content = std::move(content);
   return reading;
+}
+
+namespace {
+
+class TextInput : public InputFile {
+ public:
+  explicit TextInput(std::string_view text) : text_(text) {}
+  std::ptrdiff_t Read(char* buffer, size_t size) override {
+    const size_t n = std::min(size, text_.size());
+    std::memcpy(buffer, text_.data(), n);
+    text_.remove_prefix(n);
+    return static_cast<std::ptrdiff_t>(n);
+  }
+
+ private:
+  std::string_view text_;
+};
+
+class TextOutput : public OutputFile {
+ public:
+  explicit TextOutput(std::string& text) : text_(text) {}
+  bool Write(const char* data, size_t size) override {
+    text_.append(data, size);
+    return true;
+  }
+  bool Close() override { return true; }
+
+ private:
+  std::string& text_;
+};
+
+}  // namespace
+
+FilterFileText FilterFileInFilesEncoding(const std::string& content, const CodePage& files) {
+  const CodePage target = files.TextCodePage();
+  const DetectedEncoding found =
+      DetectEncoding(content, true, target, EncodingGuess::MarkOrUtf8);
+  FilterFileText converted;
+  if (found.codePage.number() == target.number() && found.markLength == 0) {
+    converted.text = content;
+    return converted;
+  }
+  // The engine's own run reads the marks and UTF-16 and converts, line by line.
+  LineOptions asItIs;
+  asItIs.lineEnd = LineEnd::Keep;
+  asItIs.saveCodePage = target.number();
+  TextInput input(content);
+  TextOutput output(converted.text);
+  const RunResult result = RunStreams(input, output, asItIs, found.codePage);
+  if (result.outcome == RunOutcome::SaveNotEncodable) {
+    converted.failedLine = result.unencodableLine > 0 ? result.unencodableLine : 1;
+    return converted;
+  }
+  // A UTF-8 save keeps the mark the file had; the words do not.
+  if (target.IsUtf8() && converted.text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+    converted.text.erase(0, 3);
+  }
+  return converted;
 }
 
 ComposedFilter ComposeFilterWords(const std::vector<std::string>& texts,

@@ -109,13 +109,32 @@ std::string ComposeFilter(const Terminal& terminal, CommandLine& command,
                  {*command.filterFile,
                   terminal.ErrorText({reading.errorNumber, std::generic_category()})});
     }
-    fileWords = std::move(reading.words);
+    const quillet::cli::FilterFileText text =
+        quillet::cli::FilterFileInFilesEncoding(reading.content, codePage);
+    if (text.failedLine != 0) {
+      return Say(terminal, Message::FilterFileNotConvertible,
+                 {*command.filterFile, std::to_string(text.failedLine), codePage.Name()});
+    }
+    fileWords = quillet::cli::FilterFileWords(text.text);
   }
   quillet::cli::ComposedFilter filter =
       quillet::cli::ComposeFilterWords(command.filterTexts, fileWords, codePage);
   if (filter.noWords) return Say(terminal, Message::FilterFileWithoutWords, {*command.filterFile});
   command.options.filter.words = std::move(filter.words);
   return {};
+}
+
+// The character sets the system converts, one a line: the name the program
+// writes, its code page number and the other names it takes.
+std::string EncodingList(const Terminal& terminal) {
+  std::string list;
+  for (const quillet::EncodingNames& set : quillet::KnownEncodings()) {
+    if (!terminal.FilesCodePage(set.names.front())) continue;
+    list += set.names.front() + "\t" + std::to_string(set.number);
+    for (size_t k = 1; k < set.names.size(); ++k) list += (k == 1 ? "\t" : " ") + set.names[k];
+    list += "\n";
+  }
+  return list;
 }
 
 }  // namespace
@@ -133,6 +152,7 @@ int main(int argc, char** argv) {
                     }));
   }
   if (command.version) return WriteOut(terminal, "quillet " QUILLET_VERSION_TEXT "\n");
+  if (command.listEncodings) return WriteOut(terminal, EncodingList(terminal));
 
   const std::optional<quillet::CodePage> codePage = terminal.FilesCodePage(command.encoding);
   if (!codePage) {
@@ -165,5 +185,12 @@ int main(int argc, char** argv) {
   }
   quillet::LineOptions options = quillet::cli::LineOptionsOf(command);
   options.lineEnd = command.lineEnd;
+  if (command.toEncoding) {
+    const std::optional<quillet::CodePage> saved = terminal.FilesCodePage(command.toEncoding);
+    if (!saved) {
+      return UsageError(terminal, Say(terminal, Message::UnknownEncoding, {*command.toEncoding}));
+    }
+    options.saveCodePage = saved->number();
+  }
   return quillet::cli::RunCommand(terminal, command, options, *codePage);
 }

@@ -58,6 +58,24 @@ constexpr MessageEntry MESSAGES[] = {
     {Message::HintNotUtf8,
      {"%s: warning: the text is not UTF-8, the locale's character set; for Chinese text try -e GBK",
       "%s: 警告: 文本不是区域设置的字符集 UTF-8; 中文文本请试用 -e GBK"}},
+    {Message::HintUtf8,
+     {"%s: warning: the text is UTF-8, not the locale's character set %s; try -e UTF-8",
+      "%s: 警告: 文本是 UTF-8, 不是区域设置的字符集 %s; 请试用 -e UTF-8"}},
+    {Message::HintUtf16,
+     {"%s: warning: the text looks like UTF-16 without a byte-order mark; try -e %s",
+      "%s: 警告: 文本看来是没有字节顺序标记的 UTF-16; 请试用 -e %s"}},
+    {Message::FilterFileNotConvertible,
+     {"the filter file \"%s\": line %d cannot be written in %s",
+      "筛选词文件 \"%s\" 的第 %d 行无法转换为 %s"}},
+    {Message::OptionsNotInFileEncoding,
+     {"the text of %s cannot be written in %s, the encoding its byte-order mark names",
+      "%s 的文字无法转换为字节顺序标记所指的字符集 %s"}},
+    {Message::SourceNotDecodableAt,
+     {"The source file is not UTF-16: no character at offset %d; nothing was saved",
+      "TXT源文件不是 UTF-16: 偏移 %d 处不是字符; 未保存任何内容"}},
+    {Message::SaveNotEncodableAt,
+     {"Line %d holds a character that %s lacks; nothing was saved",
+      "第 %d 行含有 %s 中没有的字符; 未保存任何内容"}},
     {Message::HintCtrlZ,
      {"%s: warning: the data ends at a Ctrl-Z byte at offset %d; %d bytes after it were not read",
       "%s: 警告: 数据在偏移 %d 处的 Ctrl-Z 字节结束; 其后 %d 个字节未读取"}},
@@ -135,9 +153,16 @@ constexpr MessageEntry MESSAGES[] = {
       "删除字符和保留字符按字符计数, 而非字节\n"
       "(一个双字节字符算一个), 不会把字符切成两半"}},
     {Message::HelpEncoding,
-     {"character set of the files (e.g. GBK, 936, BIG5, UTF-8);\n"
-      "default: the locale's character set",
-      "文件的字符集 (如 GBK, 936, BIG5, UTF-8);\n默认为当前区域设置的字符集"}},
+     {"character set of the files (e.g. GBK, 936, BIG5, UTF-8,\n"
+      "UTF-16LE; UTF-16 by its byte-order mark); default: the\n"
+      "set a byte-order mark names, else the locale's",
+      "文件的字符集 (如 GBK, 936, BIG5, UTF-8, UTF-16LE;\n"
+      "UTF-16 按其字节顺序标记); 默认为字节顺序标记所指的\n字符集, 否则为当前区域设置的字符集"}},
+    {Message::HelpToEncoding,
+     {"write the save file in NAME (a UTF-16 save gets a\nbyte-order mark)",
+      "以 NAME 字符集写保存文件 (UTF-16 保存文件带字节顺序标记)"}},
+    {Message::HelpListEncodings,
+     {"list the character sets this system converts, with\ntheir names", "列出本系统可转换的字符集及其名称"}},
     {Message::HelpQuiet, {"print nothing on success", "成功时不输出"}},
     {Message::HelpEol,
      {"line ends written: keep (default; each line's own,\n"
@@ -219,6 +244,11 @@ constexpr RunOutcomeEntry RUN_OUTCOME_TEXTS[] = {
     {RunOutcome::SaveWriteError, {"The save file could not be written", "保存文件写文件错误"}},
     {RunOutcome::Cancelled, {"Cancelled; nothing was saved", "已取消，未保存任何内容"}},
     {RunOutcome::OutOfMemory, {"Not enough memory; nothing was saved", "内存不足，未保存任何内容"}},
+    {RunOutcome::SourceNotDecodable,
+     {"The source file is not UTF-16; nothing was saved", "TXT源文件不是 UTF-16; 未保存任何内容"}},
+    {RunOutcome::SaveNotEncodable,
+     {"The save file's character set lacks a character; nothing was saved",
+      "保存文件的字符集缺少某个字符; 未保存任何内容"}},
 };
 
 }  // namespace

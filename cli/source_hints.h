@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "quillet/file_system.h"
+#include "quillet/text_signs.h"
 
 namespace quillet::cli {
 
@@ -31,11 +32,12 @@ class SniffedInput : public InputFile {
   std::ptrdiff_t ReadAt(uint64_t offset, char* buffer, size_t size) override;
 
  private:
-  void Note(const char* buffer, std::ptrdiff_t got);
+  void Note(uint64_t offset, const char* buffer, std::ptrdiff_t got);
 
   std::unique_ptr<InputFile> input_;
   std::string& prefix_;
   bool& complete_;
+  uint64_t readOffset_ = 0;  // where Read goes on
 };
 
 // The native file layer, whose first source opened for reading is sniffed.
@@ -45,6 +47,11 @@ class SniffingFileSystem : public FileSystem {
 
   // The source's first bytes are not well-formed UTF-8.
   bool SawInvalidUtf8() const { return sniffed_ && !LooksLikeUtf8(prefix_, complete_); }
+  // What the source's first bytes tell of its encoding; `marked` when they
+  // begin with a byte-order mark.
+  TextSigns Signs() const { return ReadTextSigns(prefix_, complete_); }
+  bool Sniffed() const { return sniffed_; }
+  bool Marked() const { return FindTextMark(prefix_).mark != TextMark::None; }
   // Wraps an input opened elsewhere (standard input) the same way.
   std::unique_ptr<InputFile> Sniff(std::unique_ptr<InputFile> input);
 

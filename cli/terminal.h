@@ -56,6 +56,17 @@ class Terminal {
   // the named one; nullopt when this system cannot convert texts to it.
   std::optional<CodePage> FilesCodePage(const std::optional<std::string>& encoding) const;
 
+  // Text written as the options of a run in `from` are (the set's own, UTF-8
+  // for the UTF-16 sets), in the same form for `to`; nullopt when one of its
+  // characters has no place there.
+  std::optional<std::string> ConvertFileText(std::string_view text, const CodePage& from,
+                                             const CodePage& to) const;
+
+  // The character set of the terminal that data written to standard output
+  // shows on: the locale's (the console's output code page on Windows);
+  // nullopt when none is named (the C locale).
+  std::optional<CodePage> ShownCodePage() const;
+
   // A typed text in the files' encoding (`encoding` as given with -e, or the
   // default); nullopt when one of its characters has no place there.
   std::optional<std::string> ToFileText(const std::string& typed,

@@ -90,8 +90,21 @@ size_t Terminal::TextColumns(std::string_view text) const {
 std::optional<CodePage> Terminal::FilesCodePage(const std::optional<std::string>& encoding) const {
   if (!encoding) return CodePage::SystemDefault();
   std::optional<CodePage> page = CodePage::FromName(*encoding);
-  if (!page || !IconvKnows(IconvCharsetName(*encoding))) return std::nullopt;
+  if (!page || !IconvKnows(page->Name())) return std::nullopt;
   return page;
+}
+
+std::optional<std::string> Terminal::ConvertFileText(std::string_view text, const CodePage& from,
+                                                     const CodePage& to) const {
+  const CodePage source = from.TextCodePage();
+  const CodePage target = to.TextCodePage();
+  if (source.number() == target.number()) return std::string(text);
+  return ConvertText(text, source.Name(), target.Name());
+}
+
+std::optional<CodePage> Terminal::ShownCodePage() const {
+  if (IsCLocaleCharset(state_->charset)) return std::nullopt;
+  return CodePage::FromName(state_->charset);
 }
 
 std::optional<std::string> Terminal::ToFileText(const std::string& typed,

@@ -76,13 +76,22 @@ UINT OutputCodePage() {
   return console != 0 ? console : GetACP();
 }
 
-std::optional<UINT> CodePageNumber(const std::optional<std::string>& encoding) {
-  if (!encoding) return GetACP();
+// The code page of the files `encoding` names (the ANSI code page without one);
+// nullopt when the system cannot convert it. The UTF-16 sets are always known.
+std::optional<CodePage> FilesPage(const std::optional<std::string>& encoding) {
+  if (!encoding) return CodePage::FromNumber(static_cast<int>(GetACP()));
   const std::optional<CodePage> page = CodePage::FromName(*encoding);
-  if (!page || page->number() <= 0 || !IsValidCodePage(static_cast<UINT>(page->number()))) {
-    return std::nullopt;
-  }
-  return static_cast<UINT>(page->number());
+  if (!page || page->number() <= 0) return std::nullopt;
+  if (!page->IsUtf16() && !IsValidCodePage(static_cast<UINT>(page->number()))) return std::nullopt;
+  return page;
+}
+
+// The code page the option texts are written in for files in `encoding`: UTF-8 for
+// the UTF-16 files.
+std::optional<UINT> CodePageNumber(const std::optional<std::string>& encoding) {
+  const std::optional<CodePage> page = FilesPage(encoding);
+  if (!page) return std::nullopt;
+  return static_cast<UINT>(page->TextCodePage().number());
 }
 
 // The files of the folder that the last element of `pattern` (UTF-8, with
@@ -175,9 +184,26 @@ std::string Terminal::PluralText(const MessageText& one, const MessageText& many
 }
 
 std::optional<CodePage> Terminal::FilesCodePage(const std::optional<std::string>& encoding) const {
-  const std::optional<UINT> number = CodePageNumber(encoding);
-  if (!number) return std::nullopt;
-  return CodePage::FromNumber(static_cast<int>(*number));
+  return FilesPage(encoding);
+}
+
+std::optional<std::string> Terminal::ConvertFileText(std::string_view text, const CodePage& from,
+                                                     const CodePage& to) const {
+  const UINT source = static_cast<UINT>(from.TextCodePage().number());
+  const UINT target = static_cast<UINT>(to.TextCodePage().number());
+  if (source == target || text.empty()) return std::string(text);
+  const int size = static_cast<int>(text.size());
+  const int length = MultiByteToWideChar(source, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
+  if (length == 0) return std::nullopt;
+  std::wstring wide(static_cast<size_t>(length), L'\0');
+  MultiByteToWideChar(source, MB_ERR_INVALID_CHARS, text.data(), size, wide.data(), length);
+  return Narrow(wide, target);
+}
+
+std::optional<CodePage> Terminal::ShownCodePage() const {
+  const UINT number = GetConsoleOutputCP();
+  if (number == 0) return std::nullopt;
+  return CodePage::FromNumber(static_cast<int>(number));
 }
 
 std::optional<std::string> Terminal::ToFileText(const std::string& typed,

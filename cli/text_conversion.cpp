@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "quillet/code_page.h"
+#include "quillet/text_signs.h"
 
 namespace quillet::cli {
 namespace {
@@ -38,9 +39,7 @@ bool IconvKnows(const std::string& charset) {
   return IconvHandle(charset, "UTF-8").valid();
 }
 
-bool IsValidUtf8(std::string_view text) {
-  return ConvertText(text, "UTF-8", "UTF-32LE").has_value();
-}
+bool IsValidUtf8(std::string_view text) { return ReadTextSigns(text, true).utf8; }
 
 std::optional<std::string> ConvertText(std::string_view text, const std::string& fromCharset,
                                        const std::string& toCharset) {
@@ -68,27 +67,8 @@ std::optional<std::string> ConvertText(std::string_view text, const std::string&
 }
 
 std::string IconvCharsetName(const std::string& encoding) {
-  const auto allDigits = [](std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-      return std::isdigit(static_cast<unsigned char>(c)) != 0;
-    });
-  };
-  // A code page number, bare or written "CP54936": glibc knows some of them
-  // only by their names.
-  std::string_view number = encoding;
-  if (number.size() > 2 && (number[0] == 'C' || number[0] == 'c') &&
-      (number[1] == 'P' || number[1] == 'p') && allDigits(number.substr(2))) {
-    number.remove_prefix(2);
-  }
-  if (!allDigits(number)) return encoding;
-  const struct {
-    const char* number;
-    const char* name;
-  } named[] = {{"65001", "UTF-8"}, {"54936", "GB18030"}, {"20127", "ASCII"}, {"28591", "ISO-8859-1"}};
-  for (const auto& n : named) {
-    if (number == n.number) return n.name;
-  }
-  return "CP" + std::string(number);
+  const std::optional<CodePage> page = CodePage::FromName(encoding);
+  return page ? page->TextCodePage().Name() : encoding;
 }
 
 bool NeedsConversion(const std::string& terminalCharset, const std::string& fileCharset) {

@@ -12,10 +12,10 @@ namespace quillet::cli {
 std::optional<std::string> ConvertText(std::string_view text, const std::string& fromCharset,
                                        const std::string& toCharset);
 
-// The iconv name for a character set given with --encoding: a code page
-// number, plain or after "CP", such as "936" becomes "CP936", and those iconv
-// knows only by name get it (65001 "UTF-8", 54936 "GB18030", 20127 "ASCII",
-// 28591 "ISO-8859-1"); other names pass unchanged.
+// The iconv name of the text the options are written in for files in the
+// character set given with --encoding: the set's own name ("936" and "cp936"
+// become "GBK", "koi8r" "KOI8-R", "CP1250" stays), "UTF-8" for the UTF-16
+// sets (their texts are UTF-8); names the engine does not know pass unchanged.
 std::string IconvCharsetName(const std::string& encoding);
 
 // True when iconv converts from UTF-8 to `charset`.

@@ -4,8 +4,11 @@ _quillet() {
   cur=${COMP_WORDS[COMP_CWORD]}
   prev=${COMP_WORDS[COMP_CWORD-1]}
   case $prev in
-    -e|--encoding)
-      mapfile -t COMPREPLY < <(compgen -W 'GBK GB2312 GB18030 936 BIG5 950 SHIFT_JIS 932 EUC-KR 949 UTF-8 65001 CP1252 1252' -- "$cur")
+    -e|--encoding|--to-encoding)
+      local names
+      names=$("${COMP_WORDS[0]}" --list-encodings 2>/dev/null | cut -f1)
+      [[ -n $names ]] || names='GBK GB18030 BIG5 SHIFT_JIS EUC-JP CP949 UTF-8 UTF-16LE UTF-16BE CP1252'
+      mapfile -t COMPREPLY < <(compgen -W "$names UTF-16" -- "$cur")
       return ;;
     --filter-file)
       mapfile -t COMPREPLY < <(compgen -f -- "$cur")
@@ -22,7 +25,8 @@ _quillet() {
   if [[ $cur == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W '-h --help -V --version -f --filter --filter-file
       -i --ignore-case -r --replace -t --replace-to --add-head --add-tail --delete-head
-      --delete-tail --keep-head --keep-tail --chars -e --encoding -q --quiet -n --dry-run
+      --delete-tail --keep-head --keep-tail --chars -e --encoding --to-encoding
+      --list-encodings -q --quiet -n --dry-run
       --eol -o --out-dir --in-place -R --recursive --hidden --include --exclude
       --exclude-dir -j --jobs' -- "$cur")
     return

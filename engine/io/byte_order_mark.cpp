@@ -82,7 +82,7 @@ std::ptrdiff_t MarkSkippingInput::ReadAt(uint64_t offset, char* buffer, size_t s
 bool MarkFirstOutput::PutMark() {
   if (asked_) return true;
   asked_ = true;
-  if (!input_.FoundMark()) return true;
+  if (mark_.empty() || (input_ != nullptr && !input_->FoundMark())) return true;
   written_ = target_.Write(mark_.data(), mark_.size());
   return written_;
 }

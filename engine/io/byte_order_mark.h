@@ -46,10 +46,11 @@ class MarkSkippingInput : public InputFile {
   size_t handed_ = 0;
 };
 
-// Writes `mark` first when `input` found it (asked at the first write or at Close).
+// Writes `mark` first when `input` found it (asked at the first write or at Close),
+// or always when `input` is null.
 class MarkFirstOutput : public OutputFile {
  public:
-  MarkFirstOutput(OutputFile& target, const MarkSkippingInput& input, std::string_view mark)
+  MarkFirstOutput(OutputFile& target, const MarkSkippingInput* input, std::string_view mark)
       : target_(target), input_(input), mark_(mark) {}
 
   bool Write(const char* data, size_t size) override;
@@ -61,7 +62,7 @@ class MarkFirstOutput : public OutputFile {
   bool PutMark();
 
   OutputFile& target_;
-  const MarkSkippingInput& input_;
+  const MarkSkippingInput* input_;
   std::string_view mark_;
   bool asked_ = false;
   bool written_ = false;

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <string>
 
+#include "quillet/code_page.h"
 #include "text/charset_converter.h"
 
 namespace quillet {
@@ -15,8 +16,9 @@ struct IconvName {
   const char* name;
 };
 
-// The names iconv knows the engine's code pages by; any other number is asked for as
-// "CPnnn".
+// The names iconv knows some code pages by where it lacks the code page's own first
+// name; any other number is asked for by that name (CodePage::Name: "GBK", "KOI8-R",
+// "CPnnn").
 constexpr IconvName ICONV_NAMES[] = {
     {65001, "UTF-8"},      {1200, "UTF-16LE"},  {1201, "UTF-16BE"},   {54936, "GB18030"},
     {20127, "ASCII"},      {20866, "KOI8-R"},   {21866, "KOI8-U"},    {51932, "EUC-JP"},
@@ -30,7 +32,7 @@ std::string NameOf(int codePage) {
   for (const IconvName& entry : ICONV_NAMES) {
     if (entry.codePage == codePage) return entry.name;
   }
-  return "CP" + std::to_string(codePage);
+  return CodePage::FromNumber(codePage).Name();
 }
 
 class IconvConverter : public CharsetConverter {

@@ -3,8 +3,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <new>
+#include <optional>
+#include <string>
+
+#include "quillet/line_trace.h"
+#include "text/charset_converter.h"
 
 #include "io/byte_order_mark.h"
+#include "io/converting_output.h"
 #include "io/utf16_text.h"
 #include "run/line_loop.h"
 #include "run/run_in_parts.h"
@@ -186,19 +192,164 @@ RunResult RunUtf16(InputFile& input, OutputFile& output, LineOptions edits,
   return result;
 }
 
+// Reads a positioned source from its first byte, whatever its own reads did.
+class FromTheStart : public InputFile {
+ public:
+  explicit FromTheStart(InputFile& source) : source_(source) {}
+  std::ptrdiff_t Read(char* buffer, size_t size) override {
+    const std::ptrdiff_t got = source_.ReadAt(at_, buffer, size);
+    if (got > 0) at_ += static_cast<uint64_t>(got);
+    return got;
+  }
+  SystemError LastError() const override { return source_.LastError(); }
+
+ private:
+  InputFile& source_;
+  uint64_t at_ = 0;
+};
+
+// The source line (from 1) whose saved text the converter cannot take, found by tracing
+// the run again where the source can be read again; 0 when it cannot be told.
+int64_t SourceLineNotConverted(InputFile& input, const LineOptions& edits, const CodePage& codePage,
+                               const CodePage& target) {
+  if (!input.CanReadAt()) return 0;
+  FromTheStart again(input);
+  std::optional<Utf16DecodingInput> decoded;
+  InputFile* text = &again;
+  if (codePage.IsUtf16()) {
+    decoded.emplace(again, codePage.number() == CodePage::UTF16_BE ? ByteOrder::BigEndian
+                                                                   : ByteOrder::LittleEndian);
+    text = &*decoded;
+  }
+  const CodePage textPage = codePage.IsUtf16() ? CodePage::FromNumber(CodePage::UTF8) : codePage;
+  MarkSkippingInput unmarked(*text, ByteOrderMarkOf(textPage));
+  const int targetText = target.IsUtf16() ? CodePage::UTF8 : target.number();
+  std::unique_ptr<CharsetConverter> converter =
+      targetText == textPage.number() ? nullptr : OpenCharsetConverter(textPage.number(), targetText);
+  std::unique_ptr<CharsetConverter> toUtf16 =
+      target.IsUtf16() ? OpenCharsetConverter(CodePage::UTF8, target.number()) : nullptr;
+  int64_t line = 0;
+  int64_t found = 0;
+  std::string converted;
+  std::string scratch;
+  TraceLines(unmarked, edits, textPage, [&](const TracedLine& traced) {
+    ++line;
+    if (!traced.kept || traced.saved.empty()) return true;
+    std::string_view saved = traced.saved;
+    converted.clear();
+    if (converter != nullptr) {
+      if (!converter->Convert(saved, converted)) {
+        found = line;
+        return false;
+      }
+      saved = converted;
+    }
+    scratch.clear();
+    if (toUtf16 != nullptr && !toUtf16->Convert(saved, scratch)) {
+      found = line;
+      return false;
+    }
+    return true;
+  });
+  return found;
+}
+
+// The run with the save in another code page: the text as the source's run makes it,
+// converted (in pieces that end at line ends) and, for UTF-16, encoded with its mark.
+RunResult RunConverting(InputFile& input, OutputFile& output, const LineOptions& edits,
+                        const CodePage& codePage, const CodePage& target, RunObserver* observer,
+                        const LongLineSettings& longLines, const RunParts& parts) {
+  LineOptions inner = edits;
+  inner.saveCodePage = 0;
+  const CodePage textPage = codePage.IsUtf16() ? CodePage::FromNumber(CodePage::UTF8) : codePage;
+  const int targetText = target.IsUtf16() ? CodePage::UTF8 : target.number();
+  std::unique_ptr<CharsetConverter> converter;
+  if (targetText != textPage.number()) {
+    converter = OpenCharsetConverter(textPage.number(), targetText);
+    if (converter == nullptr) {
+      RunResult refused;
+      refused.outcome = RunOutcome::SaveWriteError;
+      refused.failedFile = RunFile::Save;
+      return refused;
+    }
+  }
+  if (codePage.IsUtf16()) {
+    inner.deletion.countCharacters = true;
+    inner.keep.countCharacters = true;
+  }
+  CountingInput raw(input);
+  std::optional<Utf16DecodingInput> decoded;
+  InputFile* text = &raw;
+  if (codePage.IsUtf16()) {
+    decoded.emplace(raw, codePage.number() == CodePage::UTF16_BE ? ByteOrder::BigEndian
+                                                                 : ByteOrder::LittleEndian);
+    text = &*decoded;
+  }
+  const std::string_view sourceMark = ByteOrderMarkOf(textPage);
+  MarkSkippingInput source(*text, sourceMark);
+  CountingOutput rawOut(output);
+  // A UTF-16 save always gets its mark; a UTF-8 one the mark the source had.
+  const std::string_view saveMark = target.IsUtf16() || target.IsUtf8() ? ByteOrderMarkOf(target) : "";
+  MarkFirstOutput marked(rawOut, target.IsUtf16() ? nullptr : &source, saveMark);
+  std::optional<Utf16EncodingOutput> encoded;
+  OutputFile* toTarget = &marked;
+  if (target.IsUtf16()) {
+    encoded.emplace(marked, target.number() == CodePage::UTF16_BE ? ByteOrder::BigEndian
+                                                                  : ByteOrder::LittleEndian);
+    toTarget = &*encoded;
+  }
+  std::optional<ConvertingOutput> converting;
+  if (converter != nullptr) {
+    converting.emplace(*toTarget, std::move(converter), textPage);
+    toTarget = &*converting;
+  }
+  LineCountingOutput lines(*toTarget);
+  RunResult result = RunMarked(source, lines, inner, textPage, observer, longLines,
+                               codePage.IsUtf16() ? RunParts{} : parts);
+  result.bytesRead = raw.bytes();
+  result.bytesWritten = rawOut.bytes();
+  if (result.ctrlZOffset >= 0 && !codePage.IsUtf16()) {
+    result.ctrlZOffset += static_cast<int64_t>(source.MarkLength());
+  }
+  const auto fail = [&](RunOutcome outcome, RunFile file) {
+    const uint64_t read = result.bytesRead;
+    result = RunResult{};
+    result.outcome = outcome;
+    result.failedFile = file;
+    result.bytesRead = read;
+  };
+  if (decoded && decoded->CodingError()) {
+    const uint64_t offset = decoded->CodingError()->offset;
+    fail(RunOutcome::SourceNotDecodable, RunFile::Source);
+    result.undecodableOffset = offset;
+  } else if ((converting && converting->FailedLine() != 0) || (encoded && encoded->CodingError())) {
+    const int64_t savedLine = converting && converting->FailedLine() != 0
+                                  ? converting->FailedLine()
+                                  : lines.LineAt(encoded->CodingError()->offset);
+    fail(RunOutcome::SaveNotEncodable, RunFile::Save);
+    const int64_t sourceLine = SourceLineNotConverted(input, inner, codePage, target);
+    result.unencodableLine = sourceLine != 0 ? sourceLine : savedLine;
+  }
+  return result;
+}
+
 }  // namespace
 
 RunResult RunStreams(InputFile& input, OutputFile& output, const LineOptions& edits,
                      const CodePage& codePage, RunObserver* observer,
                      const LongLineSettings& longLines, const RunParts& parts) {
   try {
+    if (edits.saveCodePage != 0 && edits.saveCodePage != codePage.number()) {
+      return RunConverting(input, output, edits, codePage, CodePage::FromNumber(edits.saveCodePage),
+                           observer, longLines, parts);
+    }
     if (codePage.IsUtf16()) return RunUtf16(input, output, edits, codePage, observer, longLines);
   } catch (const std::bad_alloc&) {
     return OutOfMemory();
   }
   const std::string_view mark = ByteOrderMarkOf(codePage);
   MarkSkippingInput source(input, mark);
-  MarkFirstOutput save(output, source, mark);
+  MarkFirstOutput save(output, &source, mark);
   RunResult result = RunMarked(source, save, edits, codePage, observer, longLines, parts);
   result.bytesRead += source.MarkLength();
   result.bytesWritten += save.MarkWritten();

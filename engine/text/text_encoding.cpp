@@ -1,6 +1,6 @@
 #include "quillet/text_encoding.h"
 
-#include "text/text_signs.h"
+#include "quillet/text_signs.h"
 
 namespace quillet {
 

@@ -1,4 +1,4 @@
-#include "text/text_signs.h"
+#include "quillet/text_signs.h"
 
 #include "text/utf8_rule.h"
 

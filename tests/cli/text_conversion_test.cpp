@@ -16,7 +16,7 @@ TEST(TextConversion, ConvertsBetweenTerminalAndFileCharacterSets) {
 }
 
 TEST(TextConversion, NamesAndWhenToConvert) {
-  EXPECT_EQ(IconvCharsetName("936"), "CP936");
+  EXPECT_EQ(IconvCharsetName("936"), "GBK");
   EXPECT_EQ(IconvCharsetName("65001"), "UTF-8");
   EXPECT_EQ(IconvCharsetName("GBK"), "GBK");
   // Code page numbers that glibc's iconv knows only by name, however written.
@@ -25,8 +25,14 @@ TEST(TextConversion, NamesAndWhenToConvert) {
     EXPECT_TRUE(IconvKnows(IconvCharsetName(gb18030))) << gb18030;
   }
   EXPECT_EQ(IconvCharsetName("CP65001"), "UTF-8");
-  EXPECT_EQ(IconvCharsetName("CP936"), "CP936");
+  EXPECT_EQ(IconvCharsetName("CP936"), "GBK");
   EXPECT_EQ(IconvCharsetName("CPX"), "CPX");
+  // The names users write, and the UTF-16 sets, whose texts are UTF-8.
+  EXPECT_EQ(IconvCharsetName("koi8r"), "KOI8-R");
+  EXPECT_EQ(IconvCharsetName("windows-1250"), "CP1250");
+  EXPECT_EQ(IconvCharsetName("eucjp"), "EUC-JP");
+  EXPECT_EQ(IconvCharsetName("UTF-16LE"), "UTF-8");
+  EXPECT_EQ(IconvCharsetName("utf16be"), "UTF-8");
   for (const char* known : {"GBK", "CP936", "BIG5", "CP1252", "UTF-8", "GB18030", "ASCII"}) {
     EXPECT_TRUE(IconvKnows(known)) << known;
   }

@@ -185,6 +185,78 @@ TEST(Utf16Run, BytesThatAreNoUtf16NameTheirOffsetAndSaveNothing) {
   }
 }
 
+LineOptions SavedIn(int codePage, LineOptions options = Kept(LineOptions{})) {
+  options.saveCodePage = codePage;
+  return options;
+}
+
+TEST(SaveEncoding, TheSaveIsWrittenInTheSetAsked) {
+  const std::string zhongGbk = "\xD6\xD0";        // 中
+  const std::string zhongUtf8 = "\xE4\xB8\xAD";
+  const struct {
+    const char* name;
+    CodePage codePage;
+    std::string source;
+    LineOptions options;
+    std::string saved;
+  } cases[] = {
+      {"GBK to UTF-8", GBK, "a" + zhongGbk + "\r\nb\n", SavedIn(65001), "a" + zhongUtf8 + "\r\nb\n"},
+      {"GBK to UTF-8 after the edits", GBK, zhongGbk + "x\ny\n",
+       SavedIn(65001, Kept(Filter({zhongGbk}))), zhongUtf8 + "x\n"},
+      {"UTF-8 with a mark to GBK: no mark", UTF8, MARK8 + zhongUtf8 + "\n", SavedIn(936),
+       zhongGbk + "\n"},
+      {"GBK to UTF-16LE: a mark", GBK, zhongGbk + "\n", SavedIn(1200), Utf16(u"\uFEFF\u4E2D\n", true)},
+      {"UTF-16LE to UTF-8 keeps the mark", UTF16LE, Utf16(u"\uFEFF\u4E2D\n", true), SavedIn(65001),
+       MARK8 + zhongUtf8 + "\n"},
+      {"UTF-16LE without a mark to UTF-8", UTF16LE, Utf16(u"\u4E2D\n", true), SavedIn(65001),
+       zhongUtf8 + "\n"},
+      {"UTF-16LE to UTF-16BE", UTF16LE, Utf16(u"\uFEFFab\r\n", true), SavedIn(1201),
+       Utf16(u"\uFEFFab\r\n", false)},
+      {"UTF-16BE to GBK", UTF16BE, Utf16(u"\uFEFF\u4E2D\n", false), SavedIn(936), zhongGbk + "\n"},
+      {"the same set: as it is", GBK, zhongGbk + "\n", SavedIn(936), zhongGbk + "\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool positioned : {true, false}) {
+      const Ran ran = RunOn(c.source, c.options, c.codePage, positioned);
+      ASSERT_TRUE(ran.result.succeeded());
+      EXPECT_EQ(ran.saved, c.saved);
+      EXPECT_EQ(ran.result.bytesRead, c.source.size());
+      EXPECT_EQ(ran.result.bytesWritten, c.saved.size());
+    }
+  }
+}
+
+TEST(SaveEncoding, ACharacterTheSetLacksNamesItsSourceLineAndSavesNothing) {
+  const std::string hangul = "\xED\x95\x9C";  // 한: no GBK character
+  // The filter drops the first line, so the failing line is the second saved but the
+  // third of the source.
+  const std::string source = "a x\nb\nc " + hangul + " x\nd x\n";
+  const LineOptions options = SavedIn(936, Kept(Filter({"x"})));
+  const Ran positioned = RunOn(source, options, UTF8, true);
+  EXPECT_EQ(positioned.result.outcome, RunOutcome::SaveNotEncodable);
+  EXPECT_EQ(positioned.result.failedFile, RunFile::Save);
+  EXPECT_EQ(positioned.result.unencodableLine, 3);
+  const Ran utf16 = RunOn(Utf16(u"\uFEFFa\nb\n\uD55C\n", true), SavedIn(936), UTF16LE, true);
+  EXPECT_EQ(utf16.result.outcome, RunOutcome::SaveNotEncodable);
+  EXPECT_EQ(utf16.result.unencodableLine, 3);
+  // A stream cannot be read again: the line of the save is named.
+  const Ran stream = RunOn(source, options, UTF8, false);
+  EXPECT_EQ(stream.result.outcome, RunOutcome::SaveNotEncodable);
+  EXPECT_EQ(stream.result.unencodableLine, 2);
+
+  TempDir dir;
+  WriteBytes(dir.File("in.txt"), source);
+  WriteBytes(dir.File("out.txt"), "old");
+  const RunResult files = RunFileToFile(dir.File("in.txt"), dir.File("out.txt"), options, UTF8);
+  EXPECT_EQ(files.outcome, RunOutcome::SaveNotEncodable);
+  EXPECT_EQ(files.unencodableLine, 3);
+  EXPECT_EQ(ReadBytes(dir.File("out.txt")), "old");
+  const RunResult created = RunFileToFile(dir.File("in.txt"), dir.File("new.txt"), options, UTF8);
+  EXPECT_EQ(created.outcome, RunOutcome::SaveNotEncodable);
+  EXPECT_FALSE(Exists(dir.File("new.txt")));
+}
+
 TEST(TextEncoding, TheFirstBytesTellTheEncoding) {
   const CodePage gbk = GBK;
   const struct {

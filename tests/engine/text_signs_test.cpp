@@ -1,5 +1,5 @@
 // What a text's first bytes tell of its encoding.
-#include "text/text_signs.h"
+#include "quillet/text_signs.h"
 
 #include <gtest/gtest.h>
 

@@ -62,6 +62,9 @@ class CodePage {
   bool IsUtf16() const { return number_ == UTF16_LE || number_ == UTF16_BE; }
   // The most bytes one character has (in the text the engine runs on).
   size_t MaxCharacterBytes() const;
+  // The code page of the text the run works on and the options are written
+  // in: UTF-8 for the UTF-16 files, else this one.
+  CodePage TextCodePage() const { return IsUtf16() ? FromNumber(UTF8) : *this; }
   // GB18030 (54936): a lead byte, a digit 0x30-0x39, a lead byte and a digit
   // form one four-byte character.
   bool HasFourByteCharacters() const { return fourByte_; }

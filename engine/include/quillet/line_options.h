@@ -68,6 +68,11 @@ struct LineOptions {
   KeepOption keep;
   AddOption add;
   LineEnd lineEnd = LineEnd::CrLf;
+  // The code page the save file is written in, when not the files' own (0):
+  // the result is converted line by line; a UTF-16 save gets its mark, a
+  // UTF-8 one keeps the source's. A character the set lacks ends the run
+  // with SaveNotEncodable and nothing saved.
+  int saveCodePage = 0;
 };
 
 // The switches a run may give all its options at once.
