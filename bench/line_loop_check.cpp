@@ -84,8 +84,11 @@ const char ALPHABET[] = {'a', 'b', 'X', 'e', 'r', 'o', ';', 'A', ' ', '\r', '\n'
 
 const char LEAD_BYTES[] = {'\x81', '\xB0', '\xA1', '\xBE', '\xAF', '\xB8', '\xE6', '\xFE'};
 
-// Four-byte characters of GB18030 (two-byte pairs elsewhere): U+0080, U+20000.
-const char* const FOUR_BYTE_CHARACTERS[] = {"\x81\x30\x81\x30", "\x95\x32\x82\x36"};
+// Four-byte characters of GB18030 (two-byte pairs elsewhere): U+0080, U+20000; UTF-8
+// characters of two to four bytes and a sequence cut short; EUC-JP's three-byte form.
+const char* const FOUR_BYTE_CHARACTERS[] = {"\x81\x30\x81\x30", "\x95\x32\x82\x36",
+                                            "\xE4\xB8\xAD", "\xC3\xA9", "\xF0\x9F\x98\x80",
+                                            "\xE4\xB8", "\x8F\xB0\xA1"};
 
 // Any bytes of the alphabet, or mostly lead bytes, so that long runs of them
 // end at every parity; now and then a four-byte character.
@@ -95,7 +98,7 @@ std::string RandomText(Random& random, size_t maxSize) {
   const bool leadHeavy = random.Below(4) == 0;
   while (text.size() < size) {
     if (random.Below(16) == 0) {
-      text += FOUR_BYTE_CHARACTERS[random.Below(2)];
+      text += FOUR_BYTE_CHARACTERS[random.Below(sizeof FOUR_BYTE_CHARACTERS / sizeof FOUR_BYTE_CHARACTERS[0])];
       continue;
     }
     text += leadHeavy && random.Below(10) != 0 ? LEAD_BYTES[random.Below(sizeof LEAD_BYTES)]
@@ -127,7 +130,8 @@ std::string RandomSettingText(Random& random) {
   static const char* const TYPICAL[] = {"ab", "X", "error", "Ab", "ERROR", "\x81\x41", "\x81\x61",
                                         "\xBE\xAF\xB8\xE6", "[", "]", "A", "\xB0", "e",
                                         "error;;\xBE\xAF\xB8\xE6", "a;;;b", "",
-                                        "\x95\x32\x82\x36", "\x81\x30"};
+                                        "\x95\x32\x82\x36", "\x81\x30", "\xE4\xB8\xAD",
+                                        "\xB8\xAD", "\x8F\xB0\xA1"};
   return TYPICAL[random.Below(sizeof TYPICAL / sizeof TYPICAL[0])];
 }
 
@@ -259,13 +263,14 @@ std::string Describe(LineOptions options) {
 int main(int argc, char** argv) {
   const long rounds = argc > 1 ? std::atol(argv[1]) : 200000;
   Random random(argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1);
-  const CodePage pages[] = {CodePage::FromNumber(936), CodePage(), CodePage::FromNumber(54936)};
+  const CodePage pages[] = {CodePage::FromNumber(936), CodePage(), CodePage::FromNumber(54936),
+                            CodePage::FromNumber(65001), CodePage::FromNumber(51932)};
   for (long round = 0; round < rounds; ++round) {
     const std::string source = RandomSource(random);
     const LineOptions settings = RandomOptions(random);
     const MatchRules rules{random.Below(3) == 0, random.Below(3) == 0};
-    const uint32_t pick = random.Below(8);
-    const CodePage& codePage = pages[pick < 4 ? 0 : pick < 6 ? 1 : 2];
+    const uint32_t pick = random.Below(11);
+    const CodePage& codePage = pages[pick < 4 ? 0 : pick < 6 ? 1 : pick < 8 ? 2 : pick < 10 ? 3 : 4];
     const LineEnd lineEnds[] = {LineEnd::CrLf, LineEnd::CrLf, LineEnd::Lf, LineEnd::Keep};
     const LineEnd lineEnd = lineEnds[random.Below(4)];
     LineOptions options = settings;

@@ -17,7 +17,6 @@ namespace {
 
 using namespace quillet::testing;
 
-const CodePage UTF8 = CodePage::FromNumber(65001);
 const CodePage UTF16LE = CodePage::FromNumber(1200);
 const CodePage UTF16BE = CodePage::FromNumber(1201);
 const std::string MARK8 = "\xEF\xBB\xBF";
@@ -92,14 +91,25 @@ TEST(ByteOrderMark, StaysFirstAndIsNoPartOfTheFirstLine) {
   }
 }
 
+// A regular file in memory: its size known, read by position too.
+class FileInMemory : public MemoryInputFile {
+ public:
+  explicit FileInMemory(const std::string& bytes)
+      : MemoryInputFile(bytes, SIZE_MAX, true), size_(static_cast<int64_t>(bytes.size())) {}
+  int64_t Size() const override { return size_; }
+
+ private:
+  int64_t size_;
+};
+
 TEST(ByteOrderMark, ARunInPartsKeepsItOnceAndFirst) {
   std::string source = MARK8;
   for (int k = 0; k < 4000; ++k) source += k % 3 == 0 ? "\xE4\xB8\xAD x\n" : "y\n";
-  MemoryInputFile whole(source, SIZE_MAX, true);
+  FileInMemory whole(source);
   std::string one;
   MemoryOutputFile oneOut(one);
   ASSERT_TRUE(RunStreams(whole, oneOut, Kept(Filter({"\xE4\xB8\xAD"})), UTF8).succeeded());
-  MemoryInputFile split(source, SIZE_MAX, true);
+  FileInMemory split(source);
   std::string parts;
   MemoryOutputFile partsOut(parts);
   RunParts four;

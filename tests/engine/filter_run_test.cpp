@@ -19,6 +19,7 @@ namespace {
 
 using testing::GB18030;
 using testing::GBK;
+using testing::UTF8;
 
 std::string Repeat(const std::string& text, size_t times) {
   std::string out;
@@ -92,13 +93,13 @@ TEST(FilterRun, WritesTheLinesThatHoldAWordAtACharacterStart) {
 
 TEST(FilterRun, ThousandsOfWordsPassTheSameLinesAsAPlainSearch) {
   std::mt19937 random(11);
-  const char bytes[] = {'a', 'b', 'c', ' ', '\xB0', '\xA1', '\x81', '0', '5'};
+  const char bytes[] = {'a', 'b', 'c', ' ', '\xB0', '\xA1', '\x81', '0', '5', '\xE4', '\xB8'};
   const auto text = [&](size_t maxSize) {
     std::string t(random() % (maxSize + 1), ' ');
     for (char& c : t) c = bytes[random() % sizeof bytes];
     return t;
   };
-  for (const CodePage& codePage : {GBK, GB18030}) {
+  for (const CodePage& codePage : {GBK, GB18030, UTF8}) {
     std::string list;
     for (int k = 0; k < 2500; ++k) list += (k > 0 ? ";;" : "") + text(3) + text(3) + "ab";
     std::string source;

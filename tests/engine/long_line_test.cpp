@@ -29,6 +29,8 @@ using testing::GBK;
 using testing::Keep;
 using testing::Replace;
 using testing::SINGLE_BYTE;
+using testing::EUC_JP;
+using testing::UTF8;
 
 struct Output {
   RunOutcome outcome;
@@ -179,14 +181,15 @@ TEST(LongLines, EditsInARowGiveTheBytesOfTheWholeLine) {
 // option, line-end form and switch, in the three kinds of code page.
 TEST(LongLines, RandomLinesAndSettingsGiveTheBytesOfTheWholeLine) {
   const std::vector<std::string> pieces = {"a", "A", "b", "0", "\r", "\n", "\r\n", "\x81",
-                                           "\xB0\xA1", "\x81\x41", "\x81\x30\x81\x30", ";;"};
+                                           "\xB0\xA1", "\x81\x41", "\x81\x30\x81\x30", ";;",
+                                           "\xE4\xB8\xAD", "\xB8", "\xE4", "\x8F\xB0\xA1"};
   const std::vector<std::string> texts = {"", "a", "A", "ab", "\r", "\n", "\x81", "0\x81",
                                           "\xA1\xB0", "\x81\x41", "bb"};
   const std::vector<int32_t> counts = {-1, 0, 1, 2, 3, 6, 40};
-  const CodePage pages[] = {GBK, GB18030, SINGLE_BYTE};
+  const CodePage pages[] = {GBK, GB18030, SINGLE_BYTE, UTF8, EUC_JP};
   std::mt19937 random(20261212);
   const auto pick = [&random](size_t n) { return static_cast<size_t>(random() % n); };
-  for (int round = 0; round < 150; ++round) {
+  for (int round = 0; round < 250; ++round) {
     std::string source;
     const size_t length = pick(30);
     for (size_t k = 0; k < length; ++k) source += pieces[pick(pieces.size())];
@@ -199,7 +202,7 @@ TEST(LongLines, RandomLinesAndSettingsGiveTheBytesOfTheWholeLine) {
     options.add = {pick(2) == 0, texts[pick(texts.size())], texts[pick(texts.size())]};
     const LineEnd lineEnds[] = {LineEnd::CrLf, LineEnd::Lf, LineEnd::Keep};
     options = With(options, lineEnds[pick(3)], pick(2) == 0, pick(2) == 0);
-    ExpectSameAsInMemory(source, options, pages[round % 3], "round " + std::to_string(round));
+    ExpectSameAsInMemory(source, options, pages[round % 5], "round " + std::to_string(round));
   }
 }
 

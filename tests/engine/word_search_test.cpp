@@ -18,6 +18,8 @@ using quillet::testing::GBK;
 using quillet::testing::GB18030;
 using quillet::testing::SHIFT_JIS;
 using quillet::testing::SINGLE_BYTE;
+using quillet::testing::EUC_JP;
+using quillet::testing::UTF8;
 
 const WordSearchMethod METHODS[] = {WordSearchMethod::FirstBytes, WordSearchMethod::Automaton};
 
@@ -156,7 +158,8 @@ TEST(WordSearch, TurnsDownEveryTrailByteCandidateInALongRunOfLeadBytes) {
 // among them, so that words overlap, share prefixes and suffixes, and stand
 // at every kind of position.
 std::string RandomBytes(std::mt19937& random, size_t maxSize) {
-  static const char BYTES[] = {'a', 'b', ';', '0', '5', '\n', '\x81', '\xB0', '\xA1', '\x95', '\xFE'};
+  static const char BYTES[] = {'a', 'b', ';', '0', '5', '\n', '\x81', '\xB0', '\xA1', '\x95', '\xFE',
+                               '\xE4', '\xB8', '\x8F'};
   std::string text(random() % (maxSize + 1), ' ');
   for (char& c : text) c = BYTES[random() % sizeof BYTES];
   return text;
@@ -164,7 +167,7 @@ std::string RandomBytes(std::mt19937& random, size_t maxSize) {
 
 TEST(WordSearch, ThousandsOfWordsFindTheSameLinesAsAPlainSearch) {
   std::mt19937 random(7);
-  for (const CodePage& codePage : {GBK, GB18030, SINGLE_BYTE}) {
+  for (const CodePage& codePage : {GBK, GB18030, SINGLE_BYTE, UTF8, EUC_JP}) {
     std::vector<std::string> words;
     while (words.size() < 3000) {
       std::string word = RandomBytes(random, 9);

@@ -60,27 +60,21 @@ class FuzzInput {
   }
 
   // The double-byte code page the product is made for, a single-byte one, one
-  // with two lead-byte ranges, or GB18030 with its four-byte characters.
+  // with two lead-byte ranges, GB18030 with its four-byte characters, UTF-8, or
+  // EUC-JP with its three-byte ones.
   CodePage PickCodePage() {
-    switch (Byte() % 4) {
+    switch (Byte() % 6) {
       case 0: return CodePage::FromNumber(936);
       case 1: return CodePage::FromNumber(1252);
       case 2: return CodePage::FromNumber(932);
+      case 3: return CodePage::FromNumber(65001);
+      case 4: return CodePage::FromNumber(51932);
       default: return CodePage::FromNumber(54936);
     }
   }
 
-  // Any code page of PickCodePage, or GB18030 with its four-byte characters.
-  // (The replace edit steps over two-byte characters only, so the targets
-  // that check it stay with PickCodePage.)
-  CodePage PickSearchCodePage() {
-    switch (Byte() % 4) {
-      case 0: return CodePage::FromNumber(936);
-      case 1: return CodePage::FromNumber(1252);
-      case 2: return CodePage::FromNumber(932);
-      default: return CodePage::FromNumber(54936);
-    }
-  }
+  // The same sets, for the searches.
+  CodePage PickSearchCodePage() { return PickCodePage(); }
 
   // The run-wide switches: ignore case and count characters, one bit each.
   MatchRules Rules() {

@@ -15,6 +15,8 @@ inline const CodePage GBK = CodePage::FromNumber(936);
 inline const CodePage GB18030 = CodePage::FromNumber(54936);
 inline const CodePage SHIFT_JIS = CodePage::FromNumber(932);
 inline const CodePage SINGLE_BYTE = CodePage::FromNumber(1252);
+inline const CodePage UTF8 = CodePage::FromNumber(65001);
+inline const CodePage EUC_JP = CodePage::FromNumber(51932);
 
 // U+20000 in GB18030: one four-byte character.
 inline const std::string CJK_B_FIRST = "\x95\x32\x82\x36";
