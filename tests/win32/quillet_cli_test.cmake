@@ -1,8 +1,9 @@
 # Runs the console program quillet-cli.exe under Wine as a user would: a filter
 # run with Chinese words typed in UTF-8 (Wine passes them as wide text, the
 # program writes them in the ANSI code page 936), the usage error and the exit
-# codes, file names outside the ANSI code page, and the wildcards that the
-# program expands itself, as Windows shells leave them to it. Usage: cmake -DEMULATOR=<wine> -DPROGRAM=<quillet-cli.exe> -DWORK=<dir> -P quillet_cli_test.cmake
+# codes, file names outside the ANSI code page, the wildcards that the
+# program expands itself, as Windows shells leave them to it, a UTF-16 file read by
+# its mark and a save in UTF-8. Usage: cmake -DEMULATOR=<wine> -DPROGRAM=<quillet-cli.exe> -DWORK=<dir> -P quillet_cli_test.cmake
 cmake_minimum_required(VERSION 3.20)
 
 set(failures 0)
@@ -172,6 +173,26 @@ string(FIND "${quoted_err}" "quillet-cli: wild\\w*.txt: " at)
 expect_equal("${at}" 0 "quoted wildcard: taken as typed, in ${quoted_err}")
 file(GLOB quoted_saved ${WORK}/quoted-out/*)
 expect_equal("${quoted_saved}" "" "quoted wildcard: files saved")
+
+# A UTF-16 file (Notepad's "Unicode") is read by its byte-order mark and saved in
+# UTF-16, the Chinese word typed converted to its text; a GBK file saved in UTF-8.
+file(WRITE ${WORK}/u16.utf8 "磁盘警告: full\r\nall fine\r\n")
+execute_process(COMMAND iconv -f UTF-8 -t UTF-16LE ${WORK}/u16.utf8 OUTPUT_FILE ${WORK}/u16.body)
+file(WRITE ${WORK}/u16.utf8 "磁盘警告: full\r\n")
+execute_process(COMMAND iconv -f UTF-8 -t UTF-16LE ${WORK}/u16.utf8 OUTPUT_FILE ${WORK}/u16.kept)
+file(READ ${WORK}/u16.kept u16_kept_hex HEX)
+execute_process(COMMAND sh -c "printf '\\377\\376' > u16.txt && cat u16.body >> u16.txt"
+  WORKING_DIRECTORY ${WORK})
+run_program(-f 警告 u16.txt u16-out.txt)
+expect_equal("${rc}" 0 "UTF-16: exit code")
+file(READ ${WORK}/u16-out.txt u16_saved_hex HEX)
+expect_equal("${u16_saved_hex}" "fffe${u16_kept_hex}" "UTF-16: the saved bytes")
+run_program(--to-encoding UTF-8 in.txt to-utf8.txt)
+expect_equal("${rc}" 0 "--to-encoding: exit code")
+file(READ ${WORK}/to-utf8.txt to_utf8_hex HEX)
+file(WRITE ${WORK}/expected.utf8 "磁盘警告: full\r\nall fine\r\nerror 错误\r\n平安\r\n")
+file(READ ${WORK}/expected.utf8 expected_utf8_hex HEX)
+expect_equal("${to_utf8_hex}" "${expected_utf8_hex}" "--to-encoding: the saved bytes")
 
 foreach(never IN ITEMS out2.txt out3.txt out4.txt out6.txt)
   if(EXISTS ${WORK}/${never})
