@@ -8,10 +8,6 @@ namespace quillet::ui {
 
 namespace {
 
-constexpr int UTF8_CODE_PAGE = 65001;
-constexpr int UTF16LE_CODE_PAGE = 1200;
-constexpr int UTF16BE_CODE_PAGE = 1201;
-
 constexpr uint32_t REPLACEMENT_CHARACTER = 0xFFFD;
 
 struct TextField {
@@ -68,12 +64,8 @@ std::optional<std::string> Utf8Of(std::u16string_view text, bool replace) {
 }  // namespace
 
 TypedTextForm TypedTextFormOf(const CodePage& fileCodePage) {
-  switch (fileCodePage.number()) {
-    case UTF8_CODE_PAGE:
-    case UTF16LE_CODE_PAGE:
-    case UTF16BE_CODE_PAGE: return TypedTextForm::Utf8;
-    default: return TypedTextForm::AnsiCodePage;
-  }
+  const bool utf8 = fileCodePage.IsUtf8() || fileCodePage.IsUtf16();
+  return utf8 ? TypedTextForm::Utf8 : TypedTextForm::AnsiCodePage;
 }
 
 std::optional<std::string> Utf8OfTypedText(std::u16string_view text) {
