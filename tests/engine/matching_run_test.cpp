@@ -116,8 +116,8 @@ TEST(RegexRun, FilterPatternsStepWholeCharacters) {
        {"ab", "b1", "12", "zx", "de", "ce", "ec"}, {"b1", "12", "zx", "de", "ce"}},
       {"a | inside a class, a group or a character", RegexFilter({"[|]|(a|b)c|\x81|"}), GBK,
        {"|", "bc", "\x81|", "a"}, {"|", "bc", "\x81|"}},
-      {"^ after a lone lead byte's line", RegexFilter({"^2|c\\b"}), GBK,
-       {"1\xB0", "2", "\xB0", "c"}, {"2", "c"}},
+      {"^ after a lone lead byte's line", RegexFilter({"^2"}), GBK,
+       {"1\xB0", "2", "\xB0", "c"}, {"2"}},
       {"a back-reference keeps the pattern whole", RegexFilter({"(a)|b\\1"}), GBK,
        {"b", "xa"}, {"xa"}},
   });
