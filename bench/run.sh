@@ -190,13 +190,13 @@ python3 - "$TIMES" "$BYTES" "$SIZE" <<'PY' | tee "$BENCH/results.md"
 import glob, json, os, statistics, sys
 
 times_dir, size_bytes, size_name = sys.argv[1], int(sys.argv[2]), sys.argv[3]
-order = [job for job in ["identity", "filter", "regex", "replace", "glossary", "add", "delete",
-                         "keep", "all"] if (job, "quillet") in runs]
 runs = {}
 for path in glob.glob(os.path.join(times_dir, "*-*.json")):
     job = os.path.basename(path).rsplit("-", 1)[0]
     for result in json.load(open(path))["results"]:
         runs.setdefault((job, result["command"]), []).extend(result["times"])
+order = [job for job in ["identity", "filter", "regex", "replace", "glossary", "add", "delete",
+                         "keep", "all"] if (job, "quillet") in runs]
 memory = {}
 for line in open(os.path.join(times_dir, "memory.txt")):
     job, tool, kib = line.rstrip("\n").split("\t")
