@@ -2,8 +2,9 @@
 // byte that starts a character escaped (\xHH) and every other character as it is,
 // against the literal text itself, through whole runs. Input: code page, ignore case,
 // the run (filter, inverted filter or replace), the text, the replacement, then the
-// source. Texts that hold a line end, end in an unfinished character or are empty are
-// passed over: the literal forms treat those apart.
+// source. Texts that hold a line end, end in an unfinished character, hold the first
+// half of a GB18030 four-byte character or are empty are passed over: the literal forms
+// treat those apart (a literal may end inside a character that starts where it does).
 //
 // Property: the run with -E writes exactly the bytes and counts exactly the lines the
 // literal run does, so the expressions step the characters the literal searches step
@@ -31,6 +32,11 @@ std::string Escaped(const std::string& text, const CodePage& codePage) {
   for (size_t pos = 0; pos < text.size();) {
     const size_t length = characters.Length(text.data() + pos, text.size() - pos);
     if (length > text.size() - pos) return {};  // an unfinished last character
+    // GB18030's lead byte and digit, alone, are the start of a four-byte character,
+    // which the literal search matches too; a pattern's character is the whole one.
+    if (length == 2 && codePage.number() == 54936 && text[pos + 1] >= '0' && text[pos + 1] <= '9') {
+      return {};
+    }
     const auto byte = static_cast<unsigned char>(text[pos]);
     if (length == 1 && byte < 0x80 && !std::isalnum(byte)) {
       char escape[5];
