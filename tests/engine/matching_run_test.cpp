@@ -118,6 +118,9 @@ TEST(RegexRun, FilterPatternsStepWholeCharacters) {
        {"|", "bc", "\x81|", "a"}, {"|", "bc", "\x81|"}},
       {"^ after a lone lead byte's line", RegexFilter({"^2"}), GBK,
        {"1\xB0", "2", "\xB0", "c"}, {"2"}},
+      {"ASCII branches searched bytewise, still from character starts",
+       RegexFilter({"A[0-9]|q|" + ZHONG + "A"}), GBK,
+       {TRAIL_A + "1", "xA1", ZHONG + "A", TRAIL_A + "A"}, {"xA1", ZHONG + "A"}},
       {"a back-reference keeps the pattern whole", RegexFilter({"(a)|b\\1"}), GBK,
        {"b", "xa"}, {"xa"}},
   });
