@@ -16,7 +16,8 @@
 # QUILLET_BENCH_PREPARE=sync runs sync before every run, outside its time.
 # QUILLET_BENCH_JOBS="regex glossary replace" times only those jobs (the
 # default: all of them).
-# The regex job's grep runs in the zh_CN.GBK locale (scripts/install-deps.sh
+# The regex job's grep runs in the zh_CN.GBK locale (with -a, as it takes
+# the corpus's GBK bytes that glibc's GBK lacks for binary data) (scripts/install-deps.sh
 # makes it); its rg entry is left out when ripgrep is missing.
 # Needs: cmake, ninja, hyperfine, ripgrep, mawk, GNU time, python3.
 # Writes below build/bench (corpus in data/, outputs in out/, the table in
@@ -110,7 +111,7 @@ JOBS=(
   "filter|rg|rg --no-unicode -e 'error|\\xBE\\xAF\\xB8\\xE6' '$CORPUS' > '$OUT/filter-rg.txt'|filter-rg.txt"
   "regex|quillet|$Q -E -f '$REGEX' '$CORPUS' '$OUT/regex-quillet.txt'|regex-quillet.txt"
   "regex|quillet --jobs 1|$Q --jobs 1 -E -f '$REGEX' '$CORPUS' '$OUT/regex-one.txt'|regex-one.txt"
-  "regex|grep -E gbk|LC_ALL=zh_CN.GBK grep -a -E -f '$REGEX_GBK' '$CORPUS' > '$OUT/regex-grep.txt'|regex-grep.txt"
+  "regex|grep -E gbk|LC_ALL=zh_CN.GBK grep -a -E -f '$REGEX_GBK' '$CORPUS' > '$OUT/regex-grep.txt' || [ \$? -eq 1 ]|regex-grep.txt"
   "replace|quillet|$Q -r ab -t X '$CORPUS' '$OUT/replace-quillet.txt'|replace-quillet.txt"
   "glossary|quillet|$Q --replace-file '$PAIRS' '$CORPUS' '$OUT/glossary-quillet.txt'|glossary-quillet.txt"
   "glossary|one pair -r/-t|$Q -r ab -t X '$CORPUS' '$OUT/glossary-one-pair.txt'|glossary-one-pair.txt"
@@ -128,7 +129,7 @@ JOBS=(
 )
 if command -v rg >/dev/null; then
   # rg writes the lines it transcoded, in UTF-8: the check counts lines.
-  JOBS+=("regex|rg -E gbk|rg -E gbk -e '$REGEX' '$CORPUS' > '$OUT/regex-rg.txt'|regex-rg.txt")
+  JOBS+=("regex|rg -E gbk|rg -E gbk -e '$REGEX' '$CORPUS' > '$OUT/regex-rg.txt' || [ \$? -eq 1 ]|regex-rg.txt")
 fi
 JOB_NAMES=(identity filter regex replace glossary add delete keep all)
 if [[ -n ${QUILLET_BENCH_JOBS:-} ]]; then
@@ -145,7 +146,9 @@ QB="LC_ALL=C.UTF-8 '$BEFORE' -q -e GBK"
 for job in "${JOB_NAMES[@]}"; do
   mapfile -t floors < <(floor_entries "$job")
   JOBS+=("${floors[@]}")
-  if [[ -n $BEFORE ]]; then
+  # The other build runs a job when it has the job's options (-E and
+  # --replace-file came later).
+  if [[ -n $BEFORE ]] && { [[ $job != regex && $job != glossary ]] || "$BEFORE" --help | grep -q -- --replace-file; }; then
     # The same options as quillet's entry for the job, run by the other build.
     for entry in "${JOBS[@]}"; do
       [[ $entry == "$job|quillet|"* ]] || continue
@@ -199,13 +202,13 @@ python3 - "$TIMES" "$BYTES" "$SIZE" <<'PY' | tee "$BENCH/results.md"
 import glob, json, os, statistics, sys
 
 times_dir, size_bytes, size_name = sys.argv[1], int(sys.argv[2]), sys.argv[3]
-order = [job for job in ["identity", "filter", "regex", "replace", "glossary", "add", "delete",
-                         "keep", "all"] if (job, "quillet") in runs]
 runs = {}
 for path in glob.glob(os.path.join(times_dir, "*-*.json")):
     job = os.path.basename(path).rsplit("-", 1)[0]
     for result in json.load(open(path))["results"]:
         runs.setdefault((job, result["command"]), []).extend(result["times"])
+order = [job for job in ["identity", "filter", "regex", "replace", "glossary", "add", "delete",
+                         "keep", "all"] if (job, "quillet") in runs]
 memory = {}
 for line in open(os.path.join(times_dir, "memory.txt")):
     job, tool, kib = line.rstrip("\n").split("\t")

@@ -34,13 +34,41 @@ Glossary::Glossary(const std::vector<GlossaryPair>& pairs, const CodePage& codeP
       to_.push_back(pair.to);
     }
   }
+  Pack();
+}
+
+void Glossary::Pack() {
+  packed_.reserve(nodes_.size());
+  for (Node& node : nodes_) {
+    Packed packed{node.pair, static_cast<uint32_t>(edges_.size()),
+                  static_cast<uint32_t>(node.edges.size())};
+    if (node.edges.size() > DENSE_CHILDREN) {
+      packed.first = static_cast<uint32_t>(dense_.size() / 256);
+      packed.count = DENSE;
+      dense_.resize(dense_.size() + 256, NONE);
+      for (const auto& [byte, child] : node.edges) dense_[size_t{packed.first} * 256 + byte] = child;
+    } else {
+      edges_.insert(edges_.end(), node.edges.begin(), node.edges.end());
+    }
+    packed_.push_back(packed);
+  }
+  nodes_.clear();
+  nodes_.shrink_to_fit();
 }
 
 uint32_t Glossary::Child(uint32_t node, uint8_t byte) const {
   if (node == 0) return rootEdges_[byte];
-  const auto& edges = nodes_[node].edges;
-  const auto it = std::lower_bound(edges.begin(), edges.end(), std::make_pair(byte, 0u));
-  return it != edges.end() && it->first == byte ? it->second : NONE;
+  if (packed_.empty()) {  // while the trie is built
+    const auto& edges = nodes_[node].edges;
+    const auto it = std::lower_bound(edges.begin(), edges.end(), std::make_pair(byte, 0u));
+    return it != edges.end() && it->first == byte ? it->second : NONE;
+  }
+  const Packed& parent = packed_[node];
+  if (parent.count == DENSE) return dense_[size_t{parent.first} * 256 + byte];
+  for (uint32_t k = parent.first; k < parent.first + parent.count; ++k) {
+    if (edges_[k].first >= byte) return edges_[k].first == byte ? edges_[k].second : NONE;
+  }
+  return NONE;
 }
 
 // The byte at `pos` as the trie holds it: a capital letter that is a character of its own
@@ -60,8 +88,8 @@ uint32_t Glossary::LongestAt(std::string_view line, size_t pos, size_t& length) 
     for (size_t k = 0; k < characterLength && at + k < line.size(); ++k) {
       node = Child(node, Folded(line, at + k, k == 0 ? characterLength : 0));
       if (node == NONE) return best;
-      if (nodes_[node].pair != NONE) {
-        best = nodes_[node].pair;
+      if (packed_[node].pair != NONE) {
+        best = packed_[node].pair;
         length = at + k + 1 - pos;
       }
     }

@@ -40,6 +40,18 @@ class Glossary {
     std::vector<std::pair<uint8_t, uint32_t>> edges;  // sorted by byte
     uint32_t pair = NONE;                              // the pair whose FROM ends here
   };
+  // What a search reads of a node, packed, once the trie is built: its pair, and its
+  // children as a run of edges_ or, for a node of many children (a lead byte's trail
+  // bytes), a row of 256 in dense_, which costs less than searching the edges.
+  struct Packed {
+    uint32_t pair;
+    uint32_t first;   // of its edges in edges_, or its row in dense_
+    uint32_t count;   // of its edges; DENSE: a row
+  };
+  static constexpr uint32_t DENSE = UINT32_MAX;
+  static constexpr size_t DENSE_CHILDREN = 8;
+
+  void Pack();
 
   uint32_t Child(uint32_t node, uint8_t byte) const;
   // The pair of the longest FROM at `pos` (a character start) and its length.
@@ -51,6 +63,9 @@ class Glossary {
   std::vector<std::string> to_;
   std::vector<Node> nodes_;
   std::array<uint32_t, 256> rootEdges_{};  // the root's children, NONE where none
+  std::vector<Packed> packed_;              // by node, once built
+  std::vector<std::pair<uint8_t, uint32_t>> edges_;
+  std::vector<uint32_t> dense_;             // rows of 256 children, NONE where none
 };
 
 }  // namespace quillet

@@ -1,6 +1,7 @@
 #include "search/line_filter.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "text/character_rule.h"
 
@@ -73,6 +74,25 @@ std::vector<std::string> TopLevelBranches(const std::string& pattern, const Code
   return branches;
 }
 
+// Whether every match of `branch` is a run of ASCII characters (so that the same bytes
+// match, at the same place, with every byte a character): ASCII bytes only, and nothing
+// that could take a character of more bytes (., a class that begins with ^, an escape
+// but \d or one of punctuation, which also keeps out \x and the octal escapes that
+// could name a byte above 0x7F).
+bool MatchesOnlyAscii(std::string_view branch) {
+  for (size_t k = 0; k < branch.size(); ++k) {
+    const auto c = static_cast<unsigned char>(branch[k]);
+    if (c >= 0x80 || c == '.') return false;
+    if (c == '[' && k + 1 < branch.size() && branch[k + 1] == '^') return false;
+    if (c == '\\') {
+      if (k + 1 == branch.size()) return false;
+      const auto next = static_cast<unsigned char>(branch[++k]);
+      if (next != 'd' && (next >= 0x80 || std::isalnum(next))) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 LineFilter::LineFilter(const FilterOption& option, const CodePage& codePage)
@@ -91,7 +111,10 @@ LineFilter::LineFilter(const FilterOption& option, const CodePage& codePage)
     return;
   }
   for (const std::string& branch : TopLevelBranches(option.words[0], codePage)) {
-    RegexSearch::Compiled compiled = RegexSearch::CompileForLines(branch, codePage, option.ignoreCase);
+    RegexSearch::Compiled compiled =
+        codePage.IsDoubleByte() && MatchesOnlyAscii(branch)
+            ? RegexSearch::CompileBytesForLines(branch, option.ignoreCase)
+            : RegexSearch::CompileForLines(branch, codePage, option.ignoreCase);
     if (!compiled.search) {  // a branch the library reads otherwise alone: the lines one by one
       lineBranches_.clear();
       return;

@@ -65,17 +65,23 @@ bool RegexMatch::Group(int group, size_t& begin, size_t& end) const {
 
 RegexSearch::Compiled RegexSearch::Compile(std::string_view pattern, const CodePage& codePage,
                                            bool ignoreCase) {
-  return CompileOptions(pattern, codePage, ignoreCase, ONIG_OPTION_CAPTURE_GROUP);
+  return CompileOptions(pattern, &codePage, ignoreCase, ONIG_OPTION_CAPTURE_GROUP);
 }
 
 RegexSearch::Compiled RegexSearch::CompileForLines(std::string_view pattern,
                                                    const CodePage& codePage, bool ignoreCase) {
-  return CompileOptions(pattern, codePage, ignoreCase,
+  return CompileOptions(pattern, &codePage, ignoreCase,
+                        ONIG_OPTION_CAPTURE_GROUP | ONIG_OPTION_NEGATE_SINGLELINE);
+}
+
+RegexSearch::Compiled RegexSearch::CompileBytesForLines(std::string_view pattern,
+                                                        bool ignoreCase) {
+  return CompileOptions(pattern, nullptr, ignoreCase,
                         ONIG_OPTION_CAPTURE_GROUP | ONIG_OPTION_NEGATE_SINGLELINE);
 }
 
 RegexSearch::Compiled RegexSearch::CompileOptions(std::string_view pattern,
-                                                  const CodePage& codePage, bool ignoreCase,
+                                                  const CodePage* codePage, bool ignoreCase,
                                                   unsigned libraryOptions) {
   InitialiseLibrary();
   OnigOptionType options = libraryOptions;
@@ -86,7 +92,8 @@ RegexSearch::Compiled RegexSearch::CompileOptions(std::string_view pattern,
   OnigRegex regex = nullptr;
   OnigErrorInfo info{};
   const int code = onig_new(&regex, Bytes(padded.data()), Bytes(padded.data() + pattern.size()),
-                            options, RegexEncodingFor(codePage), ONIG_SYNTAX_PERL_NG, &info);
+                            options, codePage != nullptr ? RegexEncodingFor(*codePage) : &OnigEncodingASCII,
+                            ONIG_SYNTAX_PERL_NG, &info);
   Compiled compiled;
   if (code != ONIG_NORMAL) {
     compiled.error = ErrorText(code, &info);

@@ -47,6 +47,11 @@ class RegexSearch {
   // each LF).
   static Compiled CompileForLines(std::string_view pattern, const CodePage& codePage,
                                   bool ignoreCase);
+  // The same with every byte a character of its own, whatever the code page: for a
+  // pattern of ASCII bytes that can only match ASCII characters (see its caller), whose
+  // matches are then found at the same places, and where a character of more bytes
+  // would be stepped through slowly.
+  static Compiled CompileBytesForLines(std::string_view pattern, bool ignoreCase);
 
   RegexSearch(RegexSearch&&) noexcept;
   RegexSearch& operator=(RegexSearch&&) noexcept;
@@ -68,7 +73,7 @@ class RegexSearch {
   int GroupNumber(std::string_view name) const;
 
  private:
-  static Compiled CompileOptions(std::string_view pattern, const CodePage& codePage,
+  static Compiled CompileOptions(std::string_view pattern, const CodePage* codePage,
                                  bool ignoreCase, unsigned libraryOptions);
   explicit RegexSearch(std::unique_ptr<RegexPattern> pattern);
   std::unique_ptr<RegexPattern> pattern_;

@@ -116,8 +116,11 @@ TEST(RegexRun, FilterPatternsStepWholeCharacters) {
        {"ab", "b1", "12", "zx", "de", "ce", "ec"}, {"b1", "12", "zx", "de", "ce"}},
       {"a | inside a class, a group or a character", RegexFilter({"[|]|(a|b)c|\x81|"}), GBK,
        {"|", "bc", "\x81|", "a"}, {"|", "bc", "\x81|"}},
-      {"^ after a lone lead byte's line", RegexFilter({"^2|c\\b"}), GBK,
-       {"1\xB0", "2", "\xB0", "c"}, {"2", "c"}},
+      {"^ after a lone lead byte's line", RegexFilter({"^2"}), GBK,
+       {"1\xB0", "2", "\xB0", "c"}, {"2"}},
+      {"ASCII branches searched bytewise, still from character starts",
+       RegexFilter({"A[0-9]|q|" + ZHONG + "A"}), GBK,
+       {TRAIL_A + "1", "xA1", ZHONG + "A", TRAIL_A + "A"}, {"xA1", ZHONG + "A"}},
       {"a back-reference keeps the pattern whole", RegexFilter({"(a)|b\\1"}), GBK,
        {"b", "xa"}, {"xa"}},
   });

@@ -3,7 +3,9 @@
 // against the literal text itself, through whole runs. Input: code page, ignore case,
 // the run (filter, inverted filter or replace), the text, the replacement, then the
 // source. Texts that hold a line end, end in an unfinished character or are empty are
-// passed over: the literal forms treat those apart.
+// passed over, as the literal forms treat them apart (a literal may end inside a
+// character that starts where it does); so are texts and sources with a broken GB18030
+// four-byte character, where the expressions' encoding steps differently on purpose.
 //
 // Property: the run with -E writes exactly the bytes and counts exactly the lines the
 // literal run does, so the expressions step the characters the literal searches step
@@ -42,6 +44,21 @@ std::string Escaped(const std::string& text, const CodePage& codePage) {
     pos += length;
   }
   return pattern;
+}
+
+// Whether `text` holds a GB18030 lead byte and digit that the character rule takes as
+// a two-byte character (no lead byte and digit follow): text that is no GB18030, where
+// the expressions' encoding, which knows a character's length from its first two bytes,
+// takes four bytes, as the library needs (regex_encoding.cpp says so).
+bool HoldsBrokenFourByte(const std::string& text, const CodePage& codePage) {
+  if (codePage.number() != 54936) return false;
+  const quillet::CharacterRule characters(codePage);
+  for (size_t pos = 0; pos < text.size();) {
+    const size_t length = characters.LengthWithin(text.data() + pos, text.size() - pos);
+    if (length == 2 && text[pos + 1] >= '0' && text[pos + 1] <= '9') return true;
+    pos += length;
+  }
+  return false;
 }
 
 // The replacement text with each $ that starts a character doubled (a $ may be the
@@ -113,7 +130,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string to = input.ShortText();
   const std::string source = input.Rest();
   const std::string pattern = Escaped(text, codePage);
-  if (pattern.empty()) return 0;
+  if (pattern.empty() || HoldsBrokenFourByte(text, codePage) ||
+      HoldsBrokenFourByte(source, codePage)) {
+    return 0;
+  }
 
   LineOptions literal;
   literal.lineEnd = quillet::LineEnd::Keep;

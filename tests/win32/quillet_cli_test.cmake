@@ -68,6 +68,18 @@ expect_equal("${written}" "${saved_hex}" "filter run: saved")
 file(READ ${WORK}/in.txt source_after HEX)
 expect_equal("${source_after}" "${source_hex}" "filter run: the source")
 
+# -E: the pattern typed in UTF-8 reaches the files in GBK, where . is one character;
+# a pattern the library refuses exits 2 and writes nothing.
+run_program(-q -E -f "^.{2}警告|错.$" in.txt regex-out.txt)
+expect_equal("${rc}" 0 "regex run: exit code")
+file(READ ${WORK}/regex-out.txt written HEX)
+expect_equal("${written}" "${saved_hex}" "regex run: saved")
+run_program(-E -f "a(" in.txt bad-out.txt)
+expect_equal("${rc}" 2 "bad pattern: exit code")
+if(EXISTS ${WORK}/bad-out.txt)
+  fail("bad pattern: a save file was made")
+endif()
+
 # Standard input to standard output: the data alone on standard output.
 set(INPUT in.txt)
 run_program(-q -f 警告 -f 错误 - -)
