@@ -22,9 +22,9 @@ class LineLoop : public EditedOutput {
  public:
   LineLoop(TextLineReader& reader, TextLineWriter& writer, const LineOptions& options,
            const CodePage& codePage, const LongLineSettings& longLines)
-      : EditedOutput(writer, options.lineEnd), reader_(reader), options_(options), codePage_(codePage),
-        editor_(options, codePage), filter_(FilterOf(options.filter, codePage)),
-        lineEnds_(options.lineEnd, writer),
+      : EditedOutput(writer, options.lineEnd), reader_(reader), options_(options),
+        codePage_(codePage), editor_(options, codePage),
+        filter_(FilterOf(options.filter, codePage)), lineEnds_(options.lineEnd, writer),
         longLineWork_(longLines.chunkBytes,
                       longLines.scratchFiles != nullptr ? *longLines.scratchFiles
                                                         : NativeFileSystem()) {
@@ -167,6 +167,7 @@ class LineLoop : public EditedOutput {
     return true;
   }
 
+  // The LFs of [data, data + size), with or without a CR before them.
   static int64_t CountAllLineEnds(const char* data, size_t size) {
     int64_t lines = 0;
     uint16_t positions[LINE_END_CHUNK + 8];
