@@ -167,17 +167,6 @@ class LineLoop : public EditedOutput {
     return true;
   }
 
-  // The LFs of [data, data + size), with or without a CR before them.
-  static int64_t CountAllLineEnds(const char* data, size_t size) {
-    int64_t lines = 0;
-    uint16_t positions[LINE_END_CHUNK + 8];
-    for (size_t pos = 0; pos < size; pos += LINE_END_CHUNK) {
-      lines += static_cast<int64_t>(
-          FindLineEnds(data + pos, std::min(LINE_END_CHUNK, size - pos), positions));
-    }
-    return lines;
-  }
-
   // The only edit's block form (which may rewrite the block in place).
   bool EditBlock(char* data, size_t size) {
     const bool lastCrLf = LastLineCrLf(data, size);
