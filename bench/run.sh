@@ -51,7 +51,7 @@ echo "== line loop check" >&2
 
 CORPUS="$DATA/corpus-$SIZE.txt"
 bench_corpus "$CORPUS" "$SIZE"
-BYTES=$(stat -c %s "$CORPUS")
+BYTES=$(stat -L -c %s "$CORPUS")
 WORDS="$DATA/words.gbk"
 printf 'error\n\xbe\xaf\xb8\xe6\n' >"$WORDS"
 # The -E filter's pattern, in UTF-8 for quillet and rg, in GBK for grep.

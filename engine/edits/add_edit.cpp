@@ -23,9 +23,13 @@ void AddEdit::Apply(std::string& line, std::string& scratch) const {
 // other LF can appear for the tail to replace.
 bool AddEdit::ApplyToBlock(char* data, size_t size, EditedOutput& out) const {
   if (HoldsLineEnd(option_.head) || HoldsLineEnd(option_.tail)) return out.EachLine(data, size);
-  return ForEachContent(data, size, out, [&](std::string_view content, bool crLf)
+  // The texts are copied for the loop, which can then keep them at hand (the
+  // line's bytes written through char pointers could be the option's).
+  const std::string_view head = option_.head;
+  const std::string_view tail = option_.tail;
+  return ForEachContent(data, size, out, [&out, head, tail](std::string_view content, bool crLf)
                                             QUILLET_ALWAYS_INLINE_LAMBDA {
-    return out.Emit(option_.head, content, option_.tail, 1, crLf);
+    return out.Emit(head, content, tail, 1, crLf);
   });
 }
 

@@ -21,19 +21,20 @@ inline std::string_view PieceOf(std::string_view text, const Piece& piece) {
 }
 
 // One line in memory, cut in place: `line` holds the content (its first
-// `contentSize` bytes) and then the terminator, and the cut's pieces lie in that order
-// within the content. A cut that leaves the line whole leaves it as it is.
-// (In place, without a copy to a second buffer: the line forms of delete and
-// keep run on every line a filter passes.)
+// `contentSize` bytes) and then the terminator, and the cut's pieces lie in
+// that order within the content. A cut that leaves the line whole leaves it
+// as it is. (In place, without a copy to a second buffer: the line forms of
+// delete and keep run on every line a filter passes.)
 inline void CutInPlace(const LineCut& cut, std::string& line, size_t contentSize) {
   if (cut.whole) return;
   if (!cut.terminator) line.resize(contentSize);
-  size_t keptEnd = static_cast<size_t>(cut.first.end);
+  const size_t firstEnd = static_cast<size_t>(cut.first.end);
   if (cut.second.size() > 0) {
-    line.erase(static_cast<size_t>(cut.second.end), contentSize - static_cast<size_t>(cut.second.end));
-    line.erase(keptEnd, static_cast<size_t>(cut.second.begin) - keptEnd);
+    const size_t secondEnd = static_cast<size_t>(cut.second.end);
+    line.erase(secondEnd, contentSize - secondEnd);
+    line.erase(firstEnd, static_cast<size_t>(cut.second.begin) - firstEnd);
   } else {
-    line.erase(keptEnd, contentSize - keptEnd);
+    line.erase(firstEnd, contentSize - firstEnd);
   }
   line.erase(0, static_cast<size_t>(cut.first.begin));
 }

@@ -27,13 +27,18 @@ void ReplaceEdit::Apply(std::string& line, std::string& scratch) const {
   line.swap(scratch);
 }
 
-// On a block whose lines all end in CR LF, the matches are replaced in place
-// of the raw bytes. A line end cannot be part of a match (the searched text
-// holds no CR or LF) and starts a character, so the character starts are
-// those of each line.
+// On a block whose lines are saved with the line ends they have (all CR LF,
+// or each its own), the matches are replaced in place of the raw bytes. A
+// line end cannot be part of a match (the searched text holds no CR or LF)
+// and starts a character, so the character starts are those of each line.
 bool ReplaceEdit::ApplyToBlock(char* data, size_t size, EditedOutput& out) const {
+  if (!scanner_) return out.EachLine(data, size);
   int64_t lines = 0;
-  if (!scanner_ || CountLineEnds(data, size, lines) != size) return out.EachLine(data, size);
+  if (out.KeepsLineEnds()) {
+    lines = CountAllLineEnds(data, size);
+  } else if (CountLineEnds(data, size, lines) != size) {
+    return out.EachLine(data, size);
+  }
   const std::string_view to = option_.to;
   const size_t fromSize = option_.from.size();
   // A replacement no longer than its match lets the block be rewritten in

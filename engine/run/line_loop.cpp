@@ -22,9 +22,9 @@ class LineLoop : public EditedOutput {
  public:
   LineLoop(TextLineReader& reader, TextLineWriter& writer, const LineOptions& options,
            const CodePage& codePage, const LongLineSettings& longLines)
-      : EditedOutput(writer, options.lineEnd), reader_(reader), options_(options), codePage_(codePage),
-        editor_(options, codePage), filter_(LineFilterOf(options.filter, codePage)),
-        lineEnds_(options.lineEnd, writer),
+      : EditedOutput(writer, options.lineEnd), reader_(reader), options_(options),
+        codePage_(codePage), editor_(options, codePage),
+        filter_(LineFilterOf(options.filter, codePage)), lineEnds_(options.lineEnd, writer),
         longLineWork_(longLines.chunkBytes,
                       longLines.scratchFiles != nullptr ? *longLines.scratchFiles
                                                         : NativeFileSystem(),
@@ -173,16 +173,6 @@ class LineLoop : public EditedOutput {
     }
     TakeLastLineEnd(data, size);
     return true;
-  }
-
-  static int64_t CountAllLineEnds(const char* data, size_t size) {
-    int64_t lines = 0;
-    uint16_t positions[LINE_END_CHUNK + 8];
-    for (size_t pos = 0; pos < size; pos += LINE_END_CHUNK) {
-      lines += static_cast<int64_t>(
-          FindLineEnds(data + pos, std::min(LINE_END_CHUNK, size - pos), positions));
-    }
-    return lines;
   }
 
   // The only edit's block form (which may rewrite the block in place).

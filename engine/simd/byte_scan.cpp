@@ -227,6 +227,16 @@ size_t FindLineEnds(const char* data, size_t size, uint16_t* positions, SimdLeve
   return count;
 }
 
+int64_t CountAllLineEnds(const char* data, size_t size, SimdLevel level) {
+  int64_t lines = 0;
+  uint16_t positions[LINE_END_CHUNK + 8];
+  for (size_t pos = 0; pos < size; pos += LINE_END_CHUNK) {
+    lines += static_cast<int64_t>(
+        FindLineEnds(data + pos, std::min(LINE_END_CHUNK, size - pos), positions, level));
+  }
+  return lines;
+}
+
 size_t CountLineEnds(const char* data, size_t size, int64_t& lineEnds, SimdLevel level) {
   if (size == 0) {
     lineEnds = 0;

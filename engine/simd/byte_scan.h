@@ -82,6 +82,9 @@ size_t LastLineEnd(const char* data, size_t size);
 size_t CountLineEnds(const char* data, size_t size, int64_t& lineEnds,
                      SimdLevel level = ProcessorSimdLevel());
 
+// The LF bytes of [data, data + size), with or without a CR before them.
+int64_t CountAllLineEnds(const char* data, size_t size, SimdLevel level = ProcessorSimdLevel());
+
 // Counts the lead bytes of a code page that stand just before a position, 16
 // at a time where the lead bytes are one range; what a run means for where
 // characters start, the character rule says (text/character_rule.h).
