@@ -4,8 +4,8 @@
 // the run (filter, inverted filter or replace), the text, the replacement, then the
 // source. Texts that hold a line end, end in an unfinished character or are empty are
 // passed over, as the literal forms treat them apart (a literal may end inside a
-// character that starts where it does); so are texts and sources with a broken GB18030
-// four-byte character, where the expressions' encoding steps differently on purpose.
+// character that starts where it does); so are texts and sources that are not well
+// formed in a way the expressions' encoding steps differently on purpose (StepsApart).
 //
 // Property: the run with -E writes exactly the bytes and counts exactly the lines the
 // literal run does, so the expressions step the characters the literal searches step
@@ -17,6 +17,7 @@
 
 #include "fuzz_input.h"
 #include "quillet/run_core.h"
+#include "search/regex_encoding.h"
 #include "text/character_rule.h"
 
 namespace {
@@ -46,16 +47,19 @@ std::string Escaped(const std::string& text, const CodePage& codePage) {
   return pattern;
 }
 
-// Whether `text` holds a GB18030 lead byte and digit that the character rule takes as
-// a two-byte character (no lead byte and digit follow): text that is no GB18030, where
-// the expressions' encoding, which knows a character's length from its first two bytes,
-// takes four bytes, as the library needs (regex_encoding.cpp says so).
-bool HoldsBrokenFourByte(const std::string& text, const CodePage& codePage) {
-  if (codePage.number() != 54936) return false;
+// Whether the expressions' encoding steps `text` apart from the character rule
+// somewhere: it knows a character's length from its first byte (two for GB18030),
+// as the library needs (regex_encoding.cpp says so), so it differs only in text
+// that is not well formed in the code page (a GB18030 lead byte and digit with no
+// lead byte and digit after them, a UTF-8 or EUC-JP sequence cut short).
+bool StepsApart(const std::string& text, const CodePage& codePage) {
   const quillet::CharacterRule characters(codePage);
+  const OnigEncoding encoding = quillet::RegexEncodingFor(codePage);
+  const std::string padded = text + std::string(4, '\0');
+  const auto* bytes = reinterpret_cast<const OnigUChar*>(padded.data());
   for (size_t pos = 0; pos < text.size();) {
     const size_t length = characters.LengthWithin(text.data() + pos, text.size() - pos);
-    if (length == 2 && text[pos + 1] >= '0' && text[pos + 1] <= '9') return true;
+    if (static_cast<size_t>(encoding->mbc_enc_len(bytes + pos)) != length) return true;
     pos += length;
   }
   return false;
@@ -130,8 +134,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string to = input.ShortText();
   const std::string source = input.Rest();
   const std::string pattern = Escaped(text, codePage);
-  if (pattern.empty() || HoldsBrokenFourByte(text, codePage) ||
-      HoldsBrokenFourByte(source, codePage)) {
+  if (pattern.empty() || StepsApart(text, codePage) ||
+      StepsApart(source, codePage)) {
     return 0;
   }
 
