@@ -207,6 +207,33 @@ TEST(EncodingProgram, WordsFilesWithAMarkOrInUtf8AreConverted) {
       << lacks.err;
 }
 
+TEST(EncodingProgram, PairFilesAreReadAsWordsFiles) {
+  TempDir dir;
+  WriteBytes(dir.File("g.txt"), ZHONG_GBK + "a\nb\n");
+  const struct {
+    const char* name;
+    std::string pairs;
+  } files[] = {
+      {"UTF-8 with a mark", MARK8 + ZHONG_UTF8 + "\tx\n"},
+      {"UTF-8 without one", ZHONG_UTF8 + "\tx\r\n"},
+      {"UTF-16LE with a mark", Utf16(u"\uFEFF\u4E2D\tx\r\n")},
+      {"GBK as it is", ZHONG_GBK + "\tx\n"},
+  };
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    WriteBytes(dir.File("pairs.tsv"), f.pairs);
+    const Outcome run = Shell(dir, "$Q -e GBK --eol keep --replace-file pairs.tsv g.txt out.txt");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ReadBytes(dir.File("out.txt")), "xa\nb\n");
+  }
+  WriteBytes(dir.File("pairs.tsv"), "ok\tfine\n\xED\x95\x9C\tx\n");
+  WriteBytes(dir.File("out.txt"), "old");
+  const Outcome lacks = Shell(dir, "$Q -e GBK --replace-file pairs.tsv g.txt out.txt");
+  EXPECT_EQ(lacks.exitCode, 2);
+  EXPECT_NE(lacks.err.find("pairs.tsv:2: cannot be written in GBK"), std::string::npos) << lacks.err;
+  EXPECT_EQ(ReadBytes(dir.File("out.txt")), "old");
+}
+
 TEST(EncodingProgram, WarningsNameTheEncodingToUse) {
   TempDir dir;
   WriteBytes(dir.File("le.txt"), Utf16(u"plain text\r\nmore\r\n"));
