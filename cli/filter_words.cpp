@@ -2,13 +2,11 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <algorithm>
-#include <cstring>
 #include <memory>
 
+#include "quillet/memory_files.h"
 #include "quillet/run_core.h"
 #include "quillet/text_encoding.h"
-
 #include "quillet/typed_words.h"
 
 namespace quillet::cli {
@@ -55,37 +53,6 @@ FilterFileReading ReadFilterFile(const std::string& path, size_t limit) {
   reading.content = std::move(content);
   return reading;
 }
-
-namespace {
-
-class TextInput : public InputFile {
- public:
-  explicit TextInput(std::string_view text) : text_(text) {}
-  std::ptrdiff_t Read(char* buffer, size_t size) override {
-    const size_t n = std::min(size, text_.size());
-    std::memcpy(buffer, text_.data(), n);
-    text_.remove_prefix(n);
-    return static_cast<std::ptrdiff_t>(n);
-  }
-
- private:
-  std::string_view text_;
-};
-
-class TextOutput : public OutputFile {
- public:
-  explicit TextOutput(std::string& text) : text_(text) {}
-  bool Write(const char* data, size_t size) override {
-    text_.append(data, size);
-    return true;
-  }
-  bool Close() override { return true; }
-
- private:
-  std::string& text_;
-};
-
-}  // namespace
 
 FilterFileText FilterFileInFilesEncoding(const std::string& content, const CodePage& files) {
   const CodePage target = files.TextCodePage();

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "quillet/memory_files.h"
 #include "edits/line_edit.h"
 #include "edits/line_edit_rule.h"
 #include "io/text_line_reader.h"
@@ -10,23 +11,6 @@
 #include "search/line_filter.h"
 
 namespace quillet {
-namespace {
-
-// What the writer puts out, gathered for one line at a time.
-class StringOutput : public OutputFile {
- public:
-  explicit StringOutput(std::string& bytes) : bytes_(bytes) {}
-  bool Write(const char* data, size_t size) override {
-    bytes_.append(data, size);
-    return true;
-  }
-  bool Close() override { return true; }
-
- private:
-  std::string& bytes_;
-};
-
-}  // namespace
 
 TraceResult TraceLines(InputFile& input, const LineOptions& options, const CodePage& codePage,
                        const std::function<bool(const TracedLine&)>& visit) {
@@ -34,7 +18,7 @@ TraceResult TraceLines(InputFile& input, const LineOptions& options, const CodeP
   LineEditor editor(options, codePage);
   const std::optional<LineFilter> filter = LineFilterOf(options.filter, codePage);
   std::string saved;
-  StringOutput output(saved);
+  TextOutput output(saved);  // what the writer puts out, one line at a time
   TextLineWriter writer(output, 64);
   SavedLineEnds lineEnds(options.lineEnd, writer);
   std::string raw;

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "fuzz_input.h"
+#include "quillet/memory_files.h"
 #include "quillet/run_core.h"
 #include "search/regex_encoding.h"
 #include "text/character_rule.h"
@@ -84,41 +85,10 @@ struct Saved {
   std::string bytes;
 };
 
-class StringInput : public quillet::InputFile {
- public:
-  explicit StringInput(const std::string& bytes) : bytes_(bytes) {}
-  std::ptrdiff_t Read(char* buffer, size_t size) override {
-    const size_t n = std::min(size, bytes_.size() - pos_);
-    std::copy_n(bytes_.data() + pos_, n, buffer);
-    pos_ += n;
-    return static_cast<std::ptrdiff_t>(n);
-  }
-  int64_t Size() const override { return -1; }
-  quillet::SystemError LastError() const override { return 0; }
-
- private:
-  const std::string& bytes_;
-  size_t pos_ = 0;
-};
-
-class StringOutput : public quillet::OutputFile {
- public:
-  explicit StringOutput(std::string& bytes) : bytes_(bytes) {}
-  bool Write(const char* data, size_t size) override {
-    bytes_.append(data, size);
-    return true;
-  }
-  bool Close() override { return true; }
-  quillet::SystemError LastError() const override { return 0; }
-
- private:
-  std::string& bytes_;
-};
-
 Saved Run(const std::string& source, const LineOptions& options, const CodePage& codePage) {
   Saved saved;
-  StringInput input(source);
-  StringOutput output(saved.bytes);
+  quillet::TextInput input(source);
+  quillet::TextOutput output(saved.bytes);
   saved.result = quillet::RunStreams(input, output, options, codePage);
   return saved;
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "quillet/file_system.h"
+#include "quillet/memory_files.h"
 
 namespace quillet::testing {
 
@@ -38,17 +39,6 @@ class MemoryInputFile : public InputFile {
   size_t pos_ = 0;
 };
 
-class MemoryOutputFile : public OutputFile {
- public:
-  explicit MemoryOutputFile(std::string& sink) : sink_(sink) {}
-  bool Write(const char* data, size_t size) override {
-    sink_.append(data, size);
-    return true;
-  }
-  bool Close() override { return true; }
-
- private:
-  std::string& sink_;
-};
+using MemoryOutputFile = TextOutput;
 
 }  // namespace quillet::testing
