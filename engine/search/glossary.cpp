@@ -10,14 +10,26 @@
 namespace quillet {
 namespace {
 
-uint32_t FourByteHash(const char* data, unsigned bits) {
+// Two hashes of a FROM's first four bytes, each a bit of the same table: a place passes
+// when both bits are set, which few places without a FROM do.
+constexpr unsigned START_HASH_BITS = 20;
+
+uint32_t FirstFour(const char* data) {
   uint32_t word;
   std::memcpy(&word, data, 4);
-  return (word * 0x9E3779B1u) >> (32 - bits);
+  return word;
 }
+uint32_t FirstHash(uint32_t word) { return (word * 0x9E3779B1u) >> (32 - START_HASH_BITS); }
+uint32_t SecondHash(uint32_t word) { return (word * 0x85EBCA77u) >> (32 - START_HASH_BITS); }
 
-bool BitAt(const std::vector<uint64_t>& bits, size_t index) {
-  return (bits[index / 64] >> (index % 64)) & 1;
+bool BitAt(const uint64_t* bits, size_t index) { return (bits[index / 64] >> (index % 64)) & 1; }
+
+// Whether a FROM may start at `at`, which holds at least 4 bytes.
+bool MayStartAt(const uint64_t* shortStarts, const uint64_t* longStarts, const char* at) {
+  const size_t firstTwo = size_t{static_cast<uint8_t>(at[0])} << 8 | static_cast<uint8_t>(at[1]);
+  const uint32_t word = FirstFour(at);
+  return BitAt(shortStarts, firstTwo) ||
+         (BitAt(longStarts, FirstHash(word)) && BitAt(longStarts, SecondHash(word)));
 }
 
 void SetBit(std::vector<uint64_t>& bits, size_t index) {
@@ -33,10 +45,6 @@ Glossary::Glossary(const std::vector<GlossaryPair>& pairs, const CodePage& codeP
   // Ignoring case, the bytes of a text fold only where a letter is a character of its
   // own: the tables would have to fold them so; the root's row does.
   startTables_ = !ignoreCase_;
-  twoByteSteps_ = !codePage.HasFourByteCharacters();
-  for (size_t byte = 0; byte < 256; ++byte) {
-    leadByte_[byte] = codePage.IsLeadByte(static_cast<unsigned char>(byte)) ? 1 : 0;
-  }
   if (startTables_) {
     shortStarts_.assign(65536 / 64, 0);
     longStarts_.assign((size_t{1} << START_HASH_BITS) / 64, 0);
@@ -74,17 +82,13 @@ Glossary::Glossary(const std::vector<GlossaryPair>& pairs, const CodePage& codeP
 void Glossary::MarkStart(const std::string& from) {
   const auto first = static_cast<uint8_t>(from[0]);
   if (from.size() >= 4) {
-    SetBit(longStarts_, FourByteHash(from.data(), START_HASH_BITS));
+    SetBit(longStarts_, FirstHash(FirstFour(from.data())));
+    SetBit(longStarts_, SecondHash(FirstFour(from.data())));
   } else if (from.size() >= 2) {
     SetBit(shortStarts_, size_t{first} << 8 | static_cast<uint8_t>(from[1]));
   } else {
     for (size_t second = 0; second < 256; ++second) SetBit(shortStarts_, size_t{first} << 8 | second);
   }
-}
-
-bool Glossary::MayStartAt(const char* data) const {
-  const size_t firstTwo = size_t{static_cast<uint8_t>(data[0])} << 8 | static_cast<uint8_t>(data[1]);
-  return BitAt(shortStarts_, firstTwo) || BitAt(longStarts_, FourByteHash(data, START_HASH_BITS));
 }
 
 void Glossary::Pack() {
@@ -201,14 +205,7 @@ size_t Glossary::ReplaceAllByTables(std::string_view line, std::string& out) con
   const uint64_t* shortStarts = shortStarts_.data();
   const uint64_t* longStarts = longStarts_.data();
   for (size_t pos = 0; pos < size;) {
-    for (; pos < tablesEnd; ++pos) {
-      const size_t firstTwo =
-          size_t{static_cast<uint8_t>(data[pos])} << 8 | static_cast<uint8_t>(data[pos + 1]);
-      const uint32_t hash = FourByteHash(data + pos, START_HASH_BITS);
-      if (((longStarts[hash / 64] >> (hash % 64)) | (shortStarts[firstTwo / 64] >> (firstTwo % 64))) & 1) {
-        break;
-      }
-    }
+    while (pos < tablesEnd && !MayStartAt(shortStarts, longStarts, data + pos)) ++pos;
     if (pos == size) break;
     if (rootEdges_[static_cast<uint8_t>(data[pos])] == NONE || !isStart(pos)) {
       ++pos;
