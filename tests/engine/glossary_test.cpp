@@ -50,6 +50,9 @@ TEST(Glossary, FollowsItsRules) {
        "1"},
       {"an empty FROM is left out", {{"", "x"}, {"b", "y"}}, "ab", LetterCase::Exact, "ay"},
       {"an empty TO deletes", {{"b", ""}}, "abba", LetterCase::Exact, "aa"},
+      {"a FROM of one byte before any byte", {{"a", "x"}, {"bcd", "y"}},
+       "a\xFF" "a\x80" "a\x01" "bcd\xFF" "a", LetterCase::Exact,
+       "x\xFF" "x\x80" "x\x01" "y\xFF" "x"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Replaced(c.pairs, c.line, 936, c.letterCase), c.expected) << c.what;
