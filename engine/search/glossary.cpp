@@ -87,7 +87,9 @@ void Glossary::MarkStart(const std::string& from) {
   } else if (from.size() >= 2) {
     SetBit(shortStarts_, size_t{first} << 8 | static_cast<uint8_t>(from[1]));
   } else {
-    for (size_t second = 0; second < 256; ++second) SetBit(shortStarts_, size_t{first} << 8 | second);
+    for (size_t second = 0; second < 256; ++second) {
+      SetBit(shortStarts_, size_t{first} << 8 | second);
+    }
   }
 }
 
