@@ -1,13 +1,54 @@
 #include "search/glossary.h"
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "text/character_start_walk.h"
+
 
 namespace quillet {
+namespace {
+
+// Two hashes of a FROM's first four bytes, each a bit of the same table: a place passes
+// when both bits are set, which few places without a FROM do.
+constexpr unsigned START_HASH_BITS = 20;
+
+uint32_t FirstFour(const char* data) {
+  uint32_t word;
+  std::memcpy(&word, data, 4);
+  return word;
+}
+uint32_t FirstHash(uint32_t word) { return (word * 0x9E3779B1u) >> (32 - START_HASH_BITS); }
+uint32_t SecondHash(uint32_t word) { return (word * 0x85EBCA77u) >> (32 - START_HASH_BITS); }
+
+bool BitAt(const uint64_t* bits, size_t index) { return (bits[index / 64] >> (index % 64)) & 1; }
+
+// Whether a FROM may start at `at`, which holds at least 4 bytes.
+bool MayStartAt(const uint64_t* shortStarts, const uint64_t* longStarts, const char* at) {
+  const size_t firstTwo = size_t{static_cast<uint8_t>(at[0])} << 8 | static_cast<uint8_t>(at[1]);
+  const uint32_t word = FirstFour(at);
+  return BitAt(shortStarts, firstTwo) ||
+         (BitAt(longStarts, FirstHash(word)) && BitAt(longStarts, SecondHash(word)));
+}
+
+void SetBit(std::vector<uint64_t>& bits, size_t index) {
+  bits[index / 64] |= uint64_t{1} << (index % 64);
+}
+
+}  // namespace
 
 Glossary::Glossary(const std::vector<GlossaryPair>& pairs, const CodePage& codePage,
                    LetterCase letterCase)
     : characters_(codePage), ignoreCase_(letterCase == LetterCase::Ignore) {
   rootEdges_.fill(NONE);
+  // Ignoring case, the bytes of a text fold only where a letter is a character of its
+  // own: the tables would have to fold them so; the root's row does.
+  startTables_ = !ignoreCase_;
+  if (startTables_) {
+    shortStarts_.assign(65536 / 64, 0);
+    longStarts_.assign((size_t{1} << START_HASH_BITS) / 64, 0);
+  }
   nodes_.emplace_back();
   for (const GlossaryPair& pair : pairs) {
     if (pair.from.empty()) continue;
@@ -30,11 +71,26 @@ Glossary::Glossary(const std::vector<GlossaryPair>& pairs, const CodePage& codeP
       node = next;
     }
     if (nodes_[node].pair == NONE) {
+      if (startTables_) MarkStart(from);
       nodes_[node].pair = static_cast<uint32_t>(to_.size());
       to_.push_back(pair.to);
     }
   }
   Pack();
+}
+
+void Glossary::MarkStart(const std::string& from) {
+  const auto first = static_cast<uint8_t>(from[0]);
+  if (from.size() >= 4) {
+    SetBit(longStarts_, FirstHash(FirstFour(from.data())));
+    SetBit(longStarts_, SecondHash(FirstFour(from.data())));
+  } else if (from.size() >= 2) {
+    SetBit(shortStarts_, size_t{first} << 8 | static_cast<uint8_t>(from[1]));
+  } else {
+    for (size_t second = 0; second < 256; ++second) {
+      SetBit(shortStarts_, size_t{first} << 8 | second);
+    }
+  }
 }
 
 void Glossary::Pack() {
@@ -99,6 +155,10 @@ uint32_t Glossary::LongestAt(std::string_view line, size_t pos, size_t& length) 
 }
 
 size_t Glossary::ReplaceAll(std::string_view line, std::string& out) const {
+  return startTables_ ? ReplaceAllByTables(line, out) : ReplaceAllByCharacters(line, out);
+}
+
+size_t Glossary::ReplaceAllByCharacters(std::string_view line, std::string& out) const {
   size_t matches = 0;
   size_t copied = 0;
   size_t pos = 0;
@@ -119,6 +179,55 @@ size_t Glossary::ReplaceAll(std::string_view line, std::string& out) const {
     pos += characterLength;
   }
   out.append(line.data() + copied, line.size() - std::min(copied, line.size()));
+  return matches;
+}
+
+// Every byte is asked of the start tables, which turn down nearly all of them; the
+// character starts are walked only near the bytes they pass (the walk picks up again after
+// a byte that ends a character). Stepping character by character instead makes each step
+// wait for the length of the character before. A replacement may end within a character
+// (a FROM that ends in a lead byte): the walk starts again from its end, as stepping
+// characters would.
+size_t Glossary::ReplaceAllByTables(std::string_view line, std::string& out) const {
+  size_t matches = 0;
+  size_t copied = 0;
+  const char* data = line.data();
+  const size_t size = line.size();
+  // Without four-byte characters, whether a byte starts one is told by the run of lead
+  // bytes before it; with them, by a walk.
+  const bool fromBehind = characters_.StartsKnownFromBehind();
+  size_t boundary = 0;  // a character start at or before every position asked
+  std::optional<CharacterStartWalk> walk;
+  if (!fromBehind) walk.emplace(data, size, 0, characters_, 1);
+  const auto isStart = [&](size_t pos) {
+    return fromBehind ? characters_.StartAtOrBefore(data, size, boundary, pos) == pos
+                      : walk->IsStart(pos);
+  };
+  const size_t tablesEnd = size < 4 ? 0 : size - 3;  // the last start with 4 bytes, plus 1
+  const uint64_t* shortStarts = shortStarts_.data();
+  const uint64_t* longStarts = longStarts_.data();
+  for (size_t pos = 0; pos < size;) {
+    while (pos < tablesEnd && !MayStartAt(shortStarts, longStarts, data + pos)) ++pos;
+    if (pos == size) break;
+    if (rootEdges_[static_cast<uint8_t>(data[pos])] == NONE || !isStart(pos)) {
+      ++pos;
+      continue;
+    }
+    size_t length = 0;
+    const uint32_t pair = LongestAt(line, pos, length);
+    if (pair == NONE) {
+      ++pos;
+      continue;
+    }
+    out.append(data + copied, pos - copied);
+    out += to_[pair];
+    pos += length;
+    copied = pos;
+    ++matches;
+    boundary = pos;
+    if (!fromBehind && pos < size) walk.emplace(data, size, pos, characters_, 1);
+  }
+  out.append(data + copied, size - std::min(copied, size));
   return matches;
 }
 

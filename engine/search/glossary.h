@@ -52,6 +52,10 @@ class Glossary {
   static constexpr size_t DENSE_CHILDREN = 8;
 
   void Pack();
+  size_t ReplaceAllByCharacters(std::string_view line, std::string& out) const;
+  size_t ReplaceAllByTables(std::string_view line, std::string& out) const;
+  // Marks `from` (as the trie holds it) in the start tables.
+  void MarkStart(const std::string& from);
 
   uint32_t Child(uint32_t node, uint8_t byte) const;
   // The pair of the longest FROM at `pos` (a character start) and its length.
@@ -66,6 +70,13 @@ class Glossary {
   std::vector<Packed> packed_;              // by node, once built
   std::vector<std::pair<uint8_t, uint32_t>> edges_;
   std::vector<uint32_t> dense_;             // rows of 256 children, NONE where none
+  bool startTables_ = false;                // not when ignoring case
+  // Where a FROM may start, asked before the trie is walked: a bit for each two first bytes
+  // of a FROM under 4 bytes (every second byte for one of 1), two bits (two hashes) for
+  // the first 4 bytes of the others. Nearly every place where none starts is turned down
+  // there, without the cache misses of a walk in a large trie.
+  std::vector<uint64_t> shortStarts_;       // by the first two bytes
+  std::vector<uint64_t> longStarts_;        // by two hashes of the first four
 };
 
 }  // namespace quillet

@@ -117,9 +117,11 @@ LineFilter::LineFilter(const FilterOption& option, const CodePage& codePage)
             : RegexSearch::CompileForLines(branch, codePage, option.ignoreCase);
     if (!compiled.search) {  // a branch the library reads otherwise alone: the lines one by one
       lineBranches_.clear();
+      prefilters_.clear();
       return;
     }
     lineBranches_.push_back(std::move(*compiled.search));
+    prefilters_.push_back(BranchPrefilter::Of(branch, codePage, option.ignoreCase));
   }
   branchNext_.resize(lineBranches_.size());
 }
@@ -133,7 +135,10 @@ size_t LineFilter::NextInLines(const char* data, size_t size, size_t from) const
   for (size_t k = 0; k < lineBranches_.size(); ++k) {
     // A branch's last match before `from` is searched again from `from`; one at or after
     // it still stands (no match of that branch lies between).
-    if (branchNext_[k] == NOT_SEARCHED || branchNext_[k] < from) branchNext_[k] = lineBranches_[k].FindInLines(data, size, from);
+    if (branchNext_[k] == NOT_SEARCHED || branchNext_[k] < from) {
+      branchNext_[k] = prefilters_[k] ? prefilters_[k]->Find(data, size, from)
+                                      : lineBranches_[k].FindInLines(data, size, from);
+    }
     first = std::min(first, branchNext_[k]);
   }
   return first;

@@ -9,6 +9,7 @@
 
 #include "quillet/code_page.h"
 #include "quillet/line_options.h"
+#include "search/branch_prefilter.h"
 #include "search/regex_search.h"
 #include "search/word_filter.h"
 
@@ -54,6 +55,8 @@ class LineFilter {
   std::optional<WordFilter> words_;
   std::vector<RegexSearch> regexes_;
   std::vector<RegexSearch> lineBranches_;
+  // By branch: where one is found, its lines are picked by it and not by the library.
+  std::vector<std::optional<BranchPrefilter>> prefilters_;
   static constexpr size_t NOT_SEARCHED = SIZE_MAX;
   mutable std::vector<size_t> branchNext_;  // each branch's next match in the block
   bool invert_;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,9 @@ TEST(Glossary, FollowsItsRules) {
        "1"},
       {"an empty FROM is left out", {{"", "x"}, {"b", "y"}}, "ab", LetterCase::Exact, "ay"},
       {"an empty TO deletes", {{"b", ""}}, "abba", LetterCase::Exact, "aa"},
+      {"a FROM of one byte before any byte", {{"a", "x"}, {"bcd", "y"}},
+       "a\xFF" "a\x80" "a\x01" "bcd\xFF" "a", LetterCase::Exact,
+       "x\xFF" "x\x80" "x\x01" "y\xFF" "x"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Replaced(c.pairs, c.line, 936, c.letterCase), c.expected) << c.what;
@@ -89,11 +93,14 @@ TEST(Glossary, AgreesWithTryingEveryPairAtEveryCharacterStart) {
     for (char& c : out) c = alphabet[random() % alphabet.size()];
     return out;
   };
-  for (int number : {936, 54936, 1252}) {
+  // FROMs of up to 4 bytes, and longer ones (the start tables take the first 4 bytes of
+  // those).
+  for (const auto& [number, longestFrom] : {std::pair{936, 4}, {54936, 4}, {1252, 4}, {936, 9},
+                                            {54936, 9}, {1252, 9}}) {
     const CodePage page = CodePage::FromNumber(number);
     for (int round = 0; round < 3000; ++round) {
       std::vector<GlossaryPair> pairs(1 + random() % 6);
-      for (GlossaryPair& pair : pairs) pair = {text(4), text(3)};
+      for (GlossaryPair& pair : pairs) pair = {text(longestFrom), text(3)};
       const std::string line = text(30);
       const bool ignoreCase = round % 2 == 1;
       const Glossary glossary(pairs, page, ignoreCase ? LetterCase::Ignore : LetterCase::Exact);
