@@ -329,8 +329,9 @@ bool RunAndReport(const Context& context, const FileJob& job) {
 
 // A line's bytes as the terminal shows them; bytes that are no character
 // there, and control bytes, as \xHH.
-std::string ShowLine(const Context& context, std::string_view bytes) {
-  const std::optional<std::string> text = context.terminal.FromFileText(bytes, context.command.encoding);
+std::string ShowLine(const Context& context, std::string_view bytes,
+                     const std::optional<std::string>& encoding) {
+  const std::optional<std::string> text = context.terminal.FromFileText(bytes, encoding);
   const std::string_view shown = text ? std::string_view(*text) : bytes;
   std::string out;
   for (const char c : shown) {
@@ -347,6 +348,18 @@ std::string ShowLine(const Context& context, std::string_view bytes) {
 
 // Shows what the run of one file would change; writes no file.
 bool DryRunAndReport(const Context& context, const FileJob& job) {
+  const FileSettings settings = SettingsFor(context, job);
+  if (!settings.notConverted.empty()) {
+    context.Report(std::string(PROGRAM_NAME) + ": " + job.source + ": " +
+                   context.Say(Message::OptionsNotInFileEncoding,
+                               {settings.notConverted, settings.codePage.Name()}));
+    return false;
+  }
+  // The lines shown are in the file's own set, or UTF-8 for a UTF-16 file.
+  const std::optional<std::string> shownEncoding =
+      settings.codePage.number() == context.codePage.number()
+          ? context.command.encoding
+          : std::optional<std::string>(settings.codePage.TextCodePage().Name());
   SniffingFileSystem files(NativeFileSystem());
   OpenedSource opened = OpenCommandSource(
       job.source, files, IsStream(job.source) ? SourceKind::Stream : SourceKind::RegularFile);
@@ -356,13 +369,15 @@ bool DryRunAndReport(const Context& context, const FileJob& job) {
     context.Report(FailureText(context, {failure, false, job.source, {}}));
     return false;
   }
-  ChangeDiff diff([&context](std::string_view bytes) { return ShowLine(context, bytes); });
+  ChangeDiff diff([&context, &shownEncoding](std::string_view bytes) {
+    return ShowLine(context, bytes, shownEncoding);
+  });
   TraceResult trace;
   std::string hunks;
   // The diff holds each line it shows whole: a line longer than the memory
   // left for it ends the dry run with that reason, not the program.
   try {
-    trace = TraceLines(*source.file, context.options, context.codePage,
+    trace = TraceSourceLines(*source.file, settings.options, settings.codePage,
                        [&diff](const TracedLine& line) {
                          diff.Add(line);
                          return CancelSignal() == 0;
@@ -390,6 +405,13 @@ bool DryRunAndReport(const Context& context, const FileJob& job) {
   }
   ReportHints(context, job.source, RunResult(), files);
   if (trace.readFailed && CancelSignal() != 0) return false;
+  if (trace.undecodable) {
+    failure.outcome = RunOutcome::SourceNotDecodable;
+    failure.failedFile = RunFile::Source;
+    failure.undecodableOffset = trace.undecodableOffset;
+    context.Report(FailureText(context, {failure, false, job.source, {}}));
+    return false;
+  }
   if (trace.readFailed) {
     failure.outcome = RunOutcome::SourceReadError;
     failure.systemError = trace.error;

@@ -10,11 +10,26 @@
 #include <optional>
 #include <string>
 
+#include "quillet/code_page.h"
 #include "quillet/file_system.h"
+#include "quillet/line_options.h"
 
 namespace quillet {
 
 enum class ByteOrder { LittleEndian, BigEndian };
+
+// The byte order of a UTF-16 code page's files (1201 big-endian, 1200 little-endian).
+inline ByteOrder ByteOrderOf(const CodePage& codePage) {
+  return codePage.number() == CodePage::UTF16_BE ? ByteOrder::BigEndian : ByteOrder::LittleEndian;
+}
+
+// The options a UTF-16 file's lines are edited with, as UTF-8: delete and keep count
+// characters, as the UTF-8 bytes in between are no unit the file has.
+inline LineOptions Utf16LineOptions(LineOptions options) {
+  options.deletion.countCharacters = true;
+  options.keep.countCharacters = true;
+  return options;
+}
 
 // Why the bytes could not be converted, and where: `offset` counts bytes of the UTF-16
 // source for reading, bytes of the UTF-8 text written for writing.

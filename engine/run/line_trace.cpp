@@ -6,8 +6,10 @@
 #include "quillet/memory_files.h"
 #include "edits/line_edit.h"
 #include "edits/line_edit_rule.h"
+#include "io/byte_order_mark.h"
 #include "io/text_line_reader.h"
 #include "io/text_line_writer.h"
+#include "io/utf16_text.h"
 #include "search/line_filter.h"
 
 namespace quillet {
@@ -61,6 +63,23 @@ TraceResult TraceLines(InputFile& input, const LineOptions& options, const CodeP
   result.readFailed = reader.Failed();
   result.error = reader.Error();
   return result;
+}
+
+TraceResult TraceSourceLines(InputFile& source, const LineOptions& options,
+                             const CodePage& codePage,
+                             const std::function<bool(const TracedLine&)>& visit) {
+  if (codePage.IsUtf16()) {
+    Utf16DecodingInput decoded(source, ByteOrderOf(codePage));
+    TraceResult result = TraceSourceLines(decoded, Utf16LineOptions(options),
+                                          CodePage::FromNumber(CodePage::UTF8), visit);
+    if (decoded.CodingError()) {
+      result.undecodable = true;
+      result.undecodableOffset = decoded.CodingError()->offset;
+    }
+    return result;
+  }
+  MarkSkippingInput unmarked(source, ByteOrderMarkOf(codePage));
+  return TraceLines(unmarked, options, codePage, visit);
 }
 
 }  // namespace quillet

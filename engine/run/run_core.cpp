@@ -168,10 +168,8 @@ RunResult RunMarked(InputFile& input, OutputFile& output, const LineOptions& edi
 RunResult RunUtf16(InputFile& input, OutputFile& output, LineOptions edits,
                    const CodePage& codePage, RunObserver* observer,
                    const LongLineSettings& longLines) {
-  const ByteOrder order =
-      codePage.number() == CodePage::UTF16_BE ? ByteOrder::BigEndian : ByteOrder::LittleEndian;
-  edits.deletion.countCharacters = true;
-  edits.keep.countCharacters = true;
+  const ByteOrder order = ByteOrderOf(codePage);
+  edits = Utf16LineOptions(edits);
   CountingInput raw(input);
   Utf16DecodingInput decoded(raw, order);
   CountingOutput rawOut(output);
@@ -219,15 +217,7 @@ int64_t SourceLineNotConverted(InputFile& input, const LineOptions& edits, const
                                const CodePage& target) {
   if (!input.CanReadAt()) return 0;
   FromTheStart again(input);
-  std::optional<Utf16DecodingInput> decoded;
-  InputFile* text = &again;
-  if (codePage.IsUtf16()) {
-    decoded.emplace(again, codePage.number() == CodePage::UTF16_BE ? ByteOrder::BigEndian
-                                                                   : ByteOrder::LittleEndian);
-    text = &*decoded;
-  }
   const CodePage textPage = codePage.IsUtf16() ? CodePage::FromNumber(CodePage::UTF8) : codePage;
-  MarkSkippingInput unmarked(*text, ByteOrderMarkOf(textPage));
   const int targetText = target.IsUtf16() ? CodePage::UTF8 : target.number();
   std::unique_ptr<CharsetConverter> converter =
       targetText == textPage.number() ? nullptr : OpenCharsetConverter(textPage.number(), targetText);
@@ -237,7 +227,7 @@ int64_t SourceLineNotConverted(InputFile& input, const LineOptions& edits, const
   int64_t found = 0;
   std::string converted;
   std::string scratch;
-  TraceLines(unmarked, edits, textPage, [&](const TracedLine& traced) {
+  TraceSourceLines(again, edits, codePage, [&](const TracedLine& traced) {
     ++line;
     if (!traced.kept || traced.saved.empty()) return true;
     std::string_view saved = traced.saved;
@@ -278,16 +268,12 @@ RunResult RunConverting(InputFile& input, OutputFile& output, const LineOptions&
       return refused;
     }
   }
-  if (codePage.IsUtf16()) {
-    inner.deletion.countCharacters = true;
-    inner.keep.countCharacters = true;
-  }
+  if (codePage.IsUtf16()) inner = Utf16LineOptions(inner);
   CountingInput raw(input);
   std::optional<Utf16DecodingInput> decoded;
   InputFile* text = &raw;
   if (codePage.IsUtf16()) {
-    decoded.emplace(raw, codePage.number() == CodePage::UTF16_BE ? ByteOrder::BigEndian
-                                                                 : ByteOrder::LittleEndian);
+    decoded.emplace(raw, ByteOrderOf(codePage));
     text = &*decoded;
   }
   const std::string_view sourceMark = ByteOrderMarkOf(textPage);
@@ -299,8 +285,7 @@ RunResult RunConverting(InputFile& input, OutputFile& output, const LineOptions&
   std::optional<Utf16EncodingOutput> encoded;
   OutputFile* toTarget = &marked;
   if (target.IsUtf16()) {
-    encoded.emplace(marked, target.number() == CodePage::UTF16_BE ? ByteOrder::BigEndian
-                                                                  : ByteOrder::LittleEndian);
+    encoded.emplace(marked, ByteOrderOf(target));
     toTarget = &*encoded;
   }
   std::optional<ConvertingOutput> converting;

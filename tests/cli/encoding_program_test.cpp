@@ -234,6 +234,30 @@ TEST(EncodingProgram, PairFilesAreReadAsWordsFiles) {
   EXPECT_EQ(ReadBytes(dir.File("out.txt")), "old");
 }
 
+// The dry run reads a file as its run does: the mark left out of the first line, UTF-16
+// decoded, and the lines shown in the terminal's set.
+TEST(EncodingProgram, TheDryRunReadsEachFileAsItsRunDoes) {
+  TempDir dir;
+  WriteBytes(dir.File("m8.txt"), MARK8 + ZHONG_UTF8 + "a\nb\n");
+  WriteBytes(dir.File("le.txt"), Utf16(u"\uFEFF\u4E2Da\r\nb\r\n"));
+  WriteBytes(dir.File("odd.txt"), Utf16(u"\uFEFFa\r\n") + "x");
+  const std::string expected = "--- F\n+++ o\n@@ -1,2 +1,2 @@\n-" + ZHONG_UTF8 + "a\n+" +
+                               ZHONG_UTF8 + "\n b\n";
+  for (const char* name : {"m8.txt", "le.txt"}) {
+    SCOPED_TRACE(name);
+    const Outcome run = Shell(dir, std::string("$Q -n --chars --keep-head 1 ") + name + " o");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::string want = expected;
+    want.replace(want.find('F'), 1, name);
+    EXPECT_EQ(run.out, want);
+    EXPECT_FALSE(Exists(dir.File("o")));
+  }
+  const Outcome odd = Shell(dir, "$Q -n odd.txt o");
+  EXPECT_EQ(odd.exitCode, 1);
+  EXPECT_NE(odd.err.find("odd.txt"), std::string::npos) << odd.err;
+  EXPECT_NE(odd.err.find("6"), std::string::npos) << odd.err;
+}
+
 TEST(EncodingProgram, WarningsNameTheEncodingToUse) {
   TempDir dir;
   WriteBytes(dir.File("le.txt"), Utf16(u"plain text\r\nmore\r\n"));

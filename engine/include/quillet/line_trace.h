@@ -2,6 +2,7 @@
 // as read and what the run writes for it. Slower than the run; writes nothing.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string_view>
 
@@ -20,6 +21,10 @@ struct TracedLine {
 struct TraceResult {
   bool readFailed = false;
   SystemError error = 0;
+  // TraceSourceLines: a UTF-16 source held bytes that are no UTF-16, at this
+  // offset of the source (readFailed is then true, with error 0).
+  bool undecodable = false;
+  uint64_t undecodableOffset = 0;
 };
 
 // Calls `visit` for each line of `input` in order, up to the end of the data
@@ -27,5 +32,13 @@ struct TraceResult {
 // The lines and bytes are those the run writes with the same options.
 TraceResult TraceLines(InputFile& input, const LineOptions& options, const CodePage& codePage,
                        const std::function<bool(const TracedLine&)>& visit);
+
+// The same for a source in `codePage` as a run reads it: a byte-order mark of
+// its set is no part of the first line, and a UTF-16 source is decoded (its
+// lines, as read and as saved, are then UTF-8, edited as RunStreams edits a
+// UTF-16 file's lines).
+TraceResult TraceSourceLines(InputFile& source, const LineOptions& options,
+                             const CodePage& codePage,
+                             const std::function<bool(const TracedLine&)>& visit);
 
 }  // namespace quillet
