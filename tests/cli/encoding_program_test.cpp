@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "program_shell.h"
 #include "temp_dir.h"
+#include "utf16_bytes.h"
 
 namespace {
 
@@ -16,43 +18,14 @@ using quillet::testing::Exists;
 using quillet::testing::ReadBytes;
 using quillet::testing::TempDir;
 using quillet::testing::WriteBytes;
-
-struct Outcome {
-  int exitCode;
-  std::string out;
-  std::string err;
-};
-
-// Runs `script` with sh in `dir`; "Q" in it stands for the program.
-Outcome Shell(const TempDir& dir, const std::string& script, const char* locale = "C.UTF-8") {
-  static int serial = 0;
-  const std::string out = dir.path() + ".out" + std::to_string(++serial);
-  const std::string err = dir.path() + ".err" + std::to_string(serial);
-  const std::string command = "cd '" + dir.path() + "' && Q='" QUILLET_PROGRAM "' LC_ALL=" + locale +
-                              " sh -c '" + script + "' >'" + out + "' 2>'" + err + "'";
-  const int status = std::system(command.c_str());
-  Outcome outcome{WEXITSTATUS(status), ReadBytes(out), ReadBytes(err)};
-  fs::remove(out);
-  fs::remove(err);
-  return outcome;
-}
+using quillet::testing::Utf16;
+using quillet::testing::Outcome;
+using quillet::testing::Shell;
 
 const std::string ZHONG_UTF8 = "\xE4\xB8\xAD";  // 中
 const std::string WEN_UTF8 = "\xE6\x96\x87";    // 文
 const std::string ZHONG_GBK = "\xD6\xD0";
 const std::string MARK8 = "\xEF\xBB\xBF";
-
-// UTF-16 of a text of BMP characters given as code units.
-std::string Utf16(std::u16string_view units, bool little = true) {
-  std::string out;
-  for (const char16_t unit : units) {
-    const char low = static_cast<char>(unit & 0xFF);
-    const char high = static_cast<char>(unit >> 8);
-    out += little ? low : high;
-    out += little ? high : low;
-  }
-  return out;
-}
 
 TEST(EncodingProgram, EachCharacterSetRunsByItsRule) {
   const struct {

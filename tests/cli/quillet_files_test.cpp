@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "program_shell.h"
 #include "temp_dir.h"
 
 extern char** environ;
@@ -28,27 +29,8 @@ using quillet::testing::Exists;
 using quillet::testing::ReadBytes;
 using quillet::testing::TempDir;
 using quillet::testing::WriteBytes;
-
-struct Outcome {
-  int exitCode;
-  std::string out;
-  std::string err;
-};
-
-// Runs `script` with sh in `dir`; "Q" in it stands for the program. The
-// output goes to files outside `dir`, so that its listing stays the test's.
-Outcome Shell(const TempDir& dir, const std::string& script, const char* locale = "C.UTF-8") {
-  static int serial = 0;
-  const std::string out = dir.path() + ".out" + std::to_string(++serial);
-  const std::string err = dir.path() + ".err" + std::to_string(serial);
-  const std::string command = "cd '" + dir.path() + "' && Q='" QUILLET_PROGRAM "' LC_ALL=" + locale +
-                              " sh -c '" + script + "' >'" + out + "' 2>'" + err + "'";
-  const int status = std::system(command.c_str());
-  Outcome outcome{WEXITSTATUS(status), ReadBytes(out), ReadBytes(err)};
-  fs::remove(out);
-  fs::remove(err);
-  return outcome;
-}
+using quillet::testing::Outcome;
+using quillet::testing::Shell;
 
 // Every path under the folder with its bytes.
 std::map<std::string, std::string> Listing(const std::string& folder) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "program_shell.h"
 #include "temp_dir.h"
 
 namespace {
@@ -14,12 +15,7 @@ using quillet::testing::Exists;
 using quillet::testing::ReadBytes;
 using quillet::testing::TempDir;
 using quillet::testing::WriteBytes;
-
-struct Outcome {
-  int exitCode;
-  std::string out;
-  std::string err;
-};
+using quillet::testing::Outcome;
 
 std::string Quoted(const std::string& arg) {
   std::string quoted = "'";

@@ -11,9 +11,12 @@
 #include "quillet/text_encoding.h"
 #include "temp_dir.h"
 #include "test_options.h"
+#include "utf16_bytes.h"
 
 namespace quillet {
 namespace {
+
+using quillet::testing::Utf16;
 
 using namespace quillet::testing;
 
@@ -39,18 +42,6 @@ Ran RunOn(const std::string& source, const LineOptions& options, const CodePage&
   MemoryOutputFile output(ran.saved);
   ran.result = RunStreams(input, output, options, codePage);
   return ran;
-}
-
-// UTF-16 of an ASCII or BMP text given as code units.
-std::string Utf16(std::u16string_view units, bool little) {
-  std::string out;
-  for (const char16_t unit : units) {
-    const char low = static_cast<char>(unit & 0xFF);
-    const char high = static_cast<char>(unit >> 8);
-    out += little ? low : high;
-    out += little ? high : low;
-  }
-  return out;
 }
 
 TEST(ByteOrderMark, StaysFirstAndIsNoPartOfTheFirstLine) {

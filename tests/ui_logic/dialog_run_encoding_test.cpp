@@ -11,6 +11,7 @@
 #include "temp_dir.h"
 #include "test_options.h"
 #include "typed_text_encoding.h"
+#include "utf16_bytes.h"
 
 namespace quillet {
 namespace {
@@ -19,21 +20,11 @@ using quillet::testing::GBK;
 using quillet::testing::ReadBytes;
 using quillet::testing::TempDir;
 using quillet::testing::WriteBytes;
+using quillet::testing::Utf16;
 
 const std::string UTF8_MARK = "\xEF\xBB\xBF";
 const std::string UTF16LE_MARK = "\xFF\xFE";
 const std::string UTF16BE_MARK = "\xFE\xFF";
-
-std::string Utf16(std::u16string_view text, bool bigEndian) {
-  std::string bytes;
-  for (char16_t unit : text) {
-    const char low = static_cast<char>(unit & 0xFF);
-    const char high = static_cast<char>(unit >> 8);
-    bytes += bigEndian ? high : low;
-    bytes += bigEndian ? low : high;
-  }
-  return bytes;
-}
 
 std::string Utf8(std::u16string_view text) { return *ui::Utf8OfTypedText(text); }
 
@@ -45,8 +36,8 @@ TEST(SourceCodePage, AMarkOrAStartOfUtf8WithMultiByteCharactersDecidesElseTheAns
     int codePage;
   } cases[] = {
       {"UTF-8 mark", UTF8_MARK + "abc\r\n", 65001},
-      {"UTF-16LE mark", UTF16LE_MARK + Utf16(u"a\r\n", false), 1200},
-      {"UTF-16BE mark", UTF16BE_MARK + Utf16(u"a\r\n", true), 1201},
+      {"UTF-16LE mark", UTF16LE_MARK + Utf16(u"a\r\n", true), 1200},
+      {"UTF-16BE mark", UTF16BE_MARK + Utf16(u"a\r\n", false), 1201},
       {"UTF-8 Chinese without a mark", "x \xE8\xAD\xA6\xE5\x91\x8A\r\n", 65001},
       {"ASCII alone", "abc\r\n", 936},
       {"GBK Chinese", "x \xBE\xAF\xB8\xE6\r\n", 936},
@@ -75,8 +66,8 @@ struct EncodedFile {
 };
 
 std::string Utf8Text(std::u16string_view text) { return Utf8(text); }
-std::string Utf16LeText(std::u16string_view text) { return Utf16(text, false); }
-std::string Utf16BeText(std::u16string_view text) { return Utf16(text, true); }
+std::string Utf16LeText(std::u16string_view text) { return Utf16(text, true); }
+std::string Utf16BeText(std::u16string_view text) { return Utf16(text, false); }
 
 struct ProgressSeen : RunObserver {
   bool OnProgress(uint64_t bytesDone, int64_t totalBytes) override {
@@ -146,8 +137,8 @@ TEST(DialogRunInTheSourcesEncoding, AUtf16SourceThatIsNotUtf16SavesNothingAndSay
     std::string bytes;
     const char* reason;
   } cases[] = {
-      {"an odd last byte", UTF16LE_MARK + Utf16(u"ab\r\n", false) + "c", "偏移 10 处"},
-      {"a high surrogate before a letter", UTF16BE_MARK + Utf16(u"ab\r\n\xD83D" u"c", true), "偏移 10 处"},
+      {"an odd last byte", UTF16LE_MARK + Utf16(u"ab\r\n", true) + "c", "偏移 10 处"},
+      {"a high surrogate before a letter", UTF16BE_MARK + Utf16(u"ab\r\n\xD83D" u"c", false), "偏移 10 处"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
