@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Times each job that may run in parts both ways, in parts (two threads) and
-# with --jobs 1, alternated round by round, on the benchmark corpus in the
+# Times each job that may run in parts both ways, in parts (--jobs set to the
+# processors, so that the run splits however busy they are) and with --jobs 1,
+# alternated round by round, on the benchmark corpus in the
 # page cache, and prints the medians, the ratio and the user and system
 # time of each form: the measurements behind the choice of which runs split.
 #
@@ -43,7 +44,7 @@ for entry in "${CASES[@]}"; do
   job=${entry%%|*} options=${entry#*|}
   name=${job// /_}
   JOB_NAMES+=("$job")
-  JOBS+=("$job|parts|$Q $options '$CORPUS' '$OUT/parts-$name.txt'|parts-$name.txt")
+  JOBS+=("$job|parts|$Q --jobs $(nproc) $options '$CORPUS' '$OUT/parts-$name.txt'|parts-$name.txt")
   JOBS+=("$job|jobs 1|$Q --jobs 1 $options '$CORPUS' '$OUT/one-$name.txt'|one-$name.txt")
 done
 

@@ -224,9 +224,11 @@ constexpr MessageEntry MESSAGES[] = {
       "用 -R 时, 跳过名字与 GLOB 相符的文件夹;\n可多次给出"}},
     {Message::HelpJobs,
      {"use N threads: N files at once, or a large file's\n"
-      "filter or keep run in N parts (default: one per processor)",
+      "filter or keep run in N parts (default: one per\n"
+      "processor, a file's parts only on idle ones)",
       "使用 N 个线程: 同时处理 N 个文件, 或把一个大文件的\n"
-      "筛选或保留字符分成 N 段同时进行 (默认每个处理器一个)"}},
+      "筛选或保留字符分成 N 段同时进行 (默认每个处理器一个,\n"
+      "一个文件的分段只用空闲的处理器)"}},
     {Message::HelpDryRun,
      {"write nothing; show the changes as a diff and\ncount the lines",
       "不写任何文件; 以 diff 显示改动并统计行数"}},

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #include "quillet/run_core.h"
+#include "run/thread_share.h"
 
 namespace quillet {
 namespace {
@@ -74,12 +74,21 @@ OpenedSource OpenSource(const std::string& path, FileSystem& fileSystem, SourceK
   return opened;
 }
 
-ThreadShare ShareThreads(unsigned threads, size_t files) {
+unsigned IdleProcessors(unsigned processors, unsigned othersRunnable) {
+  return processors - std::min(processors, othersRunnable);
+}
+
+ThreadShare ShareThreadsOn(unsigned threads, size_t files, const ProcessorCount& now) {
   ThreadShare share;
-  share.threads = threads > 0 ? threads : std::max(std::thread::hardware_concurrency(), 1u);
+  share.threads = threads > 0 ? threads : std::max(now.processors, 1u);
   share.filesAtOnce = std::min<size_t>(share.threads, std::max<size_t>(files, 1));
-  share.parts.threads = share.threads / static_cast<unsigned>(share.filesAtOnce);
+  const unsigned partThreads = threads > 0 ? share.threads : std::min(share.threads, now.idle);
+  share.parts.threads = std::max(partThreads / static_cast<unsigned>(share.filesAtOnce), 1u);
   return share;
+}
+
+ThreadShare ShareThreads(unsigned threads, size_t files) {
+  return ShareThreadsOn(threads, files, threads > 0 ? ProcessorCount{} : ProcessorsNow());
 }
 
 RunResult RunFileToFile(const std::string& sourcePath, const std::string& savePath,

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <thread>
 
+#include "run/thread_share.h"
 #include "temp_dir.h"
 
 namespace quillet {
@@ -58,15 +60,60 @@ TEST(ShareThreads, FilesAtOnceUpToTheThreadsAndTheRestToEachFilesParts) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.threads) + " threads, " + std::to_string(c.files) + " files");
+    // A number given is used as it is, however busy the processors are.
+    for (const ProcessorCount now : {ProcessorCount{8, 8}, ProcessorCount{2, 0}}) {
+      const ThreadShare share = ShareThreadsOn(c.threads, c.files, now);
+      EXPECT_EQ(share.threads, c.inAll);
+      EXPECT_EQ(share.filesAtOnce, c.filesAtOnce);
+      EXPECT_EQ(share.parts.threads, c.parts);
+    }
     const ThreadShare share = ShareThreads(c.threads, c.files);
+    EXPECT_EQ(share.parts.threads, c.parts);
+  }
+}
+
+TEST(ShareThreads, WithNoNumberGivenAFilesPartsRunOnlyOnTheIdleProcessors) {
+  const struct {
+    unsigned processors, idle;
+    size_t files;
+    unsigned inAll;
+    size_t filesAtOnce;
+    unsigned parts;
+  } cases[] = {
+      {4, 4, 1, 4, 1, 4},  // a quiet machine: every processor
+      {4, 3, 1, 4, 1, 3},  // one busy elsewhere
+      {2, 0, 1, 2, 1, 1},  // all busy: one run, no parts
+      {2, 1, 1, 2, 1, 1},
+      {8, 4, 2, 8, 2, 2},  // the idle ones shared by the files at once
+      {8, 1, 3, 8, 3, 1},  // files still run at once on busy processors
+      {4, 4, 9, 4, 4, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.processors) + " processors, " + std::to_string(c.idle) +
+                 " idle, " + std::to_string(c.files) + " files");
+    const ThreadShare share = ShareThreadsOn(0, c.files, ProcessorCount{c.processors, c.idle});
     EXPECT_EQ(share.threads, c.inAll);
     EXPECT_EQ(share.filesAtOnce, c.filesAtOnce);
     EXPECT_EQ(share.parts.threads, c.parts);
   }
-  // No number given: one thread per processor, all of them to a single file.
-  const unsigned processors = std::max(std::thread::hardware_concurrency(), 1u);
-  EXPECT_EQ(ShareThreads(0, 1).threads, processors);
-  EXPECT_EQ(ShareThreads(0, 1).parts.threads, processors);
+}
+
+TEST(ProcessorsNow, CountsEveryProcessorAndTheIdleOnesAmongThem) {
+  const ProcessorCount now = ProcessorsNow();
+  EXPECT_EQ(now.processors, std::max(std::thread::hardware_concurrency(), 1u));
+  EXPECT_LE(now.idle, now.processors);
+  const ThreadShare share = ShareThreads(0, 1);
+  EXPECT_EQ(share.threads, now.processors);
+  EXPECT_GE(share.parts.threads, 1u);
+  EXPECT_LE(share.parts.threads, now.processors);
+
+  const struct {
+    unsigned processors, othersRunnable, idle;
+  } cases[] = {{4, 0, 4}, {4, 1, 3}, {4, 4, 0}, {2, 9, 0}, {1, 0, 1}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(IdleProcessors(c.processors, c.othersRunnable), c.idle)
+        << c.processors << " processors, " << c.othersRunnable << " others runnable";
+  }
 }
 
 }  // namespace

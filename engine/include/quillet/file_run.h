@@ -32,7 +32,8 @@ OpenedSource OpenSource(const std::string& path, FileSystem& fileSystem,
 
 // How `files` files run at once share `threads` threads (0: one per
 // processor): as many files at once as there are threads, at most, and the
-// threads left to each file for its parts.
+// threads left to each file for its parts. With 0, a file's parts run only on
+// the processors that no other program keeps busy now.
 struct ThreadShare {
   unsigned threads = 1;  // in all, at least 1
   size_t filesAtOnce = 1;
