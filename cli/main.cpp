@@ -174,7 +174,8 @@ std::string CheckPatterns(const Terminal& terminal, const CommandLine& command,
 }
 
 // The character sets the system converts, one a line: the name the program
-// writes, its code page number and the other names it takes.
+// writes, its code page number and the other names it takes; then the
+// system's other code pages, by number.
 std::string EncodingList(const Terminal& terminal) {
   std::string list;
   for (const quillet::EncodingNames& set : quillet::KnownEncodings()) {
@@ -182,6 +183,9 @@ std::string EncodingList(const Terminal& terminal) {
     list += set.names.front() + "\t" + std::to_string(set.number);
     for (size_t k = 1; k < set.names.size(); ++k) list += (k == 1 ? "\t" : " ") + set.names[k];
     list += "\n";
+  }
+  for (const int number : terminal.OtherCodePages()) {
+    list += "CP" + std::to_string(number) + "\t" + std::to_string(number) + "\n";
   }
   return list;
 }

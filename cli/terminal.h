@@ -56,6 +56,12 @@ class Terminal {
   // the named one; nullopt when this system cannot convert texts to it.
   std::optional<CodePage> FilesCodePage(const std::optional<std::string>& encoding) const;
 
+  // The numbers of the system's other code pages that files can be run in
+  // (CPnnn): none on POSIX, where iconv's names are the named sets; on
+  // Windows those installed that write ASCII as ASCII, with no character over
+  // two bytes and no escape sequences.
+  std::vector<int> OtherCodePages() const;
+
   // Text written as the options of a run in `from` are (the set's own, UTF-8
   // for the UTF-16 sets), in the same form for `to`; nullopt when one of its
   // characters has no place there.

@@ -94,6 +94,8 @@ std::optional<CodePage> Terminal::FilesCodePage(const std::optional<std::string>
   return page;
 }
 
+std::vector<int> Terminal::OtherCodePages() const { return {}; }
+
 std::optional<std::string> Terminal::ConvertFileText(std::string_view text, const CodePage& from,
                                                      const CodePage& to) const {
   const CodePage source = from.TextCodePage();

@@ -78,11 +78,44 @@ UINT OutputCodePage() {
 
 // The code page of the files `encoding` names (the ANSI code page without one);
 // nullopt when the system cannot convert it. The UTF-16 sets are always known.
+bool IsNamedSet(int number) {
+  const std::vector<EncodingNames> known = KnownEncodings();
+  return std::any_of(known.begin(), known.end(),
+                     [number](const EncodingNames& set) { return set.number == number; });
+}
+
+// Whether a line of a file in the system's code page `number` can be run on
+// its bytes: every ASCII character is written as its own byte, no character
+// has more than two bytes (the lead bytes the system tells), and no escape
+// sequence or shift changes what the following bytes mean (ISO-2022, HZ,
+// UTF-7). EBCDIC pages, for one, fail the first test.
+bool RunsOnItsBytes(UINT number) {
+  switch (number) {
+    case 50220: case 50221: case 50222: case 50225: case 50227: case 50229:  // ISO-2022
+    case 52936:                                                              // HZ
+    case CP_UTF7:
+      return false;
+    default:
+      break;
+  }
+  CPINFO info;
+  if (!GetCPInfo(number, &info) || info.MaxCharSize > 2) return false;
+  std::wstring ascii = L"\t\n\r";
+  for (wchar_t c = 0x20; c < 0x7F; ++c) ascii += c;
+  const std::optional<std::string> written = Narrow(ascii, number);
+  return written && written->size() == ascii.size() &&
+         std::equal(ascii.begin(), ascii.end(), written->begin(),
+                    [](wchar_t wide, char byte) { return static_cast<unsigned char>(byte) == wide; });
+}
+
 std::optional<CodePage> FilesPage(const std::optional<std::string>& encoding) {
   if (!encoding) return CodePage::FromNumber(static_cast<int>(GetACP()));
   const std::optional<CodePage> page = CodePage::FromName(*encoding);
   if (!page || page->number() <= 0) return std::nullopt;
-  if (!page->IsUtf16() && !IsValidCodePage(static_cast<UINT>(page->number()))) return std::nullopt;
+  if (page->IsUtf16()) return page;
+  const UINT number = static_cast<UINT>(page->number());
+  if (!IsValidCodePage(number)) return std::nullopt;
+  if (!IsNamedSet(page->number()) && !RunsOnItsBytes(number)) return std::nullopt;
   return page;
 }
 
@@ -185,6 +218,16 @@ std::string Terminal::PluralText(const MessageText& one, const MessageText& many
 
 std::optional<CodePage> Terminal::FilesCodePage(const std::optional<std::string>& encoding) const {
   return FilesPage(encoding);
+}
+
+std::vector<int> Terminal::OtherCodePages() const {
+  std::vector<int> others;
+  for (UINT number = 1; number < 65536; ++number) {
+    if (IsValidCodePage(number) && !IsNamedSet(static_cast<int>(number)) && RunsOnItsBytes(number)) {
+      others.push_back(static_cast<int>(number));
+    }
+  }
+  return others;
 }
 
 std::optional<std::string> Terminal::ConvertFileText(std::string_view text, const CodePage& from,
