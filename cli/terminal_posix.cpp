@@ -91,6 +91,9 @@ std::optional<CodePage> Terminal::FilesCodePage(const std::optional<std::string>
   if (!encoding) return CodePage::SystemDefault();
   std::optional<CodePage> page = CodePage::FromName(*encoding);
   if (!page || !IconvKnows(page->Name())) return std::nullopt;
+  // A set the engine has no character rule for runs on its bytes only where
+  // each byte is a character (CP1125, say; not Johab's CP1361 or IBM943).
+  if (!IsNamedEncoding(page->number()) && !IsAsciiSingleByteSet(page->Name())) return std::nullopt;
   return page;
 }
 

@@ -78,12 +78,6 @@ UINT OutputCodePage() {
 
 // The code page of the files `encoding` names (the ANSI code page without one);
 // nullopt when the system cannot convert it. The UTF-16 sets are always known.
-bool IsNamedSet(int number) {
-  const std::vector<EncodingNames> known = KnownEncodings();
-  return std::any_of(known.begin(), known.end(),
-                     [number](const EncodingNames& set) { return set.number == number; });
-}
-
 // Whether a line of a file in the system's code page `number` can be run on
 // its bytes: every ASCII character is written as its own byte, no character
 // has more than two bytes (the lead bytes the system tells), and no escape
@@ -115,7 +109,7 @@ std::optional<CodePage> FilesPage(const std::optional<std::string>& encoding) {
   if (page->IsUtf16()) return page;
   const UINT number = static_cast<UINT>(page->number());
   if (!IsValidCodePage(number)) return std::nullopt;
-  if (!IsNamedSet(page->number()) && !RunsOnItsBytes(number)) return std::nullopt;
+  if (!IsNamedEncoding(page->number()) && !RunsOnItsBytes(number)) return std::nullopt;
   return page;
 }
 
@@ -223,7 +217,7 @@ std::optional<CodePage> Terminal::FilesCodePage(const std::optional<std::string>
 std::vector<int> Terminal::OtherCodePages() const {
   std::vector<int> others;
   for (UINT number = 1; number < 65536; ++number) {
-    if (IsValidCodePage(number) && !IsNamedSet(static_cast<int>(number)) && RunsOnItsBytes(number)) {
+    if (IsValidCodePage(number) && !IsNamedEncoding(static_cast<int>(number)) && RunsOnItsBytes(number)) {
       others.push_back(static_cast<int>(number));
     }
   }

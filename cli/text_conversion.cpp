@@ -39,6 +39,21 @@ bool IconvKnows(const std::string& charset) {
   return IconvHandle(charset, "UTF-8").valid();
 }
 
+bool IsAsciiSingleByteSet(const std::string& charset) {
+  std::string ascii = "\t\n\r";
+  for (char c = 0x20; c < 0x7F; ++c) ascii += c;
+  if (ConvertText(ascii, charset, "UTF-8") != ascii) return false;
+  for (int lead = 0x80; lead < 0x100; ++lead) {
+    const std::string byte(1, static_cast<char>(lead));
+    if (ConvertText(byte, charset, "UTF-8")) continue;
+    // A byte that is no character alone: none of the bytes after it may make one with it.
+    for (int next = 0x21; next < 0x100; ++next) {
+      if (ConvertText(byte + static_cast<char>(next), charset, "UTF-8")) return false;
+    }
+  }
+  return true;
+}
+
 bool IsValidUtf8(std::string_view text) { return ReadTextSigns(text, true).utf8; }
 
 std::optional<std::string> ConvertText(std::string_view text, const std::string& fromCharset,

@@ -21,6 +21,11 @@ std::string IconvCharsetName(const std::string& encoding);
 // True when iconv converts from UTF-8 to `charset`.
 bool IconvKnows(const std::string& charset);
 
+// True when a run can take a file in `charset` on its bytes without knowing
+// the set: ASCII is written as ASCII and every byte is a character of its
+// own (no byte starts a longer character together with the next).
+bool IsAsciiSingleByteSet(const std::string& charset);
+
 // True for well-formed UTF-8 (no overlong forms, no surrogates).
 bool IsValidUtf8(std::string_view text);
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 
 
@@ -172,6 +173,11 @@ size_t CodePage::MaxCharacterBytes() const {
     case CharacterForm::Utf8: return 4;
   }
   return 4;
+}
+
+bool IsNamedEncoding(int number) {
+  return std::any_of(std::begin(NAMED_SETS), std::end(NAMED_SETS),
+                     [number](const NamedSet& set) { return set.number == number; });
 }
 
 std::vector<EncodingNames> KnownEncodings() {

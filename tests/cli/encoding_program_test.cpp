@@ -83,6 +83,31 @@ TEST(EncodingProgram, ListsTheSetsItTakesUnderTheirNames) {
   EXPECT_NE(unknownTarget.err.find("unknown encoding KLINGON"), std::string::npos);
 }
 
+// A set that iconv converts but the engine has no character rule for is taken
+// by number only where ASCII is ASCII and each byte is a character: a run on
+// EBCDIC bytes would find no line end, one on Johab's (whose 0x5C is the won
+// sign) letters inside its two-byte characters.
+TEST(EncodingProgram, TakesAnUnnamedSetOnlyWhenEachByteIsACharacter) {
+  TempDir dir;
+  WriteBytes(dir.File("in.txt"), "abc\nxyz\n");
+  const struct {
+    const char* encoding;
+    bool taken;
+  } cases[] = {{"CP1125", true}, {"CP922", true}, {"CP1361", false}, {"CP1047", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.encoding);
+    const Outcome run = Shell(dir, std::string("$Q -q -e ") + c.encoding + " -f y in.txt out.txt");
+    if (c.taken) {
+      EXPECT_EQ(run.exitCode, 0) << run.err;
+      EXPECT_EQ(ReadBytes(dir.File("out.txt")), "xyz\n");
+    } else {
+      EXPECT_EQ(run.exitCode, 2);
+      EXPECT_NE(run.err.find(std::string("unknown encoding ") + c.encoding), std::string::npos)
+          << run.err;
+    }
+  }
+}
+
 TEST(EncodingProgram, AMarkNamesTheEncodingAndStaysFirst) {
   TempDir dir;
   // Under a GBK locale, 中 typed in GBK finds the line of a UTF-8 file with a mark.

@@ -98,6 +98,10 @@ struct EncodingNames {
 // (text/charset_converter.h).
 std::vector<EncodingNames> KnownEncodings();
 
+// True when `number` is one of KnownEncodings(): a set whose character rule
+// the engine knows by name.
+bool IsNamedEncoding(int number);
+
 // The position of the first match of `needle` in `haystack` at or after
 // `from` that starts on a character boundary, where boundaries are counted
 // by walking from `from` (itself a character start); npos when there is none.
