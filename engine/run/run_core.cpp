@@ -15,6 +15,7 @@
 #include "run/line_loop.h"
 #include "run/run_in_parts.h"
 #include "run/watched_input.h"
+#include "simd/byte_scan.h"
 #include "io/text_line_reader.h"
 #include "io/text_line_writer.h"
 #include "quillet/pattern_check.h"
@@ -136,7 +137,7 @@ class LineCountingOutput : public OutputFile {
       pending_.assign(data, size);
       return false;
     }
-    for (size_t k = 0; k < size; ++k) lineEnds_ += data[k] == '\n';
+    lineEnds_ += CountAllLineEnds(data, size);
     offset_ += size;
     return true;
   }

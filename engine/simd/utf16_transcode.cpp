@@ -1,0 +1,396 @@
+#include "simd/utf16_transcode.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "simd/simd_target.h"
+#include "text/utf8_rule.h"
+
+namespace quillet {
+namespace {
+
+// Where a block call has got to: `read` is always at a character's start.
+struct Cursor {
+  size_t read = 0;
+  size_t written = 0;
+};
+
+uint32_t UnitAt(const unsigned char* at, bool little) {
+  return little ? at[0] | (at[1] << 8) : (at[0] << 8) | at[1];
+}
+
+void PutUnit(char* out, uint32_t unit, bool little) {
+  out[little ? 0 : 1] = static_cast<char>(unit & 0xFF);
+  out[little ? 1 : 0] = static_cast<char>(unit >> 8);
+}
+
+// One character at a time from c.read until c.read reaches `until` (a surrogate pair
+// may take it one unit past). End when it got there.
+TranscodeStop DecodePlain(const unsigned char* in, size_t size, size_t until, char* out, size_t room,
+                          bool little, Cursor& c) {
+  while (c.read < until) {
+    if (size - c.read < 2) return TranscodeStop::Cut;
+    uint32_t code = UnitAt(in + c.read, little);
+    size_t units = 1;
+    if ((code & 0xF800) == 0xD800) {
+      if (code >= 0xDC00) return TranscodeStop::Invalid;
+      if (size - c.read < 4) return TranscodeStop::Cut;
+      const uint32_t low = UnitAt(in + c.read + 2, little);
+      if ((low & 0xFC00) != 0xDC00) return TranscodeStop::Invalid;
+      code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+      units = 2;
+    }
+    const size_t length = code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+    if (room - c.written < length) return TranscodeStop::Full;
+    char* put = out + c.written;
+    switch (length) {
+      case 1:
+        put[0] = static_cast<char>(code);
+        break;
+      case 2:
+        put[0] = static_cast<char>(0xC0 | (code >> 6));
+        put[1] = static_cast<char>(0x80 | (code & 0x3F));
+        break;
+      case 3:
+        put[0] = static_cast<char>(0xE0 | (code >> 12));
+        put[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        put[2] = static_cast<char>(0x80 | (code & 0x3F));
+        break;
+      default:
+        put[0] = static_cast<char>(0xF0 | (code >> 18));
+        put[1] = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        put[2] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        put[3] = static_cast<char>(0x80 | (code & 0x3F));
+        break;
+    }
+    c.written += length;
+    c.read += 2 * units;
+  }
+  return TranscodeStop::End;
+}
+
+// One character at a time from c.read until c.read reaches `until` or passes it by
+// the rest of the character there. End when it got there.
+TranscodeStop EncodePlain(const unsigned char* in, size_t size, size_t until, char* out, size_t room,
+                          bool little, Cursor& c) {
+  while (c.read < until) {
+    const unsigned char first = in[c.read];
+    if (first < 0x80) {
+      if (room - c.written < 2) return TranscodeStop::Full;
+      PutUnit(out + c.written, first, little);
+      c.written += 2;
+      ++c.read;
+      continue;
+    }
+    const Utf8Step step =
+        Utf8StepAt(std::string_view(reinterpret_cast<const char*>(in) + c.read, size - c.read));
+    if (step.cut) return TranscodeStop::Cut;
+    if (step.length == 0) return TranscodeStop::Invalid;
+    uint32_t code = first & (0x7F >> step.length);
+    for (size_t k = 1; k < step.length; ++k) code = (code << 6) | (in[c.read + k] & 0x3F);
+    if (code >= 0x10000) {
+      if (room - c.written < 4) return TranscodeStop::Full;
+      PutUnit(out + c.written, 0xD800 + ((code - 0x10000) >> 10), little);
+      PutUnit(out + c.written + 2, 0xDC00 + ((code - 0x10000) & 0x3FF), little);
+      c.written += 4;
+    } else {
+      if (room - c.written < 2) return TranscodeStop::Full;
+      PutUnit(out + c.written, code, little);
+      c.written += 2;
+    }
+    c.read += step.length;
+  }
+  return TranscodeStop::End;
+}
+
+#if defined(__SSE2__)
+TranscodeStop DecodeSse2(const unsigned char* in, size_t size, char* out, size_t room, bool little,
+                         Cursor& c) {
+  const __m128i notAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+  while (size - c.read >= 16 && room - c.written >= 16) {
+    __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + c.read));
+    if (!little) units = _mm_or_si128(_mm_slli_epi16(units, 8), _mm_srli_epi16(units, 8));
+    const __m128i high = _mm_and_si128(units, notAscii);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF) {
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + c.written), _mm_packus_epi16(units, units));
+      c.read += 16;
+      c.written += 8;
+      continue;
+    }
+    const TranscodeStop stop = DecodePlain(in, size, c.read + 16, out, room, little, c);
+    if (stop != TranscodeStop::End) return stop;
+  }
+  return TranscodeStop::End;
+}
+
+TranscodeStop EncodeSse2(const unsigned char* in, size_t size, char* out, size_t room, bool little,
+                         Cursor& c) {
+  const __m128i zero = _mm_setzero_si128();
+  while (size - c.read >= 16 && room - c.written >= 32) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + c.read));
+    if (_mm_movemask_epi8(bytes) == 0) {
+      auto* put = reinterpret_cast<__m128i*>(out + c.written);
+      _mm_storeu_si128(put, little ? _mm_unpacklo_epi8(bytes, zero) : _mm_unpacklo_epi8(zero, bytes));
+      _mm_storeu_si128(put + 1, little ? _mm_unpackhi_epi8(bytes, zero) : _mm_unpackhi_epi8(zero, bytes));
+      c.read += 16;
+      c.written += 32;
+      continue;
+    }
+    const TranscodeStop stop = EncodePlain(in, size, c.read + 16, out, room, little, c);
+    if (stop != TranscodeStop::End) return stop;
+  }
+  return TranscodeStop::End;
+}
+#endif
+
+#ifdef QUILLET_AVX2
+// A shuffle that gathers some bytes of 16 to the front, and how many it gathers.
+struct Gather {
+  std::array<unsigned char, 16> bytes;
+  unsigned length;
+};
+
+// For four characters of one to three UTF-8 bytes, each in a 32-bit word (its first
+// byte lowest): the index's bit k says that word k has a second byte, bit k + 4 a third.
+constexpr std::array<Gather, 256> Utf8WordGathers() {
+  std::array<Gather, 256> table{};
+  for (unsigned index = 0; index < 256; ++index) {
+    Gather& gather = table[index];
+    unsigned put = 0;
+    for (unsigned word = 0; word < 4; ++word) {
+      const unsigned length = 1 + ((index >> word) & 1) + ((index >> (word + 4)) & 1);
+      for (unsigned k = 0; k < length; ++k) gather.bytes[put++] = static_cast<unsigned char>(4 * word + k);
+    }
+    gather.length = put;
+    for (; put < 16; ++put) gather.bytes[put] = 0x80;
+  }
+  return table;
+}
+
+// For eight 16-bit units, of which the index's bits name those kept: the kept units
+// in the byte order wanted.
+constexpr std::array<Gather, 256> UnitGathers(bool little) {
+  std::array<Gather, 256> table{};
+  for (unsigned index = 0; index < 256; ++index) {
+    Gather& gather = table[index];
+    unsigned put = 0;
+    for (unsigned unit = 0; unit < 8; ++unit) {
+      if (((index >> unit) & 1) == 0) continue;
+      gather.bytes[put++] = static_cast<unsigned char>(2 * unit + (little ? 0 : 1));
+      gather.bytes[put++] = static_cast<unsigned char>(2 * unit + (little ? 1 : 0));
+    }
+    gather.length = put;
+    for (; put < 16; ++put) gather.bytes[put] = 0x80;
+  }
+  return table;
+}
+
+constexpr std::array<Gather, 256> UTF8_WORD_GATHERS = Utf8WordGathers();
+constexpr std::array<Gather, 256> LITTLE_UNIT_GATHERS = UnitGathers(true);
+constexpr std::array<Gather, 256> BIG_UNIT_GATHERS = UnitGathers(false);
+
+QUILLET_AVX2_TARGET inline __m256i GatherPair(const Gather& low, const Gather& high) {
+  const __m128i lowBytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(low.bytes.data()));
+  const __m128i highBytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(high.bytes.data()));
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(lowBytes), highBytes, 1);
+}
+
+// Writes the UTF-8 of eight units below the surrogates (each in a 32-bit lane) at
+// out + written; returns the new written. Writes 16 bytes past the last one it keeps.
+QUILLET_AVX2_TARGET inline size_t PutUtf8Avx2(__m256i units, char* out, size_t written) {
+  const __m256i two = _mm256_cmpgt_epi32(units, _mm256_set1_epi32(0x7F));
+  const __m256i three = _mm256_cmpgt_epi32(units, _mm256_set1_epi32(0x7FF));
+  const __m256i above6 = _mm256_srli_epi32(units, 6);
+  const __m256i lead3 = _mm256_or_si256(_mm256_srli_epi32(units, 12), _mm256_set1_epi32(0xE0));
+  const __m256i lead2 = _mm256_or_si256(above6, _mm256_set1_epi32(0xC0));
+  const __m256i first = _mm256_blendv_epi8(units, _mm256_blendv_epi8(lead2, lead3, three), two);
+  const __m256i six = _mm256_set1_epi32(0x3F);
+  const __m256i follow = _mm256_set1_epi32(0x80);
+  const __m256i second =
+      _mm256_or_si256(_mm256_and_si256(_mm256_blendv_epi8(units, above6, three), six), follow);
+  const __m256i third = _mm256_or_si256(_mm256_and_si256(units, six), follow);
+  const __m256i words = _mm256_or_si256(
+      first, _mm256_or_si256(_mm256_slli_epi32(second, 8), _mm256_slli_epi32(third, 16)));
+  const unsigned twos = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(two)));
+  const unsigned threes = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(three)));
+  const Gather& low = UTF8_WORD_GATHERS[(twos & 0xF) | (threes & 0xF) << 4];
+  const Gather& high = UTF8_WORD_GATHERS[(twos >> 4) | (threes & 0xF0)];
+  const __m256i packed = _mm256_shuffle_epi8(words, GatherPair(low, high));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + written), _mm256_castsi256_si128(packed));
+  written += low.length;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + written), _mm256_extracti128_si256(packed, 1));
+  return written + high.length;
+}
+
+QUILLET_AVX2_TARGET TranscodeStop DecodeAvx2(const unsigned char* in, size_t size, char* out,
+                                             size_t room, bool little, Cursor& c) {
+  const __m256i swap = _mm256_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14, 1, 0, 3,
+                                        2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
+  const __m256i notAscii = _mm256_set1_epi16(static_cast<short>(0xFF80));
+  const __m256i surrogateBits = _mm256_set1_epi16(static_cast<short>(0xF800));
+  const __m256i surrogate = _mm256_set1_epi16(static_cast<short>(0xD800));
+  // Sixteen units a step: at most 48 bytes out, and a 16-byte store past them.
+  while (size - c.read >= 32 && room - c.written >= 64) {
+    __m256i units = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + c.read));
+    if (!little) units = _mm256_shuffle_epi8(units, swap);
+    if (_mm256_testz_si256(units, notAscii)) {
+      const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(units, units), 0xD8);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c.written), _mm256_castsi256_si128(packed));
+      c.read += 32;
+      c.written += 16;
+      continue;
+    }
+    const __m256i surrogates = _mm256_cmpeq_epi16(_mm256_and_si256(units, surrogateBits), surrogate);
+    if (!_mm256_testz_si256(surrogates, surrogates)) {
+      const TranscodeStop stop = DecodePlain(in, size, c.read + 32, out, room, little, c);
+      if (stop != TranscodeStop::End) return stop;
+      continue;
+    }
+    c.written = PutUtf8Avx2(_mm256_cvtepu16_epi32(_mm256_castsi256_si128(units)), out, c.written);
+    c.written = PutUtf8Avx2(_mm256_cvtepu16_epi32(_mm256_extracti128_si256(units, 1)), out, c.written);
+    c.read += 32;
+  }
+  return TranscodeStop::End;
+}
+
+// Each position of 16 as if a character started there: its code point in a 16-bit
+// lane (one, two or three bytes by its first), kept where one does start.
+QUILLET_AVX2_TARGET inline __m256i CodePointsAvx2(__m128i first, __m128i second, __m128i third) {
+  const __m256i x0 = _mm256_cvtepu8_epi16(first);
+  const __m256i x1 = _mm256_and_si256(_mm256_cvtepu8_epi16(second), _mm256_set1_epi16(0x3F));
+  const __m256i x2 = _mm256_and_si256(_mm256_cvtepu8_epi16(third), _mm256_set1_epi16(0x3F));
+  const __m256i two = _mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(x0, _mm256_set1_epi16(0x1F)), 6), x1);
+  const __m256i three =
+      _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(x0, 12), _mm256_slli_epi16(x1, 6)), x2);
+  const __m256i isTwo = _mm256_cmpgt_epi16(x0, _mm256_set1_epi16(0xBF));
+  const __m256i isThree = _mm256_cmpgt_epi16(x0, _mm256_set1_epi16(0xDF));
+  return _mm256_blendv_epi8(x0, _mm256_blendv_epi8(two, three, isThree), isTwo);
+}
+
+QUILLET_AVX2_TARGET inline size_t PutUnitsAvx2(__m256i codes, unsigned starts, const Gather* gathers,
+                                               char* out, size_t written) {
+  const Gather& low = gathers[starts & 0xFF];
+  const Gather& high = gathers[starts >> 8];
+  const __m256i packed = _mm256_shuffle_epi8(codes, GatherPair(low, high));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + written), _mm256_castsi256_si128(packed));
+  written += low.length;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + written), _mm256_extracti128_si256(packed, 1));
+  return written + high.length;
+}
+
+QUILLET_AVX2_TARGET inline uint32_t HighBits(__m256i bytes) {
+  return static_cast<uint32_t>(_mm256_movemask_epi8(bytes));
+}
+
+// Thirty-two bytes a step: the characters that start among them, each decoded where it
+// starts and the starts gathered. A step whose bytes the shape of one- to three-byte
+// characters does not fit (a four-byte character, an error) goes one character at a
+// time. `carry` marks the bytes at a step's start that end a character of the step
+// before, which checked them.
+QUILLET_AVX2_TARGET TranscodeStop EncodeAvx2(const unsigned char* in, size_t size, char* out,
+                                             size_t room, bool little, Cursor& c) {
+  const Gather* gathers = little ? LITTLE_UNIT_GATHERS.data() : BIG_UNIT_GATHERS.data();
+  size_t at = c.read;
+  uint64_t carry = 0;
+  while (size - at >= 34 && room - c.written >= 64) {
+    const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + at));
+    const uint32_t high = HighBits(b0);
+    if ((high | carry) == 0) {
+      __m256i low = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(b0));
+      __m256i upper = _mm256_cvtepu8_epi16(_mm256_extracti128_si256(b0, 1));
+      if (!little) {
+        low = _mm256_slli_epi16(low, 8);
+        upper = _mm256_slli_epi16(upper, 8);
+      }
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + c.written), low);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + c.written + 32), upper);
+      at += 32;
+      c.read = at;
+      c.written += 64;
+      continue;
+    }
+    const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + at + 1));
+    const __m256i b2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + at + 2));
+    // Bit 7 of each byte and of it and the bits below it: from 0xC0, 0xE0, 0xF0.
+    const __m256i fromC0 = _mm256_and_si256(b0, _mm256_add_epi8(b0, b0));
+    const __m256i fromE0 = _mm256_and_si256(fromC0, _mm256_slli_epi16(b0, 2));
+    const uint32_t leads = HighBits(fromC0);
+    const uint32_t longLeads = HighBits(fromE0);
+    const uint32_t fourLeads = HighBits(_mm256_and_si256(fromE0, _mm256_slli_epi16(b0, 3)));
+    const uint32_t follows = high & ~leads;
+    const uint64_t followsAfter =
+        (HighBits(b2) & ~HighBits(_mm256_and_si256(b2, _mm256_add_epi8(b2, b2)))) >> 30;
+    const uint64_t expected = carry | uint64_t{leads} << 1 | uint64_t{longLeads} << 2;
+    bool plain = fourLeads != 0 || static_cast<uint32_t>(expected) != follows ||
+                 ((expected >> 32) & ~followsAfter) != 0;
+    if (!plain) {
+      // The forms the shape allows but UTF-8 does not: C0 and C1 leads (overlong), E0
+      // before a byte below A0 (overlong), ED before one from A0 (a surrogate).
+      const uint32_t c0c1 = HighBits(_mm256_cmpeq_epi8(
+          _mm256_and_si256(b0, _mm256_set1_epi8(static_cast<char>(0xFE))), _mm256_set1_epi8(static_cast<char>(0xC0))));
+      const uint32_t e0 = HighBits(_mm256_cmpeq_epi8(b0, _mm256_set1_epi8(static_cast<char>(0xE0))));
+      const uint32_t ed = HighBits(_mm256_cmpeq_epi8(b0, _mm256_set1_epi8(static_cast<char>(0xED))));
+      const uint32_t secondFromA0 = HighBits(_mm256_slli_epi16(b1, 2));
+      plain = (c0c1 | (e0 & ~secondFromA0) | (ed & secondFromA0)) != 0;
+    }
+    if (plain) {
+      c.read = at + static_cast<size_t>(__builtin_popcountll(carry));
+      const TranscodeStop stop = EncodePlain(in, size, at + 32, out, room, little, c);
+      if (stop != TranscodeStop::End) return stop;
+      at = c.read;
+      carry = 0;
+      continue;
+    }
+    const unsigned starts = ~follows;
+    c.written = PutUnitsAvx2(CodePointsAvx2(_mm256_castsi256_si128(b0), _mm256_castsi256_si128(b1),
+                                            _mm256_castsi256_si128(b2)),
+                             starts & 0xFFFF, gathers, out, c.written);
+    c.written = PutUnitsAvx2(CodePointsAvx2(_mm256_extracti128_si256(b0, 1), _mm256_extracti128_si256(b1, 1),
+                                            _mm256_extracti128_si256(b2, 1)),
+                             starts >> 16, gathers, out, c.written);
+    carry = expected >> 32;
+    at += 32;
+    c.read = at + static_cast<size_t>(__builtin_popcountll(carry));
+  }
+  return TranscodeStop::End;
+}
+#endif
+
+}  // namespace
+
+TranscodeResult Utf16ToUtf8(const char* in, size_t size, char* out, size_t room, ByteOrder order,
+                            SimdLevel level) {
+  const auto* units = reinterpret_cast<const unsigned char*>(in);
+  const bool little = order == ByteOrder::LittleEndian;
+  Cursor c;
+  TranscodeStop stop = TranscodeStop::End;
+#ifdef QUILLET_AVX2
+  if (level >= SimdLevel::Avx2) stop = DecodeAvx2(units, size, out, room, little, c);
+#endif
+#if defined(__SSE2__)
+  if (level == SimdLevel::Sse2) stop = DecodeSse2(units, size, out, room, little, c);
+#endif
+  (void)level;
+  if (stop == TranscodeStop::End) stop = DecodePlain(units, size, size, out, room, little, c);
+  return {c.read, c.written, stop};
+}
+
+TranscodeResult Utf8ToUtf16(const char* in, size_t size, char* out, size_t room, ByteOrder order,
+                            SimdLevel level) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(in);
+  const bool little = order == ByteOrder::LittleEndian;
+  Cursor c;
+  TranscodeStop stop = TranscodeStop::End;
+#ifdef QUILLET_AVX2
+  if (level >= SimdLevel::Avx2) stop = EncodeAvx2(bytes, size, out, room, little, c);
+#endif
+#if defined(__SSE2__)
+  if (level == SimdLevel::Sse2) stop = EncodeSse2(bytes, size, out, room, little, c);
+#endif
+  (void)level;
+  if (stop == TranscodeStop::End) stop = EncodePlain(bytes, size, size, out, room, little, c);
+  return {c.read, c.written, stop};
+}
+
+}  // namespace quillet
