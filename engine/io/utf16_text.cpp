@@ -8,6 +8,19 @@ namespace {
 
 constexpr size_t RAW_BYTES = 128 * 1024;
 constexpr size_t ENCODED_BYTES = 128 * 1024;
+constexpr char CTRL_Z = '\x1A';
+
+// The UTF-16 bytes of the whole UTF-8 characters of [begin, end): two for each, four
+// for each of four bytes.
+uint64_t Utf16BytesOf(const char* begin, const char* end) {
+  uint64_t bytes = 0;
+  for (const char* at = begin; at < end; ++at) {
+    const auto byte = static_cast<unsigned char>(*at);
+    bytes += (byte & 0xC0) != 0x80 ? 2 : 0;
+    bytes += byte >= 0xF0 ? 2 : 0;
+  }
+  return bytes;
+}
 
 }  // namespace
 
@@ -31,6 +44,11 @@ bool Utf16DecodingInput::Fill() {
 size_t Utf16DecodingInput::Decode(char* out, size_t room) {
   const TranscodeResult decoded =
       Utf16ToUtf8(raw_.get() + rawBegin_, rawEnd_ - rawBegin_, out, room, order_, level_);
+  if (ctrlZOffset_ < 0) {
+    if (const void* ctrlZ = std::memchr(out, CTRL_Z, decoded.written)) {
+      ctrlZOffset_ = static_cast<int64_t>(rawOffset_ + Utf16BytesOf(out, static_cast<const char*>(ctrlZ)));
+    }
+  }
   rawBegin_ += decoded.read;
   rawOffset_ += decoded.read;
   if (decoded.stop == TranscodeStop::Invalid) {

@@ -51,6 +51,9 @@ class Utf16DecodingInput : public InputFile {
   std::ptrdiff_t Read(char* buffer, size_t size) override;
   SystemError LastError() const override { return error_ ? 0 : source_.LastError(); }
   const std::optional<TextCodingError>& CodingError() const { return error_; }
+  // The source offset of the first Ctrl-Z character (U+001A) decoded, where the run
+  // stops reading; -1 before one.
+  int64_t CtrlZOffset() const { return ctrlZOffset_; }
 
  private:
   bool Fill();
@@ -72,6 +75,7 @@ class Utf16DecodingInput : public InputFile {
   char aside_[LONGEST_UTF8] = {};  // a character decoded for a caller's buffer too small for it
   size_t asideBegin_ = 0;
   size_t asideEnd_ = 0;
+  int64_t ctrlZOffset_ = -1;
   std::optional<TextCodingError> error_;
 };
 
