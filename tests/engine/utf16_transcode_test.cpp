@@ -67,11 +67,12 @@ const std::vector<uint32_t> EDGES = {0x00,   0x0A,   0x0D,   0x41,   0x7F,    0x
                                      0xFFFD, 0xFFFF, 0x10000, 0x1F600, 0x10FFFF};
 
 // Runs of ASCII and of Chinese, and now and then any edge code point: every kind of
-// character falls at every place of a vector step over enough rounds.
+// character falls at every place of a vector step over enough rounds. Runs of units
+// whose low byte is zero look like ASCII in the other byte order.
 std::vector<uint32_t> RandomCodes(std::mt19937& random, size_t count) {
   std::vector<uint32_t> codes;
   while (codes.size() < count) {
-    const uint32_t kind = random() % 8;
+    const uint32_t kind = random() % 9;
     const size_t run = 1 + random() % 40;
     for (size_t k = 0; k < run && codes.size() < count; ++k) {
       if (kind < 3) {
@@ -80,8 +81,10 @@ std::vector<uint32_t> RandomCodes(std::mt19937& random, size_t count) {
         codes.push_back(0x4E00 + random() % 0x5200);
       } else if (kind == 6) {
         codes.push_back(0x80 + random() % 0x780);
-      } else {
+      } else if (kind == 7) {
         codes.push_back(EDGES[random() % EDGES.size()]);
+      } else {
+        codes.push_back(0x100 * (1 + random() % 0x7F));
       }
     }
   }
