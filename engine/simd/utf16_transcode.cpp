@@ -104,43 +104,52 @@ TranscodeStop EncodePlain(const unsigned char* in, size_t size, size_t until, ch
   return TranscodeStop::End;
 }
 
+// The vector paths below go as far as they can and return true when they stopped
+// before a step only the plain path takes (c.read at its start), so that their loops
+// call nothing and keep their constants in registers.
 #if defined(__SSE2__)
-TranscodeStop DecodeSse2(const unsigned char* in, size_t size, char* out, size_t room, bool little,
-                         Cursor& c) {
+bool DecodeSse2(const unsigned char* in, size_t size, char* out, size_t room, bool little, Cursor& c) {
   const __m128i notAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
-  while (size - c.read >= 16 && room - c.written >= 16) {
-    __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + c.read));
+  size_t read = c.read;
+  size_t written = c.written;
+  bool plain = false;
+  while (size - read >= 16 && room - written >= 16) {
+    __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + read));
     if (!little) units = _mm_or_si128(_mm_slli_epi16(units, 8), _mm_srli_epi16(units, 8));
     const __m128i high = _mm_and_si128(units, notAscii);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF) {
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + c.written), _mm_packus_epi16(units, units));
-      c.read += 16;
-      c.written += 8;
-      continue;
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) {
+      plain = true;
+      break;
     }
-    const TranscodeStop stop = DecodePlain(in, size, c.read + 16, out, room, little, c);
-    if (stop != TranscodeStop::End) return stop;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + written), _mm_packus_epi16(units, units));
+    read += 16;
+    written += 8;
   }
-  return TranscodeStop::End;
+  c.read = read;
+  c.written = written;
+  return plain;
 }
 
-TranscodeStop EncodeSse2(const unsigned char* in, size_t size, char* out, size_t room, bool little,
-                         Cursor& c) {
+bool EncodeSse2(const unsigned char* in, size_t size, char* out, size_t room, bool little, Cursor& c) {
   const __m128i zero = _mm_setzero_si128();
-  while (size - c.read >= 16 && room - c.written >= 32) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + c.read));
-    if (_mm_movemask_epi8(bytes) == 0) {
-      auto* put = reinterpret_cast<__m128i*>(out + c.written);
-      _mm_storeu_si128(put, little ? _mm_unpacklo_epi8(bytes, zero) : _mm_unpacklo_epi8(zero, bytes));
-      _mm_storeu_si128(put + 1, little ? _mm_unpackhi_epi8(bytes, zero) : _mm_unpackhi_epi8(zero, bytes));
-      c.read += 16;
-      c.written += 32;
-      continue;
+  size_t read = c.read;
+  size_t written = c.written;
+  bool plain = false;
+  while (size - read >= 16 && room - written >= 32) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + read));
+    if (_mm_movemask_epi8(bytes) != 0) {
+      plain = true;
+      break;
     }
-    const TranscodeStop stop = EncodePlain(in, size, c.read + 16, out, room, little, c);
-    if (stop != TranscodeStop::End) return stop;
+    auto* put = reinterpret_cast<__m128i*>(out + written);
+    _mm_storeu_si128(put, little ? _mm_unpacklo_epi8(bytes, zero) : _mm_unpacklo_epi8(zero, bytes));
+    _mm_storeu_si128(put + 1, little ? _mm_unpackhi_epi8(bytes, zero) : _mm_unpackhi_epi8(zero, bytes));
+    read += 16;
+    written += 32;
   }
-  return TranscodeStop::End;
+  c.read = read;
+  c.written = written;
+  return plain;
 }
 #endif
 
@@ -196,62 +205,80 @@ QUILLET_AVX2_TARGET inline __m256i GatherPair(const Gather& low, const Gather& h
   return _mm256_inserti128_si256(_mm256_castsi128_si256(lowBytes), highBytes, 1);
 }
 
-// Writes the UTF-8 of eight units below the surrogates (each in a 32-bit lane) at
-// out + written; returns the new written. Writes 16 bytes past the last one it keeps.
+// Writes the UTF-8 of sixteen units below the surrogates at out + written; returns the
+// new written. Each unit's bytes are made in its 16-bit lane, spread to a 32-bit word
+// each (first byte lowest), and the words of four units gathered at a time. Writes up
+// to 16 bytes past the last one it keeps.
 QUILLET_AVX2_TARGET inline size_t PutUtf8Avx2(__m256i units, char* out, size_t written) {
-  const __m256i two = _mm256_cmpgt_epi32(units, _mm256_set1_epi32(0x7F));
-  const __m256i three = _mm256_cmpgt_epi32(units, _mm256_set1_epi32(0x7FF));
-  const __m256i above6 = _mm256_srli_epi32(units, 6);
-  const __m256i lead3 = _mm256_or_si256(_mm256_srli_epi32(units, 12), _mm256_set1_epi32(0xE0));
-  const __m256i lead2 = _mm256_or_si256(above6, _mm256_set1_epi32(0xC0));
-  const __m256i first = _mm256_blendv_epi8(units, _mm256_blendv_epi8(lead2, lead3, three), two);
-  const __m256i six = _mm256_set1_epi32(0x3F);
-  const __m256i follow = _mm256_set1_epi32(0x80);
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i one = _mm256_cmpeq_epi16(_mm256_and_si256(units, _mm256_set1_epi16(static_cast<short>(0xFF80))), zero);
+  const __m256i upToTwo = _mm256_cmpeq_epi16(_mm256_and_si256(units, _mm256_set1_epi16(static_cast<short>(0xF800))), zero);
+  const __m256i above6 = _mm256_srli_epi16(units, 6);
+  const __m256i lead3 = _mm256_or_si256(_mm256_srli_epi16(units, 12), _mm256_set1_epi16(0xE0));
+  const __m256i lead2 = _mm256_or_si256(above6, _mm256_set1_epi16(0xC0));
+  const __m256i first = _mm256_blendv_epi8(_mm256_blendv_epi8(lead3, lead2, upToTwo), units, one);
+  const __m256i six = _mm256_set1_epi16(0x3F);
+  const __m256i follow = _mm256_set1_epi16(0x80);
   const __m256i second =
-      _mm256_or_si256(_mm256_and_si256(_mm256_blendv_epi8(units, above6, three), six), follow);
+      _mm256_or_si256(_mm256_and_si256(_mm256_blendv_epi8(above6, units, upToTwo), six), follow);
   const __m256i third = _mm256_or_si256(_mm256_and_si256(units, six), follow);
-  const __m256i words = _mm256_or_si256(
-      first, _mm256_or_si256(_mm256_slli_epi32(second, 8), _mm256_slli_epi32(third, 16)));
-  const unsigned twos = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(two)));
-  const unsigned threes = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(three)));
-  const Gather& low = UTF8_WORD_GATHERS[(twos & 0xF) | (threes & 0xF) << 4];
-  const Gather& high = UTF8_WORD_GATHERS[(twos >> 4) | (threes & 0xF0)];
-  const __m256i packed = _mm256_shuffle_epi8(words, GatherPair(low, high));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + written), _mm256_castsi256_si128(packed));
-  written += low.length;
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + written), _mm256_extracti128_si256(packed, 1));
-  return written + high.length;
+  const __m256i firstTwo = _mm256_or_si256(first, _mm256_slli_epi16(second, 8));
+  const __m256i wordsLow = _mm256_unpacklo_epi16(firstTwo, third);   // units 0-3, 8-11
+  const __m256i wordsHigh = _mm256_unpackhi_epi16(firstTwo, third);  // units 4-7, 12-15
+  // Bits 0-7 and 16-23: units 0-7 and 8-15 have a second byte; bits 8-15, 24-31: a third.
+  const uint32_t longer =
+      ~static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_packs_epi16(one, upToTwo)));
+  const auto gather = [longer](unsigned shift) -> const Gather& {
+    return UTF8_WORD_GATHERS[((longer >> shift) & 0xF) | ((longer >> (shift + 4)) & 0xF0)];
+  };
+  const Gather& g0 = gather(0);
+  const Gather& g1 = gather(4);
+  const Gather& g2 = gather(16);
+  const Gather& g3 = gather(20);
+  const __m256i low = _mm256_shuffle_epi8(wordsLow, GatherPair(g0, g2));
+  const __m256i high = _mm256_shuffle_epi8(wordsHigh, GatherPair(g1, g3));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + written), _mm256_castsi256_si128(low));
+  written += g0.length;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + written), _mm256_castsi256_si128(high));
+  written += g1.length;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + written), _mm256_extracti128_si256(low, 1));
+  written += g2.length;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + written), _mm256_extracti128_si256(high, 1));
+  return written + g3.length;
 }
 
-QUILLET_AVX2_TARGET TranscodeStop DecodeAvx2(const unsigned char* in, size_t size, char* out,
-                                             size_t room, bool little, Cursor& c) {
+QUILLET_AVX2_TARGET bool DecodeAvx2(const unsigned char* in, size_t size, char* out, size_t room,
+                                    bool little, Cursor& c) {
   const __m256i swap = _mm256_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14, 1, 0, 3,
                                         2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
   const __m256i notAscii = _mm256_set1_epi16(static_cast<short>(0xFF80));
   const __m256i surrogateBits = _mm256_set1_epi16(static_cast<short>(0xF800));
   const __m256i surrogate = _mm256_set1_epi16(static_cast<short>(0xD800));
+  size_t read = c.read;
+  size_t written = c.written;
+  bool plain = false;
   // Sixteen units a step: at most 48 bytes out, and a 16-byte store past them.
-  while (size - c.read >= 32 && room - c.written >= 64) {
-    __m256i units = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + c.read));
+  while (size - read >= 32 && room - written >= 64) {
+    __m256i units = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + read));
     if (!little) units = _mm256_shuffle_epi8(units, swap);
     if (_mm256_testz_si256(units, notAscii)) {
       const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(units, units), 0xD8);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c.written), _mm256_castsi256_si128(packed));
-      c.read += 32;
-      c.written += 16;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + written), _mm256_castsi256_si128(packed));
+      read += 32;
+      written += 16;
       continue;
     }
     const __m256i surrogates = _mm256_cmpeq_epi16(_mm256_and_si256(units, surrogateBits), surrogate);
     if (!_mm256_testz_si256(surrogates, surrogates)) {
-      const TranscodeStop stop = DecodePlain(in, size, c.read + 32, out, room, little, c);
-      if (stop != TranscodeStop::End) return stop;
-      continue;
+      plain = true;
+      break;
     }
-    c.written = PutUtf8Avx2(_mm256_cvtepu16_epi32(_mm256_castsi256_si128(units)), out, c.written);
-    c.written = PutUtf8Avx2(_mm256_cvtepu16_epi32(_mm256_extracti128_si256(units, 1)), out, c.written);
-    c.read += 32;
+    written = PutUtf8Avx2(units, out, written);
+    read += 32;
   }
-  return TranscodeStop::End;
+  c.read = read;
+  c.written = written;
+  return plain;
 }
 
 // Each position of 16 as if a character started there: its code point in a 16-bit
@@ -288,12 +315,14 @@ QUILLET_AVX2_TARGET inline uint32_t HighBits(__m256i bytes) {
 // characters does not fit (a four-byte character, an error) goes one character at a
 // time. `carry` marks the bytes at a step's start that end a character of the step
 // before, which checked them.
-QUILLET_AVX2_TARGET TranscodeStop EncodeAvx2(const unsigned char* in, size_t size, char* out,
-                                             size_t room, bool little, Cursor& c) {
+QUILLET_AVX2_TARGET bool EncodeAvx2(const unsigned char* in, size_t size, char* out, size_t room,
+                                    bool little, Cursor& c) {
   const Gather* gathers = little ? LITTLE_UNIT_GATHERS.data() : BIG_UNIT_GATHERS.data();
   size_t at = c.read;
+  size_t written = c.written;
   uint64_t carry = 0;
-  while (size - at >= 34 && room - c.written >= 64) {
+  bool plain = false;
+  while (size - at >= 34 && room - written >= 64) {
     const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + at));
     const uint32_t high = HighBits(b0);
     if ((high | carry) == 0) {
@@ -303,11 +332,10 @@ QUILLET_AVX2_TARGET TranscodeStop EncodeAvx2(const unsigned char* in, size_t siz
         low = _mm256_slli_epi16(low, 8);
         upper = _mm256_slli_epi16(upper, 8);
       }
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + c.written), low);
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + c.written + 32), upper);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + written), low);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + written + 32), upper);
       at += 32;
-      c.read = at;
-      c.written += 64;
+      written += 64;
       continue;
     }
     const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + at + 1));
@@ -322,7 +350,7 @@ QUILLET_AVX2_TARGET TranscodeStop EncodeAvx2(const unsigned char* in, size_t siz
     const uint64_t followsAfter =
         (HighBits(b2) & ~HighBits(_mm256_and_si256(b2, _mm256_add_epi8(b2, b2)))) >> 30;
     const uint64_t expected = carry | uint64_t{leads} << 1 | uint64_t{longLeads} << 2;
-    bool plain = fourLeads != 0 || static_cast<uint32_t>(expected) != follows ||
+    plain = fourLeads != 0 || static_cast<uint32_t>(expected) != follows ||
                  ((expected >> 32) & ~followsAfter) != 0;
     if (!plain) {
       // The forms the shape allows but UTF-8 does not: C0 and C1 leads (overlong), E0
@@ -334,28 +362,39 @@ QUILLET_AVX2_TARGET TranscodeStop EncodeAvx2(const unsigned char* in, size_t siz
       const uint32_t secondFromA0 = HighBits(_mm256_slli_epi16(b1, 2));
       plain = (c0c1 | (e0 & ~secondFromA0) | (ed & secondFromA0)) != 0;
     }
-    if (plain) {
-      c.read = at + static_cast<size_t>(__builtin_popcountll(carry));
-      const TranscodeStop stop = EncodePlain(in, size, at + 32, out, room, little, c);
-      if (stop != TranscodeStop::End) return stop;
-      at = c.read;
-      carry = 0;
-      continue;
-    }
+    if (plain) break;
     const unsigned starts = ~follows;
-    c.written = PutUnitsAvx2(CodePointsAvx2(_mm256_castsi256_si128(b0), _mm256_castsi256_si128(b1),
-                                            _mm256_castsi256_si128(b2)),
-                             starts & 0xFFFF, gathers, out, c.written);
-    c.written = PutUnitsAvx2(CodePointsAvx2(_mm256_extracti128_si256(b0, 1), _mm256_extracti128_si256(b1, 1),
-                                            _mm256_extracti128_si256(b2, 1)),
-                             starts >> 16, gathers, out, c.written);
+    written = PutUnitsAvx2(CodePointsAvx2(_mm256_castsi256_si128(b0), _mm256_castsi256_si128(b1),
+                                          _mm256_castsi256_si128(b2)),
+                           starts & 0xFFFF, gathers, out, written);
+    written = PutUnitsAvx2(CodePointsAvx2(_mm256_extracti128_si256(b0, 1), _mm256_extracti128_si256(b1, 1),
+                                          _mm256_extracti128_si256(b2, 1)),
+                           starts >> 16, gathers, out, written);
     carry = expected >> 32;
     at += 32;
-    c.read = at + static_cast<size_t>(__builtin_popcountll(carry));
   }
-  return TranscodeStop::End;
+  // The bytes the carry marks were taken with the character before them.
+  c.read = at + static_cast<size_t>(__builtin_popcountll(carry));
+  c.written = written;
+  return plain;
 }
 #endif
+
+// The vector path `Vector` as far as it goes, the plain path `Plain` over each step it
+// leaves (`step` input bytes from where it stopped), then the plain path to the end.
+template <typename Vector, typename Plain>
+TranscodeResult Transcode(const unsigned char* in, size_t size, char* out, size_t room, bool little,
+                          Vector vector, size_t step, Plain plain) {
+  Cursor c;
+  TranscodeStop stop = TranscodeStop::End;
+  while (stop == TranscodeStop::End && vector(in, size, out, room, little, c)) {
+    stop = plain(in, size, c.read + step, out, room, little, c);
+  }
+  if (stop == TranscodeStop::End) stop = plain(in, size, size, out, room, little, c);
+  return {c.read, c.written, stop};
+}
+
+bool NoVectorPath(const unsigned char*, size_t, char*, size_t, bool, Cursor&) { return false; }
 
 }  // namespace
 
@@ -363,34 +402,28 @@ TranscodeResult Utf16ToUtf8(const char* in, size_t size, char* out, size_t room,
                             SimdLevel level) {
   const auto* units = reinterpret_cast<const unsigned char*>(in);
   const bool little = order == ByteOrder::LittleEndian;
-  Cursor c;
-  TranscodeStop stop = TranscodeStop::End;
 #ifdef QUILLET_AVX2
-  if (level >= SimdLevel::Avx2) stop = DecodeAvx2(units, size, out, room, little, c);
+  if (level >= SimdLevel::Avx2) return Transcode(units, size, out, room, little, DecodeAvx2, 32, DecodePlain);
 #endif
 #if defined(__SSE2__)
-  if (level == SimdLevel::Sse2) stop = DecodeSse2(units, size, out, room, little, c);
+  if (level == SimdLevel::Sse2) return Transcode(units, size, out, room, little, DecodeSse2, 16, DecodePlain);
 #endif
   (void)level;
-  if (stop == TranscodeStop::End) stop = DecodePlain(units, size, size, out, room, little, c);
-  return {c.read, c.written, stop};
+  return Transcode(units, size, out, room, little, NoVectorPath, 0, DecodePlain);
 }
 
 TranscodeResult Utf8ToUtf16(const char* in, size_t size, char* out, size_t room, ByteOrder order,
                             SimdLevel level) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(in);
   const bool little = order == ByteOrder::LittleEndian;
-  Cursor c;
-  TranscodeStop stop = TranscodeStop::End;
 #ifdef QUILLET_AVX2
-  if (level >= SimdLevel::Avx2) stop = EncodeAvx2(bytes, size, out, room, little, c);
+  if (level >= SimdLevel::Avx2) return Transcode(bytes, size, out, room, little, EncodeAvx2, 32, EncodePlain);
 #endif
 #if defined(__SSE2__)
-  if (level == SimdLevel::Sse2) stop = EncodeSse2(bytes, size, out, room, little, c);
+  if (level == SimdLevel::Sse2) return Transcode(bytes, size, out, room, little, EncodeSse2, 16, EncodePlain);
 #endif
   (void)level;
-  if (stop == TranscodeStop::End) stop = EncodePlain(bytes, size, size, out, room, little, c);
-  return {c.read, c.written, stop};
+  return Transcode(bytes, size, out, room, little, NoVectorPath, 0, EncodePlain);
 }
 
 }  // namespace quillet
