@@ -161,14 +161,14 @@ struct Gather {
 };
 
 // For four characters of one to three UTF-8 bytes, each in a 32-bit word (its first
-// byte lowest): the index's bit k says that word k has a second byte, bit k + 4 a third.
+// byte lowest): the index's bit 2k says that word k has a second byte, bit 2k + 1 a third.
 constexpr std::array<Gather, 256> Utf8WordGathers() {
   std::array<Gather, 256> table{};
   for (unsigned index = 0; index < 256; ++index) {
     Gather& gather = table[index];
     unsigned put = 0;
     for (unsigned word = 0; word < 4; ++word) {
-      const unsigned length = 1 + ((index >> word) & 1) + ((index >> (word + 4)) & 1);
+      const unsigned length = 1 + ((index >> (2 * word)) & 1) + ((index >> (2 * word + 1)) & 1);
       for (unsigned k = 0; k < length; ++k) gather.bytes[put++] = static_cast<unsigned char>(4 * word + k);
     }
     gather.length = put;
@@ -225,16 +225,14 @@ QUILLET_AVX2_TARGET inline size_t PutUtf8Avx2(__m256i units, char* out, size_t w
   const __m256i firstTwo = _mm256_or_si256(first, _mm256_slli_epi16(second, 8));
   const __m256i wordsLow = _mm256_unpacklo_epi16(firstTwo, third);   // units 0-3, 8-11
   const __m256i wordsHigh = _mm256_unpackhi_epi16(firstTwo, third);  // units 4-7, 12-15
-  // Bits 0-7 and 16-23: units 0-7 and 8-15 have a second byte; bits 8-15, 24-31: a third.
+  // Bit 2k: unit k has a second byte; bit 2k + 1: a third.
+  const __m256i highBytes = _mm256_set1_epi16(static_cast<short>(0xFF00));
   const uint32_t longer =
-      ~static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_packs_epi16(one, upToTwo)));
-  const auto gather = [longer](unsigned shift) -> const Gather& {
-    return UTF8_WORD_GATHERS[((longer >> shift) & 0xF) | ((longer >> (shift + 4)) & 0xF0)];
-  };
-  const Gather& g0 = gather(0);
-  const Gather& g1 = gather(4);
-  const Gather& g2 = gather(16);
-  const Gather& g3 = gather(20);
+      ~static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_blendv_epi8(one, upToTwo, highBytes)));
+  const Gather& g0 = UTF8_WORD_GATHERS[longer & 0xFF];
+  const Gather& g1 = UTF8_WORD_GATHERS[(longer >> 8) & 0xFF];
+  const Gather& g2 = UTF8_WORD_GATHERS[(longer >> 16) & 0xFF];
+  const Gather& g3 = UTF8_WORD_GATHERS[longer >> 24];
   const __m256i low = _mm256_shuffle_epi8(wordsLow, GatherPair(g0, g2));
   const __m256i high = _mm256_shuffle_epi8(wordsHigh, GatherPair(g1, g3));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out + written), _mm256_castsi256_si128(low));
