@@ -279,29 +279,24 @@ QUILLET_AVX2_TARGET bool DecodeAvx2(const unsigned char* in, size_t size, char* 
   return plain;
 }
 
-// Each position of 16 as if a character started there: its code point in a 16-bit
-// lane (one, two or three bytes by its first), kept where one does start.
-QUILLET_AVX2_TARGET inline __m256i CodePointsAvx2(__m128i first, __m128i second, __m128i third) {
-  const __m256i x0 = _mm256_cvtepu8_epi16(first);
-  const __m256i x1 = _mm256_and_si256(_mm256_cvtepu8_epi16(second), _mm256_set1_epi16(0x3F));
-  const __m256i x2 = _mm256_and_si256(_mm256_cvtepu8_epi16(third), _mm256_set1_epi16(0x3F));
-  const __m256i two = _mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(x0, _mm256_set1_epi16(0x1F)), 6), x1);
-  const __m256i three =
-      _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(x0, 12), _mm256_slli_epi16(x1, 6)), x2);
-  const __m256i isTwo = _mm256_cmpgt_epi16(x0, _mm256_set1_epi16(0xBF));
-  const __m256i isThree = _mm256_cmpgt_epi16(x0, _mm256_set1_epi16(0xDF));
-  return _mm256_blendv_epi8(x0, _mm256_blendv_epi8(two, three, isThree), isTwo);
-}
-
-QUILLET_AVX2_TARGET inline size_t PutUnitsAvx2(__m256i codes, unsigned starts, const Gather* gathers,
-                                               char* out, size_t written) {
-  const Gather& low = gathers[starts & 0xFF];
-  const Gather& high = gathers[starts >> 8];
-  const __m256i packed = _mm256_shuffle_epi8(codes, GatherPair(low, high));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + written), _mm256_castsi256_si128(packed));
-  written += low.length;
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + written), _mm256_extracti128_si256(packed, 1));
-  return written + high.length;
+// Gathers the units of the starts (a bit each) of two registers of 16-bit units, which
+// hold positions 0-7 and 16-23, and 8-15 and 24-31.
+QUILLET_AVX2_TARGET inline size_t PutUnitsAvx2(__m256i codesA, __m256i codesB, uint32_t starts,
+                                               const Gather* gathers, char* out, size_t written) {
+  const Gather& g0 = gathers[starts & 0xFF];
+  const Gather& g1 = gathers[(starts >> 8) & 0xFF];
+  const Gather& g2 = gathers[(starts >> 16) & 0xFF];
+  const Gather& g3 = gathers[starts >> 24];
+  const __m256i a = _mm256_shuffle_epi8(codesA, GatherPair(g0, g2));
+  const __m256i b = _mm256_shuffle_epi8(codesB, GatherPair(g1, g3));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + written), _mm256_castsi256_si128(a));
+  written += g0.length;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + written), _mm256_castsi256_si128(b));
+  written += g1.length;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + written), _mm256_extracti128_si256(a, 1));
+  written += g2.length;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + written), _mm256_extracti128_si256(b, 1));
+  return written + g3.length;
 }
 
 QUILLET_AVX2_TARGET inline uint32_t HighBits(__m256i bytes) {
@@ -348,26 +343,31 @@ QUILLET_AVX2_TARGET bool EncodeAvx2(const unsigned char* in, size_t size, char* 
     const uint64_t followsAfter =
         (HighBits(b2) & ~HighBits(_mm256_and_si256(b2, _mm256_add_epi8(b2, b2)))) >> 30;
     const uint64_t expected = carry | uint64_t{leads} << 1 | uint64_t{longLeads} << 2;
-    plain = fourLeads != 0 || static_cast<uint32_t>(expected) != follows ||
-                 ((expected >> 32) & ~followsAfter) != 0;
-    if (!plain) {
-      // The forms the shape allows but UTF-8 does not: C0 and C1 leads (overlong), E0
-      // before a byte below A0 (overlong), ED before one from A0 (a surrogate).
-      const uint32_t c0c1 = HighBits(_mm256_cmpeq_epi8(
-          _mm256_and_si256(b0, _mm256_set1_epi8(static_cast<char>(0xFE))), _mm256_set1_epi8(static_cast<char>(0xC0))));
-      const uint32_t e0 = HighBits(_mm256_cmpeq_epi8(b0, _mm256_set1_epi8(static_cast<char>(0xE0))));
-      const uint32_t ed = HighBits(_mm256_cmpeq_epi8(b0, _mm256_set1_epi8(static_cast<char>(0xED))));
-      const uint32_t secondFromA0 = HighBits(_mm256_slli_epi16(b1, 2));
-      plain = (c0c1 | (e0 & ~secondFromA0) | (ed & secondFromA0)) != 0;
-    }
+    // The forms the shape allows but UTF-8 does not: C0 and C1 leads (overlong), E0
+    // before a byte below A0 (overlong), ED before one from A0 (a surrogate).
+    const uint32_t c0c1 = HighBits(_mm256_cmpeq_epi8(_mm256_and_si256(b0, _mm256_set1_epi8(static_cast<char>(0xFE))),
+                                                     _mm256_set1_epi8(static_cast<char>(0xC0))));
+    const uint32_t e0 = HighBits(_mm256_cmpeq_epi8(b0, _mm256_set1_epi8(static_cast<char>(0xE0))));
+    const uint32_t ed = HighBits(_mm256_cmpeq_epi8(b0, _mm256_set1_epi8(static_cast<char>(0xED))));
+    const uint32_t secondFromA0 = HighBits(_mm256_slli_epi16(b1, 2));
+    plain = (fourLeads | (static_cast<uint32_t>(expected) ^ follows) |
+             static_cast<uint32_t>((expected >> 32) & ~followsAfter) | c0c1 | (e0 & ~secondFromA0) |
+             (ed & secondFromA0)) != 0;
     if (plain) break;
-    const unsigned starts = ~follows;
-    written = PutUnitsAvx2(CodePointsAvx2(_mm256_castsi256_si128(b0), _mm256_castsi256_si128(b1),
-                                          _mm256_castsi256_si128(b2)),
-                           starts & 0xFFFF, gathers, out, written);
-    written = PutUnitsAvx2(CodePointsAvx2(_mm256_extracti128_si256(b0, 1), _mm256_extracti128_si256(b1, 1),
-                                          _mm256_extracti128_si256(b2, 1)),
-                           starts >> 16, gathers, out, written);
+    // Each position as if a character started there: the low and high bytes of its
+    // code point, of one, two or three bytes as its first byte says.
+    const __m256i six = _mm256_set1_epi8(0x3F);
+    const __m256i topTwo = _mm256_set1_epi8(static_cast<char>(0xC0));
+    const __m256i low2 = _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(b0, 6), topTwo), _mm256_and_si256(b1, six));
+    const __m256i low3 = _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(b1, 6), topTwo), _mm256_and_si256(b2, six));
+    const __m256i low = _mm256_blendv_epi8(_mm256_blendv_epi8(b0, low2, fromC0), low3, fromE0);
+    const __m256i high2 = _mm256_and_si256(_mm256_srli_epi16(b0, 2), _mm256_set1_epi8(0x07));
+    const __m256i high3 = _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(b0, 4), _mm256_set1_epi8(static_cast<char>(0xF0))),
+                                          _mm256_and_si256(_mm256_srli_epi16(b1, 2), _mm256_set1_epi8(0x0F)));
+    const __m256i highs =
+        _mm256_blendv_epi8(_mm256_blendv_epi8(_mm256_setzero_si256(), high2, fromC0), high3, fromE0);
+    written = PutUnitsAvx2(_mm256_unpacklo_epi8(low, highs), _mm256_unpackhi_epi8(low, highs), ~follows,
+                           gathers, out, written);
     carry = expected >> 32;
     at += 32;
   }
