@@ -211,8 +211,10 @@ QUILLET_AVX2_TARGET inline __m256i GatherPair(const Gather& low, const Gather& h
 // to 16 bytes past the last one it keeps.
 QUILLET_AVX2_TARGET inline size_t PutUtf8Avx2(__m256i units, char* out, size_t written) {
   const __m256i zero = _mm256_setzero_si256();
-  const __m256i one = _mm256_cmpeq_epi16(_mm256_and_si256(units, _mm256_set1_epi16(static_cast<short>(0xFF80))), zero);
-  const __m256i upToTwo = _mm256_cmpeq_epi16(_mm256_and_si256(units, _mm256_set1_epi16(static_cast<short>(0xF800))), zero);
+  const __m256i one =
+      _mm256_cmpeq_epi16(_mm256_and_si256(units, _mm256_set1_epi16(static_cast<short>(0xFF80))), zero);
+  const __m256i upToTwo =
+      _mm256_cmpeq_epi16(_mm256_and_si256(units, _mm256_set1_epi16(static_cast<short>(0xF800))), zero);
   const __m256i above6 = _mm256_srli_epi16(units, 6);
   const __m256i lead3 = _mm256_or_si256(_mm256_srli_epi16(units, 12), _mm256_set1_epi16(0xE0));
   const __m256i lead2 = _mm256_or_si256(above6, _mm256_set1_epi16(0xC0));
@@ -345,8 +347,9 @@ QUILLET_AVX2_TARGET bool EncodeAvx2(const unsigned char* in, size_t size, char* 
     const uint64_t expected = carry | uint64_t{leads} << 1 | uint64_t{longLeads} << 2;
     // The forms the shape allows but UTF-8 does not: C0 and C1 leads (overlong), E0
     // before a byte below A0 (overlong), ED before one from A0 (a surrogate).
-    const uint32_t c0c1 = HighBits(_mm256_cmpeq_epi8(_mm256_and_si256(b0, _mm256_set1_epi8(static_cast<char>(0xFE))),
-                                                     _mm256_set1_epi8(static_cast<char>(0xC0))));
+    const uint32_t c0c1 =
+        HighBits(_mm256_cmpeq_epi8(_mm256_and_si256(b0, _mm256_set1_epi8(static_cast<char>(0xFE))),
+                                   _mm256_set1_epi8(static_cast<char>(0xC0))));
     const uint32_t e0 = HighBits(_mm256_cmpeq_epi8(b0, _mm256_set1_epi8(static_cast<char>(0xE0))));
     const uint32_t ed = HighBits(_mm256_cmpeq_epi8(b0, _mm256_set1_epi8(static_cast<char>(0xED))));
     const uint32_t secondFromA0 = HighBits(_mm256_slli_epi16(b1, 2));
@@ -358,12 +361,15 @@ QUILLET_AVX2_TARGET bool EncodeAvx2(const unsigned char* in, size_t size, char* 
     // code point, of one, two or three bytes as its first byte says.
     const __m256i six = _mm256_set1_epi8(0x3F);
     const __m256i topTwo = _mm256_set1_epi8(static_cast<char>(0xC0));
-    const __m256i low2 = _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(b0, 6), topTwo), _mm256_and_si256(b1, six));
-    const __m256i low3 = _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(b1, 6), topTwo), _mm256_and_si256(b2, six));
+    const __m256i low2 =
+        _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(b0, 6), topTwo), _mm256_and_si256(b1, six));
+    const __m256i low3 =
+        _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(b1, 6), topTwo), _mm256_and_si256(b2, six));
     const __m256i low = _mm256_blendv_epi8(_mm256_blendv_epi8(b0, low2, fromC0), low3, fromE0);
     const __m256i high2 = _mm256_and_si256(_mm256_srli_epi16(b0, 2), _mm256_set1_epi8(0x07));
-    const __m256i high3 = _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(b0, 4), _mm256_set1_epi8(static_cast<char>(0xF0))),
-                                          _mm256_and_si256(_mm256_srli_epi16(b1, 2), _mm256_set1_epi8(0x0F)));
+    const __m256i high3 =
+        _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(b0, 4), _mm256_set1_epi8(static_cast<char>(0xF0))),
+                        _mm256_and_si256(_mm256_srli_epi16(b1, 2), _mm256_set1_epi8(0x0F)));
     const __m256i highs =
         _mm256_blendv_epi8(_mm256_blendv_epi8(_mm256_setzero_si256(), high2, fromC0), high3, fromE0);
     written = PutUnitsAvx2(_mm256_unpacklo_epi8(low, highs), _mm256_unpackhi_epi8(low, highs), ~follows,
@@ -401,10 +407,14 @@ TranscodeResult Utf16ToUtf8(const char* in, size_t size, char* out, size_t room,
   const auto* units = reinterpret_cast<const unsigned char*>(in);
   const bool little = order == ByteOrder::LittleEndian;
 #ifdef QUILLET_AVX2
-  if (level >= SimdLevel::Avx2) return Transcode(units, size, out, room, little, DecodeAvx2, 32, DecodePlain);
+  if (level >= SimdLevel::Avx2) {
+    return Transcode(units, size, out, room, little, DecodeAvx2, 32, DecodePlain);
+  }
 #endif
 #if defined(__SSE2__)
-  if (level == SimdLevel::Sse2) return Transcode(units, size, out, room, little, DecodeSse2, 16, DecodePlain);
+  if (level == SimdLevel::Sse2) {
+    return Transcode(units, size, out, room, little, DecodeSse2, 16, DecodePlain);
+  }
 #endif
   (void)level;
   return Transcode(units, size, out, room, little, NoVectorPath, 0, DecodePlain);
@@ -415,10 +425,14 @@ TranscodeResult Utf8ToUtf16(const char* in, size_t size, char* out, size_t room,
   const auto* bytes = reinterpret_cast<const unsigned char*>(in);
   const bool little = order == ByteOrder::LittleEndian;
 #ifdef QUILLET_AVX2
-  if (level >= SimdLevel::Avx2) return Transcode(bytes, size, out, room, little, EncodeAvx2, 32, EncodePlain);
+  if (level >= SimdLevel::Avx2) {
+    return Transcode(bytes, size, out, room, little, EncodeAvx2, 32, EncodePlain);
+  }
 #endif
 #if defined(__SSE2__)
-  if (level == SimdLevel::Sse2) return Transcode(bytes, size, out, room, little, EncodeSse2, 16, EncodePlain);
+  if (level == SimdLevel::Sse2) {
+    return Transcode(bytes, size, out, room, little, EncodeSse2, 16, EncodePlain);
+  }
 #endif
   (void)level;
   return Transcode(bytes, size, out, room, little, NoVectorPath, 0, EncodePlain);
