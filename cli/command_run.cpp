@@ -8,6 +8,7 @@
 #include <set>
 #include <utility>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <memory>
 #include <string>
@@ -127,13 +128,40 @@ struct FileSettings {
   std::string notConverted;  // the option whose text has no place in the file's encoding
 };
 
-FileSettings SettingsFor(const Context& context, const FileJob& job) {
-  FileSettings settings{context.codePage, context.options, {}};
+bool MarkMayDecide(const Context& context) {
   const std::optional<std::string>& named = context.command.encoding;
-  if ((!named || NamesUtf16ByMark(*named)) && job.source != STANDARD_STREAM && !IsStream(job.source)) {
-    const DetectedEncoding found = DetectFileEncoding(job.source, NativeFileSystem(), context.codePage,
-                                                      EncodingGuess::MarkOnly);
-    if (!named || found.codePage.IsUtf16()) settings.codePage = found.codePage;
+  return !named || NamesUtf16ByMark(*named);
+}
+
+bool IsStreamSource(const FileJob& job) {
+  return job.source == STANDARD_STREAM || IsStream(job.source);
+}
+
+// A stream source, which is read once, whose byte-order mark may decide its encoding:
+// opened before its settings are made, `marked` set to what its first bytes tell.
+std::optional<OpenedSource> OpenStreamForItsMark(const Context& context, const FileJob& job,
+                                                 SniffingFileSystem& files,
+                                                 std::optional<CodePage>& marked) {
+  if (!MarkMayDecide(context) || !IsStreamSource(job) || job.save.empty()) return std::nullopt;
+  OpenedSource opened = OpenCommandSource(job.source, files, SourceKind::Stream);
+  if (opened.input.file != nullptr) {
+    auto peeked = std::make_unique<MarkPeekedStream>(std::move(opened.input.file));
+    marked = peeked->Detect(context.codePage).codePage;
+    opened.input.file = std::move(peeked);
+  }
+  return opened;
+}
+
+// `streamMarked`: what a stream source's first bytes told (OpenStreamForItsMark).
+FileSettings SettingsFor(const Context& context, const FileJob& job,
+                         const std::optional<CodePage>& streamMarked = std::nullopt) {
+  FileSettings settings{context.codePage, context.options, {}};
+  if (MarkMayDecide(context) && (streamMarked || !IsStreamSource(job))) {
+    const CodePage found = streamMarked ? *streamMarked
+                                        : DetectFileEncoding(job.source, NativeFileSystem(), context.codePage,
+                                                             EncodingGuess::MarkOnly)
+                                              .codePage;
+    if (!context.command.encoding || found.IsUtf16()) settings.codePage = found;
   }
   if (settings.codePage.number() != context.codePage.number()) {
     LineOptions& options = settings.options;
@@ -164,8 +192,12 @@ FileSettings SettingsFor(const Context& context, const FileJob& job) {
   return settings;
 }
 
+// `early`: the source when it was opened before (OpenStreamForItsMark).
 FileOutcome RunOne(const Context& context, const FileJob& job, SniffingFileSystem& files,
-                   const FileSettings& settings) {
+                   const FileSettings& settings, std::optional<OpenedSource> early) {
+  const auto openStream = [&] {
+    return early ? std::move(*early) : OpenCommandSource(job.source, files, SourceKind::Stream);
+  };
   FileOutcome outcome;
   RunWatch watch(context.meter);
   const LineOptions& options = settings.options;
@@ -182,7 +214,7 @@ FileOutcome RunOne(const Context& context, const FileJob& job, SniffingFileSyste
     return outcome;
   }
   if (job.save == STANDARD_STREAM) {
-    OpenedSource source = OpenCommandSource(job.source, files, SourceKind::Stream);
+    OpenedSource source = openStream();
     outcome.result = source.failure;
     if (source.input.file == nullptr) return outcome;
     const std::unique_ptr<OutputFile> standardOutput = StandardOutput();
@@ -205,8 +237,8 @@ FileOutcome RunOne(const Context& context, const FileJob& job, SniffingFileSyste
       return outcome;
     }
   }
-  if (job.source == STANDARD_STREAM || IsStream(job.source)) {
-    OpenedSource source = OpenCommandSource(job.source, files, SourceKind::Stream);
+  if (IsStreamSource(job)) {
+    OpenedSource source = openStream();
     outcome.result = source.failure;
     if (source.input.file != nullptr) {
       outcome.result = RunInputToFile(std::move(source.input), job.save, options, codePage, files,
@@ -302,14 +334,16 @@ void ReportHints(const Context& context, const std::string& name, const RunResul
 // Runs one file and reports it; true when it succeeded.
 bool RunAndReport(const Context& context, const FileJob& job) {
   SniffingFileSystem files(NativeFileSystem());
-  const FileSettings settings = SettingsFor(context, job);
+  std::optional<CodePage> streamMarked;
+  std::optional<OpenedSource> early = OpenStreamForItsMark(context, job, files, streamMarked);
+  const FileSettings settings = SettingsFor(context, job, streamMarked);
   if (!settings.notConverted.empty()) {
     context.Report(std::string(PROGRAM_NAME) + ": " + job.source + ": " +
                    context.Say(Message::OptionsNotInFileEncoding,
                                {settings.notConverted, settings.codePage.Name()}));
     return false;
   }
-  const FileOutcome outcome = RunOne(context, job, files, settings);
+  const FileOutcome outcome = RunOne(context, job, files, settings, std::move(early));
   const RunResult& result = outcome.result;
   if (result.outcome != RunOutcome::Cancelled || CancelSignal() == 0) {
     ReportHints(context, job.source, result, files);
@@ -348,7 +382,10 @@ std::string ShowLine(const Context& context, std::string_view bytes,
 
 // Shows what the run of one file would change; writes no file.
 bool DryRunAndReport(const Context& context, const FileJob& job) {
-  const FileSettings settings = SettingsFor(context, job);
+  SniffingFileSystem files(NativeFileSystem());
+  std::optional<CodePage> streamMarked;
+  std::optional<OpenedSource> early = OpenStreamForItsMark(context, job, files, streamMarked);
+  const FileSettings settings = SettingsFor(context, job, streamMarked);
   if (!settings.notConverted.empty()) {
     context.Report(std::string(PROGRAM_NAME) + ": " + job.source + ": " +
                    context.Say(Message::OptionsNotInFileEncoding,
@@ -360,9 +397,10 @@ bool DryRunAndReport(const Context& context, const FileJob& job) {
       settings.codePage.number() == context.codePage.number()
           ? context.command.encoding
           : std::optional<std::string>(settings.codePage.TextCodePage().Name());
-  SniffingFileSystem files(NativeFileSystem());
-  OpenedSource opened = OpenCommandSource(
-      job.source, files, IsStream(job.source) ? SourceKind::Stream : SourceKind::RegularFile);
+  OpenedSource opened =
+      early ? std::move(*early)
+            : OpenCommandSource(job.source, files,
+                                IsStream(job.source) ? SourceKind::Stream : SourceKind::RegularFile);
   RunResult failure = opened.failure;
   OpenedInput& source = opened.input;
   if (source.file == nullptr) {

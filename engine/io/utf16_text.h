@@ -13,10 +13,9 @@
 #include "quillet/code_page.h"
 #include "quillet/file_system.h"
 #include "quillet/line_options.h"
+#include "simd/utf16_transcode.h"
 
 namespace quillet {
-
-enum class ByteOrder { LittleEndian, BigEndian };
 
 // The byte order of a UTF-16 code page's files (1201 big-endian, 1200 little-endian).
 inline ByteOrder ByteOrderOf(const CodePage& codePage) {
@@ -48,28 +47,36 @@ struct TextCodingError {
 // -1, LastError 0 and CodingError set.
 class Utf16DecodingInput : public InputFile {
  public:
-  Utf16DecodingInput(InputFile& source, ByteOrder order);
+  Utf16DecodingInput(InputFile& source, ByteOrder order, SimdLevel level = ProcessorSimdLevel());
   std::ptrdiff_t Read(char* buffer, size_t size) override;
   SystemError LastError() const override { return error_ ? 0 : source_.LastError(); }
   const std::optional<TextCodingError>& CodingError() const { return error_; }
+  // The source offset of the first Ctrl-Z character (U+001A) decoded, where the run
+  // stops reading; -1 before one.
+  int64_t CtrlZOffset() const { return ctrlZOffset_; }
 
  private:
   bool Fill();
+  // Decodes what the raw bytes hold into `out`; 0 when they end in a cut character
+  // or nothing (error_ tells an error).
   size_t Decode(char* out, size_t room);
-  void Fail(TextCodingError::Kind kind, uint64_t offset);
+  // The error of the bytes left at the source's end, a cut character.
+  void FailAtEnd();
 
   InputFile& source_;
   ByteOrder order_;
+  SimdLevel level_;
   std::unique_ptr<char[]> raw_;
   size_t rawBegin_ = 0;
   size_t rawEnd_ = 0;
   uint64_t rawOffset_ = 0;  // source offset of raw_[rawBegin_]
   bool sourceEnded_ = false;
   bool readFailed_ = false;  // the last read of the source failed
-  std::string pending_;     // decoded bytes that did not fit the caller's buffer
-  size_t pendingBegin_ = 0;
+  char aside_[LONGEST_UTF8] = {};  // a character decoded for a caller's buffer too small for it
+  size_t asideBegin_ = 0;
+  size_t asideEnd_ = 0;
+  int64_t ctrlZOffset_ = -1;
   std::optional<TextCodingError> error_;
-  bool failed_ = false;
 };
 
 // Writes UTF-8 bytes to `target` as UTF-16 in `order`. Bytes that are no UTF-8 character
@@ -77,25 +84,26 @@ class Utf16DecodingInput : public InputFile {
 // return false, with LastError 0 and CodingError set.
 class Utf16EncodingOutput : public OutputFile {
  public:
-  Utf16EncodingOutput(OutputFile& target, ByteOrder order);
+  Utf16EncodingOutput(OutputFile& target, ByteOrder order, SimdLevel level = ProcessorSimdLevel());
   bool Write(const char* data, size_t size) override;
   bool Close() override;
   SystemError LastError() const override { return error_ ? 0 : target_.LastError(); }
   const std::optional<TextCodingError>& CodingError() const { return error_; }
 
  private:
-  // Encodes whole characters from `data`; returns the bytes used (a cut last character
-  // is left), or sets error_.
-  size_t Encode(const unsigned char* data, size_t size);
-  void PutUnit(uint32_t unit);
+  // Takes bytes of `data` (from `taken` on) into the character the last Write cut,
+  // until it is whole and encoded; false on an error (error_ set or a failed write).
+  bool CompleteCarried(const char* data, size_t size, size_t& taken);
   bool Flush();
 
   OutputFile& target_;
   ByteOrder order_;
-  std::string out_;
-  unsigned char carry_[4] = {};
+  SimdLevel level_;
+  std::unique_ptr<char[]> out_;
+  size_t outSize_ = 0;
+  char carry_[LONGEST_UTF8] = {};
   size_t carried_ = 0;
-  uint64_t written_ = 0;  // UTF-8 bytes taken so far
+  uint64_t written_ = 0;  // UTF-8 bytes taken so far, the carried ones not among them
   std::optional<TextCodingError> error_;
 };
 

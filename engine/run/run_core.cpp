@@ -15,6 +15,7 @@
 #include "run/line_loop.h"
 #include "run/run_in_parts.h"
 #include "run/watched_input.h"
+#include "simd/byte_scan.h"
 #include "io/text_line_reader.h"
 #include "io/text_line_writer.h"
 #include "quillet/pattern_check.h"
@@ -136,7 +137,7 @@ class LineCountingOutput : public OutputFile {
       pending_.assign(data, size);
       return false;
     }
-    for (size_t k = 0; k < size; ++k) lineEnds_ += data[k] == '\n';
+    lineEnds_ += CountAllLineEnds(data, size);
     offset_ += size;
     return true;
   }
@@ -165,11 +166,25 @@ RunResult RunMarked(InputFile& input, OutputFile& output, const LineOptions& edi
 // A UTF-16 source is decoded to UTF-8 and the result encoded back; its mark passes as
 // UTF-8's (FF FE <-> EF BB BF), which the UTF-8 run keeps first. Counts of delete and
 // keep are characters: the UTF-8 bytes in between are no unit the file has.
+// A run of decoded UTF-16 that stopped at a Ctrl-Z: where it is in the source, and the
+// bytes after its two known to be there.
+void PlaceCtrlZInSource(RunResult& result, const Utf16DecodingInput& decoded, const InputFile& source,
+                        uint64_t sourceBytesRead) {
+  if (result.ctrlZOffset < 0 || decoded.CtrlZOffset() < 0) return;
+  const auto offset = static_cast<uint64_t>(decoded.CtrlZOffset());
+  const int64_t size = source.Size();
+  const uint64_t known = std::max<uint64_t>(sourceBytesRead, size > 0 ? static_cast<uint64_t>(size) : 0);
+  result.ctrlZOffset = static_cast<int64_t>(offset);
+  result.bytesAfterCtrlZ = known > offset + 2 ? known - offset - 2 : 0;
+}
+
 RunResult RunUtf16(InputFile& input, OutputFile& output, LineOptions edits,
                    const CodePage& codePage, RunObserver* observer,
                    const LongLineSettings& longLines) {
   const ByteOrder order = ByteOrderOf(codePage);
   edits = Utf16LineOptions(edits);
+  // Saved in the source's own form: the encoding layer writes it.
+  edits.saveCodePage = 0;
   CountingInput raw(input);
   Utf16DecodingInput decoded(raw, order);
   CountingOutput rawOut(output);
@@ -179,6 +194,7 @@ RunResult RunUtf16(InputFile& input, OutputFile& output, LineOptions edits,
                                 observer, longLines, {});
   result.bytesRead = raw.bytes();
   result.bytesWritten = rawOut.bytes();
+  PlaceCtrlZInSource(result, decoded, input, raw.bytes());
   if (decoded.CodingError()) {
     result = RunResult{};
     result.outcome = RunOutcome::SourceNotDecodable;
@@ -298,7 +314,9 @@ RunResult RunConverting(InputFile& input, OutputFile& output, const LineOptions&
                                codePage.IsUtf16() ? RunParts{} : parts);
   result.bytesRead = raw.bytes();
   result.bytesWritten = rawOut.bytes();
-  if (result.ctrlZOffset >= 0 && !codePage.IsUtf16()) {
+  if (decoded) {
+    PlaceCtrlZInSource(result, *decoded, input, raw.bytes());
+  } else if (result.ctrlZOffset >= 0) {
     result.ctrlZOffset += static_cast<int64_t>(source.MarkLength());
   }
   const auto fail = [&](RunOutcome outcome, RunFile file) {

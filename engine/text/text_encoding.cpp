@@ -1,5 +1,7 @@
 #include "quillet/text_encoding.h"
 
+#include <algorithm>
+
 #include "quillet/text_signs.h"
 
 namespace quillet {
@@ -38,6 +40,40 @@ DetectedEncoding DetectFileEncoding(const std::string& path, FileSystem& fileSys
   }
   start.resize(got);
   return DetectEncoding(start, complete, fallback, guess);
+}
+
+DetectedEncoding MarkPeekedStream::Detect(const CodePage& fallback) {
+  // The longest mark is UTF-8's three bytes.
+  constexpr size_t LONGEST_MARK = 3;
+  bool complete = false;
+  while (start_.size() < LONGEST_MARK) {
+    char bytes[LONGEST_MARK];
+    const std::ptrdiff_t n = stream_->Read(bytes, LONGEST_MARK - start_.size());
+    if (n < 0) {
+      failed_ = true;
+      return {fallback, 0};
+    }
+    if (n == 0) {
+      complete = true;
+      break;
+    }
+    start_.append(bytes, static_cast<size_t>(n));
+  }
+  return DetectEncoding(start_, complete, fallback, EncodingGuess::MarkOnly);
+}
+
+std::ptrdiff_t MarkPeekedStream::Read(char* buffer, size_t size) {
+  if (failed_) {
+    failed_ = false;
+    return -1;
+  }
+  if (handed_ < start_.size() && size > 0) {
+    const size_t n = std::min(size, start_.size() - handed_);
+    start_.copy(buffer, n, handed_);
+    handed_ += n;
+    return static_cast<std::ptrdiff_t>(n);
+  }
+  return stream_->Read(buffer, size);
 }
 
 }  // namespace quillet

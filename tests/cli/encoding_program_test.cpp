@@ -122,17 +122,39 @@ TEST(EncodingProgram, AMarkNamesTheEncodingAndStaysFirst) {
     SCOPED_TRACE(little ? "LE" : "BE");
     const std::string source = Utf16(u"\uFEFFx\u4E2D\r\ny\r\n", little);
     WriteBytes(dir.File("u16.txt"), source);
-    for (const char* encoding : {"", "-e UTF-16 "}) {
-      const Outcome run = Shell(dir, std::string("$Q ") + encoding + "-f " + ZHONG_UTF8 +
-                                         " u16.txt out.txt");
-      ASSERT_EQ(run.exitCode, 0) << run.err;
-      EXPECT_EQ(ReadBytes(dir.File("out.txt")), Utf16(u"\uFEFFx\u4E2D\r\n", little));
+    // A file, standard input and a FIFO alike.
+    const struct {
+      const char* before;
+      const char* source;
+    } sources[] = {{"", "u16.txt"}, {"cat u16.txt | ", "-"}, {"mkfifo f && (cat u16.txt > f &) && ", "f"}};
+    for (const auto& from : sources) {
+      for (const char* encoding : {"", "-e UTF-16 "}) {
+        SCOPED_TRACE(std::string(from.source) + " " + encoding);
+        fs::remove(dir.File("f"));
+        const Outcome run = Shell(dir, std::string(from.before) + "$Q " + encoding + "-f " +
+                                           ZHONG_UTF8 + " " + from.source + " out.txt");
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(ReadBytes(dir.File("out.txt")), Utf16(u"\uFEFFx\u4E2D\r\n", little));
+      }
     }
-    // No option: the file back byte for byte.
-    const Outcome same = Shell(dir, "$Q u16.txt same.txt");
-    ASSERT_EQ(same.exitCode, 0) << same.err;
-    EXPECT_EQ(ReadBytes(dir.File("same.txt")), source);
+    fs::remove(dir.File("f"));
+    // No option, or the save asked in the source's own form: the file back byte for byte.
+    for (const std::string to : {"", little ? "--to-encoding UTF-16LE " : "--to-encoding UTF-16BE "}) {
+      const Outcome same = Shell(dir, "$Q " + to + "u16.txt same.txt");
+      ASSERT_EQ(same.exitCode, 0) << same.err;
+      EXPECT_EQ(ReadBytes(dir.File("same.txt")), source);
+    }
   }
+}
+
+TEST(EncodingProgram, ACtrlZInUtf16IsNamedByItsOffsetInTheFile) {
+  TempDir dir;
+  WriteBytes(dir.File("z.txt"), Utf16(u"\uFEFF\u4E2Db\n\u001Acd\n"));
+  const Outcome run = Shell(dir, "$Q z.txt out.txt");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.err.find("Ctrl-Z byte at offset 8; 6 bytes after it were not read"), std::string::npos)
+      << run.err;
+  EXPECT_EQ(ReadBytes(dir.File("out.txt")), Utf16(u"\uFEFF\u4E2Db\n"));
 }
 
 TEST(EncodingProgram, AUtf16SourceThatIsNoUtf16SavesNothing) {

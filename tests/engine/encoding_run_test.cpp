@@ -82,6 +82,8 @@ TEST(ByteOrderMark, StaysFirstAndIsNoPartOfTheFirstLine) {
   }
 }
 
+LineOptions SavedIn(int codePage, LineOptions options = Kept(LineOptions{}));
+
 // A regular file in memory: its size known, read by position too.
 class FileInMemory : public MemoryInputFile {
  public:
@@ -186,7 +188,46 @@ TEST(Utf16Run, BytesThatAreNoUtf16NameTheirOffsetAndSaveNothing) {
   }
 }
 
-LineOptions SavedIn(int codePage, LineOptions options = Kept(LineOptions{})) {
+// A Ctrl-Z character ends the data: its offset and the bytes after it are the source's,
+// counted in UTF-16 bytes, however the text before it decodes to UTF-8 and whether the
+// save is UTF-16 or another set.
+TEST(Utf16Run, ACtrlZIsPlacedInTheSourcesBytes) {
+  const std::u16string far(70000, u'\u4E2D');  // past the decoder's first block
+  const struct {
+    const char* name;
+    std::u16string source;
+    std::u16string saved;
+    int64_t offset;
+  } cases[] = {
+      {"after a mark", u"\uFEFFab\n\u001Acd\n", u"\uFEFFab\n", 8},
+      {"after Chinese and a surrogate pair", u"\u4E2D\U00020000\n\u001A", u"\u4E2D\U00020000\n", 8},
+      {"far in", far + u"\n\u001A\n", far + u"\n", 2 * 70001},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool little : {true, false}) {
+      const std::string source = Utf16(c.source, little);
+      const uint64_t after = source.size() - static_cast<uint64_t>(c.offset) - 2;
+      for (const int saveCodePage : {0, 65001}) {
+        FileInMemory input(source);
+        std::string saved;
+        MemoryOutputFile output(saved);
+        const RunResult result =
+            RunStreams(input, output, SavedIn(saveCodePage), little ? UTF16LE : UTF16BE);
+        ASSERT_TRUE(result.succeeded());
+        EXPECT_EQ(result.ctrlZOffset, c.offset);
+        EXPECT_EQ(result.bytesAfterCtrlZ, after);
+        if (saveCodePage == 0) {
+          EXPECT_EQ(saved, Utf16(c.saved, little));
+        }
+        const Ran stream = RunOn(source, SavedIn(saveCodePage), little ? UTF16LE : UTF16BE, false, 5);
+        EXPECT_EQ(stream.result.ctrlZOffset, c.offset);
+      }
+    }
+  }
+}
+
+LineOptions SavedIn(int codePage, LineOptions options) {
   options.saveCodePage = codePage;
   return options;
 }
@@ -215,6 +256,10 @@ TEST(SaveEncoding, TheSaveIsWrittenInTheSetAsked) {
        Utf16(u"\uFEFFab\r\n", false)},
       {"UTF-16BE to GBK", UTF16BE, Utf16(u"\uFEFF\u4E2D\n", false), SavedIn(936), zhongGbk + "\n"},
       {"the same set: as it is", GBK, zhongGbk + "\n", SavedIn(936), zhongGbk + "\n"},
+      {"UTF-16LE in UTF-16LE: as it is", UTF16LE, Utf16(u"\uFEFFa\u4E2D\r\n\U00020000\n", true),
+       SavedIn(1200), Utf16(u"\uFEFFa\u4E2D\r\n\U00020000\n", true)},
+      {"UTF-16BE without a mark in UTF-16BE: as it is", UTF16BE, Utf16(u"a\u4E2D\n", false),
+       SavedIn(1201), Utf16(u"a\u4E2D\n", false)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

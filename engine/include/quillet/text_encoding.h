@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -37,5 +38,25 @@ DetectedEncoding DetectEncoding(std::string_view start, bool complete, const Cod
 // that failure).
 DetectedEncoding DetectFileEncoding(const std::string& path, FileSystem& fileSystem,
                                     const CodePage& fallback, EncodingGuess guess);
+
+// A stream (standard input, a pipe), which cannot be read twice, whose first bytes tell
+// its encoding by their byte-order mark: they are read for it, then handed out again
+// before the rest.
+class MarkPeekedStream : public InputFile {
+ public:
+  explicit MarkPeekedStream(std::unique_ptr<InputFile> stream) : stream_(std::move(stream)) {}
+  // The encoding its mark names, else `fallback` (also when the stream cannot be read:
+  // the first Read then fails as the stream did).
+  DetectedEncoding Detect(const CodePage& fallback);
+  std::ptrdiff_t Read(char* buffer, size_t size) override;
+  int64_t Size() const override { return stream_->Size(); }
+  SystemError LastError() const override { return stream_->LastError(); }
+
+ private:
+  std::unique_ptr<InputFile> stream_;
+  std::string start_;
+  size_t handed_ = 0;
+  bool failed_ = false;  // reading the start failed: the next Read says so
+};
 
 }  // namespace quillet
