@@ -77,13 +77,41 @@ std::vector<GlossaryPair> GlossaryEdit::PairsOf(const std::vector<ReplacePair>& 
 }
 
 GlossaryEdit::GlossaryEdit(const std::vector<ReplacePair>& pairs, bool ignoreCase,
-                           const CodePage& codePage)
-    : glossary_(PairsOf(pairs), codePage, ignoreCase ? LetterCase::Ignore : LetterCase::Exact),
+                           const CodePage& codePage, SimdLevel level)
+    : glossary_(PairsOf(pairs), codePage, ignoreCase ? LetterCase::Ignore : LetterCase::Exact,
+                level),
       empty_(std::none_of(pairs.begin(), pairs.end(),
                           [](const ReplacePair& pair) { return !pair.from.empty(); })) {
   makesLineEnds_ = std::any_of(pairs.begin(), pairs.end(), [](const ReplacePair& pair) {
     return pair.to.find('\n') != std::string::npos;
   });
+}
+
+// The block's lines are searched as one text: no FROM holds a line end, so a match lies
+// within a line, and the place after each LF starts a character (GlossaryMatches). On a
+// block whose lines are saved with the line ends they have, the bytes between the
+// matches are written as they are.
+bool GlossaryEdit::ApplyToBlock(char* data, size_t size, EditedOutput& out) const {
+  if (makesLineEnds_ || glossary_.FromHoldsLineEnd()) return out.EachLine(data, size);
+  int64_t lines = 0;
+  if (out.KeepsLineEnds()) {
+    lines = CountAllLineEnds(data, size);
+  } else if (CountLineEnds(data, size, lines) != size) {
+    return out.EachLine(data, size);
+  }
+  GlossaryMatches matches(glossary_, data, size);
+  size_t copied = 0;
+  GlossaryMatch match{};
+  while (matches.Next(match)) {
+    if (!out.WriteRaw(data + copied, match.pos - copied) ||
+        !out.WriteRaw(match.to.data(), match.to.size())) {
+      return false;
+    }
+    copied = match.pos + match.length;
+  }
+  if (!out.WriteRaw(data + copied, size - copied)) return false;
+  out.CountLines(lines);
+  return true;
 }
 
 }  // namespace quillet

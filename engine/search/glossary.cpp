@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 
-#include "text/character_start_walk.h"
-
+#include "simd/byte_set_vector.h"
+#include "simd/simd_target.h"
 
 namespace quillet {
 namespace {
@@ -24,24 +23,33 @@ uint32_t SecondHash(uint32_t word) { return (word * 0x85EBCA77u) >> (32 - START_
 
 bool BitAt(const uint64_t* bits, size_t index) { return (bits[index / 64] >> (index % 64)) & 1; }
 
-// Whether a FROM may start at `at`, which holds at least 4 bytes.
-bool MayStartAt(const uint64_t* shortStarts, const uint64_t* longStarts, const char* at) {
-  const size_t firstTwo = size_t{static_cast<uint8_t>(at[0])} << 8 | static_cast<uint8_t>(at[1]);
-  const uint32_t word = FirstFour(at);
-  return BitAt(shortStarts, firstTwo) ||
-         (BitAt(longStarts, FirstHash(word)) && BitAt(longStarts, SecondHash(word)));
-}
-
 void SetBit(std::vector<uint64_t>& bits, size_t index) {
   bits[index / 64] |= uint64_t{1} << (index % 64);
+}
+
+// The candidates of one word of 64 places: the first bytes that pass, less the trail
+// bytes of a double-byte code page.
+template <bool LeadRuns>
+QUILLET_ALWAYS_INLINE uint64_t CandidateWord(uint64_t firsts, uint64_t leads,
+                                             DoubleByteStarts& starts) {
+  if constexpr (LeadRuns) return firsts & ~starts.NextTrails(leads);
+  return firsts;
 }
 
 }  // namespace
 
 Glossary::Glossary(const std::vector<GlossaryPair>& pairs, const CodePage& codePage,
-                   LetterCase letterCase)
-    : characters_(codePage), ignoreCase_(letterCase == LetterCase::Ignore) {
+                   LetterCase letterCase, SimdLevel level)
+    : characters_(codePage),
+      ignoreCase_(letterCase == LetterCase::Ignore),
+      starts_(!characters_.MultiByte()                ? Starts::Every
+              : characters_.StartsKnownFromBehind() ? Starts::LeadRuns
+                                                      : Starts::Walk),
+      candidates_(CandidatesFor(level)) {
   rootEdges_.fill(NONE);
+  for (int byte = 0; byte < 256; ++byte) {
+    if (codePage.IsLeadByte(static_cast<unsigned char>(byte))) leadBytes_.Add(static_cast<uint8_t>(byte));
+  }
   // Ignoring case, the bytes of a text fold only where a letter is a character of its
   // own: the tables would have to fold them so; the root's row does.
   startTables_ = !ignoreCase_;
@@ -72,8 +80,16 @@ Glossary::Glossary(const std::vector<GlossaryPair>& pairs, const CodePage& codeP
     }
     if (nodes_[node].pair == NONE) {
       if (startTables_) MarkStart(from);
+      fromHoldsLineEnd_ = fromHoldsLineEnd_ || from.find_first_of("\r\n") != std::string::npos;
       nodes_[node].pair = static_cast<uint32_t>(to_.size());
       to_.push_back(pair.to);
+    }
+  }
+  for (int byte = 0; byte < 256; ++byte) {
+    if (rootEdges_[byte] == NONE) continue;
+    firstBytes_.Add(static_cast<uint8_t>(byte));
+    if (ignoreCase_ && IsAsciiLetter(static_cast<unsigned char>(byte))) {
+      firstBytes_.Add(static_cast<uint8_t>(byte & ~0x20));
     }
   }
   Pack();
@@ -129,24 +145,36 @@ uint32_t Glossary::Child(uint32_t node, uint8_t byte) const {
 
 // The byte at `pos` as the trie holds it: a capital letter that is a character of its own
 // made small when ignoring case.
-uint8_t Glossary::Folded(std::string_view line, size_t pos, size_t characterLength) const {
-  const auto byte = static_cast<uint8_t>(line[pos]);
+uint8_t Glossary::Folded(const char* data, size_t pos, size_t characterLength) const {
+  const auto byte = static_cast<uint8_t>(data[pos]);
   return ignoreCase_ && characterLength == 1 ? static_cast<uint8_t>(ToAsciiLower(byte)) : byte;
 }
 
-uint32_t Glossary::LongestAt(std::string_view line, size_t pos, size_t& length) const {
+bool Glossary::MayStartAt(const char* data, size_t size, size_t pos) const {
+  // The place's first byte starts a FROM already (firstBytes_).
+  if (!startTables_ || size - pos < 4) return true;
+  const char* at = data + pos;
+  const size_t firstTwo = size_t{static_cast<uint8_t>(at[0])} << 8 | static_cast<uint8_t>(at[1]);
+  const uint32_t word = FirstFour(at);
+  return BitAt(shortStarts_.data(), firstTwo) ||
+         (BitAt(longStarts_.data(), FirstHash(word)) && BitAt(longStarts_.data(), SecondHash(word)));
+}
+
+uint32_t Glossary::LongestAt(const char* data, size_t size, size_t pos, size_t& length,
+                             bool& endsCharacter) const {
   uint32_t best = NONE;
   uint32_t node = 0;
   size_t at = pos;
-  while (at < line.size()) {
-    const size_t characterLength = characters_.Length(line.data() + at, line.size() - at);
+  while (at < size) {
+    const size_t characterLength = characters_.Length(data + at, size - at);
     // The bytes of one character, folded only where the character is one letter.
-    for (size_t k = 0; k < characterLength && at + k < line.size(); ++k) {
-      node = Child(node, Folded(line, at + k, k == 0 ? characterLength : 0));
+    for (size_t k = 0; k < characterLength && at + k < size; ++k) {
+      node = Child(node, Folded(data, at + k, k == 0 ? characterLength : 0));
       if (node == NONE) return best;
       if (packed_[node].pair != NONE) {
         best = packed_[node].pair;
         length = at + k + 1 - pos;
+        endsCharacter = k + 1 == characterLength;
       }
     }
     at += characterLength;
@@ -155,80 +183,155 @@ uint32_t Glossary::LongestAt(std::string_view line, size_t pos, size_t& length) 
 }
 
 size_t Glossary::ReplaceAll(std::string_view line, std::string& out) const {
-  return startTables_ ? ReplaceAllByTables(line, out) : ReplaceAllByCharacters(line, out);
-}
-
-size_t Glossary::ReplaceAllByCharacters(std::string_view line, std::string& out) const {
-  size_t matches = 0;
+  GlossaryMatches matches(*this, line.data(), line.size());
+  size_t count = 0;
   size_t copied = 0;
-  size_t pos = 0;
-  while (pos < line.size()) {
-    const size_t characterLength = characters_.Length(line.data() + pos, line.size() - pos);
-    if (rootEdges_[Folded(line, pos, characterLength)] != NONE) {
-      size_t length = 0;
-      const uint32_t pair = LongestAt(line, pos, length);
-      if (pair != NONE) {
-        out.append(line.data() + copied, pos - copied);
-        out += to_[pair];
-        pos += length;
-        copied = pos;
-        ++matches;
-        continue;
-      }
-    }
-    pos += characterLength;
+  GlossaryMatch match{};
+  while (matches.Next(match)) {
+    out.append(line.data() + copied, match.pos - copied);
+    out.append(match.to);
+    copied = match.pos + match.length;
+    ++count;
   }
   out.append(line.data() + copied, line.size() - std::min(copied, line.size()));
-  return matches;
+  return count;
 }
 
-// Every byte is asked of the start tables, which turn down nearly all of them; the
-// character starts are walked only near the bytes they pass (the walk picks up again after
-// a byte that ends a character). Stepping character by character instead makes each step
-// wait for the length of the character before. A replacement may end within a character
-// (a FROM that ends in a lead byte): the walk starts again from its end, as stepping
-// characters would.
-size_t Glossary::ReplaceAllByTables(std::string_view line, std::string& out) const {
-  size_t matches = 0;
-  size_t copied = 0;
-  const char* data = line.data();
-  const size_t size = line.size();
-  // Without four-byte characters, whether a byte starts one is told by the run of lead
-  // bytes before it; with them, by a walk.
-  const bool fromBehind = characters_.StartsKnownFromBehind();
-  size_t boundary = 0;  // a character start at or before every position asked
-  std::optional<CharacterStartWalk> walk;
-  if (!fromBehind) walk.emplace(data, size, 0, characters_, 1);
-  const auto isStart = [&](size_t pos) {
-    return fromBehind ? characters_.StartAtOrBefore(data, size, boundary, pos) == pos
-                      : walk->IsStart(pos);
-  };
-  const size_t tablesEnd = size < 4 ? 0 : size - 3;  // the last start with 4 bytes, plus 1
-  const uint64_t* shortStarts = shortStarts_.data();
-  const uint64_t* longStarts = longStarts_.data();
-  for (size_t pos = 0; pos < size;) {
-    while (pos < tablesEnd && !MayStartAt(shortStarts, longStarts, data + pos)) ++pos;
-    if (pos == size) break;
-    if (rootEdges_[static_cast<uint8_t>(data[pos])] == NONE || !isStart(pos)) {
-      ++pos;
-      continue;
-    }
-    size_t length = 0;
-    const uint32_t pair = LongestAt(line, pos, length);
-    if (pair == NONE) {
-      ++pos;
-      continue;
-    }
-    out.append(data + copied, pos - copied);
-    out += to_[pair];
-    pos += length;
-    copied = pos;
-    ++matches;
-    boundary = pos;
-    if (!fromBehind && pos < size) walk.emplace(data, size, pos, characters_, 1);
+void Glossary::CandidatesBytewise(const Glossary& glossary, const char* at, size_t size,
+                                  uint64_t* bits, DoubleByteStarts& starts) {
+  const bool leadRuns = glossary.starts_ == Starts::LeadRuns;
+  for (size_t done = 0, k = 0; done < size; done += 64, ++k) {
+    const size_t count = std::min<size_t>(64, size - done);
+    const uint64_t firsts = glossary.firstBytes_.BitsOf(at + done, count);
+    bits[k] = leadRuns ? CandidateWord<true>(firsts, glossary.leadBytes_.BitsOf(at + done, count), starts)
+                       : firsts;
   }
-  out.append(data + copied, size - std::min(copied, size));
-  return matches;
+}
+
+// The vector forms: whole words of 64 places by the vector lookups, the last part of a
+// word byte by byte.
+struct GlossaryCandidateForms {
+  template <bool LeadRuns, typename WordAt>
+  QUILLET_ALWAYS_INLINE static void Fill(const Glossary& glossary, const char* at, size_t size,
+                                         uint64_t* bits, DoubleByteStarts& starts, WordAt wordAt) {
+    size_t k = 0;
+    for (; 64 * k + 64 <= size; ++k) {
+      uint64_t leads = 0;
+      const uint64_t firsts = wordAt(at + 64 * k, leads);
+      bits[k] = CandidateWord<LeadRuns>(firsts, leads, starts);
+    }
+    if (64 * k < size) {
+      const size_t count = size - 64 * k;
+      const uint64_t firsts = glossary.firstBytes_.BitsOf(at + 64 * k, count);
+      const uint64_t leads = LeadRuns ? glossary.leadBytes_.BitsOf(at + 64 * k, count) : 0;
+      bits[k] = CandidateWord<LeadRuns>(firsts, leads, starts);
+    }
+  }
+
+#ifdef QUILLET_AVX2
+  template <bool LeadRuns>
+  QUILLET_AVX2_TARGET static void Avx2(const Glossary& glossary, const char* at, size_t size,
+                                       uint64_t* bits, DoubleByteStarts& starts) {
+    const ByteSetRowsAvx2 firstRows = LoadRowsAvx2(glossary.firstBytes_);
+    const ByteSetRowsAvx2 leadRows = LoadRowsAvx2(glossary.leadBytes_);
+    Fill<LeadRuns>(glossary, at, size, bits, starts,
+                   [&](const char* word, uint64_t& leads) QUILLET_AVX2_TARGET {
+                     const ByteKeysAvx2 low = KeysAvx2(word);
+                     const ByteKeysAvx2 high = KeysAvx2(word + 32);
+                     if constexpr (LeadRuns) {
+                       leads = InSetAvx2(low, leadRows) | uint64_t{InSetAvx2(high, leadRows)} << 32;
+                     }
+                     return InSetAvx2(low, firstRows) | uint64_t{InSetAvx2(high, firstRows)} << 32;
+                   });
+  }
+#endif
+
+#ifdef QUILLET_AVX512
+  template <bool LeadRuns>
+  QUILLET_AVX512_TARGET static void Avx512(const Glossary& glossary, const char* at, size_t size,
+                                           uint64_t* bits, DoubleByteStarts& starts) {
+    const ByteSetRowsAvx512 firstRows = LoadRowsAvx512(glossary.firstBytes_);
+    const ByteSetRowsAvx512 leadRows = LoadRowsAvx512(glossary.leadBytes_);
+    Fill<LeadRuns>(glossary, at, size, bits, starts,
+                   [&](const char* word, uint64_t& leads) QUILLET_AVX512_TARGET {
+                     const ByteKeysAvx512 keys = KeysAvx512(word);
+                     if constexpr (LeadRuns) leads = InSetAvx512(keys, leadRows);
+                     return InSetAvx512(keys, firstRows);
+                   });
+  }
+#endif
+
+};
+
+Glossary::Candidates Glossary::CandidatesFor(SimdLevel level) const {
+  const bool leadRuns = starts_ == Starts::LeadRuns;
+  switch (level) {
+#ifdef QUILLET_AVX512
+    case SimdLevel::Avx512:
+      return leadRuns ? &GlossaryCandidateForms::Avx512<true> : &GlossaryCandidateForms::Avx512<false>;
+#endif
+#ifdef QUILLET_AVX2
+    case SimdLevel::Avx2:
+      return leadRuns ? &GlossaryCandidateForms::Avx2<true> : &GlossaryCandidateForms::Avx2<false>;
+#endif
+    default: return &CandidatesBytewise;  // SSE2 has no byte shuffle
+  }
+}
+
+GlossaryMatches::GlossaryMatches(const Glossary& glossary, const char* data, size_t size)
+    : glossary_(glossary), data_(data), size_(size) {
+  Fill(0, true);
+}
+
+void GlossaryMatches::Fill(size_t from, bool restart) {
+  if (restart) {
+    starts_ = DoubleByteStarts();
+    if (glossary_.starts_ == Glossary::Starts::Walk && from < size_) {
+      walk_.emplace(data_, size_, from, glossary_.characters_, 1);
+    }
+  }
+  const size_t bytes = std::min(size_ - from, 64 * CHUNK_WORDS);
+  glossary_.candidates_(glossary_, data_ + from, bytes, bits_, starts_);
+  chunkStart_ = from;
+  chunkEnd_ = from + bytes;
+  words_ = (bytes + 63) / 64;
+  word_ = 0;
+}
+
+bool GlossaryMatches::Next(GlossaryMatch& match) {
+  for (;;) {
+    for (; word_ < words_; ++word_) {
+      uint64_t& bits = bits_[word_];
+      while (bits != 0) {
+        const size_t pos = chunkStart_ + 64 * word_ + static_cast<size_t>(__builtin_ctzll(bits));
+        bits &= bits - 1;
+        if (!glossary_.MayStartAt(data_, size_, pos)) continue;
+        if (walk_ && !walk_->IsStart(pos)) continue;
+        size_t length = 0;
+        bool endsCharacter = true;
+        const uint32_t pair = glossary_.LongestAt(data_, size_, pos, length, endsCharacter);
+        if (pair == Glossary::NONE) continue;
+        match = {pos, length, glossary_.to_[pair]};
+        pos_ = pos + length;
+        // The search goes on at the match's end, a character start. The candidates
+        // found further on hold while it is one of the walk before too.
+        const bool leadRuns = glossary_.starts_ == Glossary::Starts::LeadRuns;
+        if (pos_ >= size_) {
+          words_ = 0;
+          chunkEnd_ = size_;
+        } else if (pos_ >= chunkEnd_ || (leadRuns && !endsCharacter)) {
+          Fill(pos_, true);
+        } else {
+          if (walk_) walk_.emplace(data_, size_, pos_, glossary_.characters_, 1);
+          word_ = (pos_ - chunkStart_) / 64;
+          bits_[word_] &= ~uint64_t{0} << ((pos_ - chunkStart_) % 64);
+        }
+        return true;
+      }
+    }
+    if (chunkEnd_ >= size_) return false;
+    Fill(chunkEnd_, false);
+  }
 }
 
 }  // namespace quillet
