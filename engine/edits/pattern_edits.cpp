@@ -89,8 +89,9 @@ GlossaryEdit::GlossaryEdit(const std::vector<ReplacePair>& pairs, bool ignoreCas
 
 // The block's lines are searched as one text: no FROM holds a line end, so a match lies
 // within a line, and the place after each LF starts a character (GlossaryMatches). On a
-// block whose lines are saved with the line ends they have, the bytes between the
-// matches are written as they are.
+// block whose lines are saved with the line ends they have, the edited text is written
+// over the block's bytes already searched, and the block is written at once: only when a
+// TO would reach bytes still to be searched is the edited text written out first.
 bool GlossaryEdit::ApplyToBlock(char* data, size_t size, EditedOutput& out) const {
   if (makesLineEnds_ || glossary_.FromHoldsLineEnd()) return out.EachLine(data, size);
   int64_t lines = 0;
@@ -100,16 +101,27 @@ bool GlossaryEdit::ApplyToBlock(char* data, size_t size, EditedOutput& out) cons
     return out.EachLine(data, size);
   }
   GlossaryMatches matches(glossary_, data, size);
-  size_t copied = 0;
+  size_t written = 0;  // the edited text, from the block's first byte
+  size_t copied = 0;   // the source bytes before it are edited
   GlossaryMatch match{};
   while (matches.Next(match)) {
-    if (!out.WriteRaw(data + copied, match.pos - copied) ||
-        !out.WriteRaw(match.to.data(), match.to.size())) {
-      return false;
-    }
+    CopyForward(data + written, data + copied, match.pos - copied);
+    written += match.pos - copied;
     copied = match.pos + match.length;
+    if (written + match.to.size() > copied) {
+      if (!out.WriteRaw(data, written)) return false;
+      written = 0;
+      if (match.to.size() > copied) {
+        if (!out.WriteRaw(match.to.data(), match.to.size())) return false;
+        continue;
+      }
+    }
+    PutPiece(data + written, match.to);
+    written += match.to.size();
   }
-  if (!out.WriteRaw(data + copied, size - copied)) return false;
+  CopyForward(data + written, data + copied, size - copied);
+  written += size - copied;
+  if (!out.WriteRaw(data, written)) return false;
   out.CountLines(lines);
   return true;
 }

@@ -9,22 +9,43 @@
 namespace quillet {
 namespace {
 
-// Two hashes of a FROM's first four bytes, each a bit of the same table: a place passes
-// when both bits are set, which few places without a FROM do.
-constexpr unsigned START_HASH_BITS = 20;
-
 uint32_t FirstFour(const char* data) {
   uint32_t word;
   std::memcpy(&word, data, 4);
   return word;
 }
-uint32_t FirstHash(uint32_t word) { return (word * 0x9E3779B1u) >> (32 - START_HASH_BITS); }
-uint32_t SecondHash(uint32_t word) { return (word * 0x85EBCA77u) >> (32 - START_HASH_BITS); }
 
-bool BitAt(const uint64_t* bits, size_t index) { return (bits[index / 64] >> (index % 64)) & 1; }
+// The long FROMs' table: two bits for each FROM's first four bytes, chosen by two runs
+// of the high bits of a product (which every bit of the four sways); a place passes when
+// both are set. With 64 bits of table for each FROM, about one place in 1,000 without a
+// FROM passes: each costs a walk in the trie, with its cache misses.
+constexpr unsigned LEAST_HASH_BITS = 12;
+constexpr unsigned MOST_HASH_BITS = 23;  // 1 MiB
+constexpr size_t HASH_BITS_PER_FROM = 64;
+
+struct HashPair {
+  size_t first;
+  size_t second;
+};
+
+QUILLET_ALWAYS_INLINE HashPair HashesOf(uint32_t firstFour, unsigned hashBits) {
+  const uint64_t product = uint64_t{firstFour} * 0x9E3779B97F4A7C15u;
+  return {static_cast<size_t>(product >> (64 - hashBits)),
+          static_cast<size_t>(product >> (64 - 2 * hashBits)) & ((size_t{1} << hashBits) - 1)};
+}
+
+QUILLET_ALWAYS_INLINE uint64_t BitOf(const uint64_t* bits, size_t index) {
+  return (bits[index / 64] >> (index % 64)) & 1;
+}
 
 void SetBit(std::vector<uint64_t>& bits, size_t index) {
   bits[index / 64] |= uint64_t{1} << (index % 64);
+}
+
+// The first two bytes of a place as one number, the first in the low half.
+QUILLET_ALWAYS_INLINE size_t FirstTwo(const char* data) {
+  return static_cast<size_t>(static_cast<uint8_t>(data[0])) |
+         static_cast<size_t>(static_cast<uint8_t>(data[1])) << 8;
 }
 
 // The candidates of one word of 64 places: the first bytes that pass, less the trail
@@ -53,10 +74,7 @@ Glossary::Glossary(const std::vector<GlossaryPair>& pairs, const CodePage& codeP
   // Ignoring case, the bytes of a text fold only where a letter is a character of its
   // own: the tables would have to fold them so; the root's row does.
   startTables_ = !ignoreCase_;
-  if (startTables_) {
-    shortStarts_.assign(65536 / 64, 0);
-    longStarts_.assign((size_t{1} << START_HASH_BITS) / 64, 0);
-  }
+  std::vector<std::string> froms;
   nodes_.emplace_back();
   for (const GlossaryPair& pair : pairs) {
     if (pair.from.empty()) continue;
@@ -79,7 +97,7 @@ Glossary::Glossary(const std::vector<GlossaryPair>& pairs, const CodePage& codeP
       node = next;
     }
     if (nodes_[node].pair == NONE) {
-      if (startTables_) MarkStart(from);
+      froms.push_back(from);
       fromHoldsLineEnd_ = fromHoldsLineEnd_ || from.find_first_of("\r\n") != std::string::npos;
       nodes_[node].pair = static_cast<uint32_t>(to_.size());
       to_.push_back(pair.to);
@@ -92,19 +110,29 @@ Glossary::Glossary(const std::vector<GlossaryPair>& pairs, const CodePage& codeP
       firstBytes_.Add(static_cast<uint8_t>(byte & ~0x20));
     }
   }
+  if (startTables_) MakeStartTables(froms);
   Pack();
 }
 
-void Glossary::MarkStart(const std::string& from) {
-  const auto first = static_cast<uint8_t>(from[0]);
-  if (from.size() >= 4) {
-    SetBit(longStarts_, FirstHash(FirstFour(from.data())));
-    SetBit(longStarts_, SecondHash(FirstFour(from.data())));
-  } else if (from.size() >= 2) {
-    SetBit(shortStarts_, size_t{first} << 8 | static_cast<uint8_t>(from[1]));
-  } else {
-    for (size_t second = 0; second < 256; ++second) {
-      SetBit(shortStarts_, size_t{first} << 8 | second);
+void Glossary::MakeStartTables(const std::vector<std::string>& froms) {
+  const size_t longFroms = static_cast<size_t>(
+      std::count_if(froms.begin(), froms.end(), [](const std::string& from) { return from.size() >= 4; }));
+  unsigned hashBits = LEAST_HASH_BITS;
+  while ((size_t{1} << hashBits) < longFroms * HASH_BITS_PER_FROM && hashBits < MOST_HASH_BITS) ++hashBits;
+  hashBits_ = hashBits;
+  longStarts_.assign((size_t{1} << hashBits) / 64, 0);
+  shortStarts_.assign(65536 / 64, 0);
+  for (const std::string& from : froms) {
+    if (from.size() >= 4) {
+      const HashPair hashes = HashesOf(FirstFour(from.data()), hashBits_);
+      SetBit(longStarts_, hashes.first);
+      SetBit(longStarts_, hashes.second);
+    } else if (from.size() >= 2) {
+      SetBit(shortStarts_, FirstTwo(from.data()));
+    } else {
+      for (size_t second = 0; second < 256; ++second) {
+        SetBit(shortStarts_, static_cast<uint8_t>(from[0]) | second << 8);
+      }
     }
   }
 }
@@ -150,14 +178,34 @@ uint8_t Glossary::Folded(const char* data, size_t pos, size_t characterLength) c
   return ignoreCase_ && characterLength == 1 ? static_cast<uint8_t>(ToAsciiLower(byte)) : byte;
 }
 
-bool Glossary::MayStartAt(const char* data, size_t size, size_t pos) const {
-  // The place's first byte starts a FROM already (firstBytes_).
-  if (!startTables_ || size - pos < 4) return true;
-  const char* at = data + pos;
-  const size_t firstTwo = size_t{static_cast<uint8_t>(at[0])} << 8 | static_cast<uint8_t>(at[1]);
-  const uint32_t word = FirstFour(at);
-  return BitAt(shortStarts_.data(), firstTwo) ||
-         (BitAt(longStarts_.data(), FirstHash(word)) && BitAt(longStarts_.data(), SecondHash(word)));
+// Without a branch on which table answers, as the places of short and long FROMs
+// alternate unforeseeably.
+QUILLET_ALWAYS_INLINE uint64_t Glossary::MayStartAt(const char* at) const {
+  const HashPair hashes = HashesOf(FirstFour(at), hashBits_);
+  return BitOf(shortStarts_.data(), FirstTwo(at)) |
+         (BitOf(longStarts_.data(), hashes.first) & BitOf(longStarts_.data(), hashes.second));
+}
+
+// The candidates of `candidates` (bit j for the place at + j) that the start tables pass;
+// `available` bytes from `at` on may be read. A place too near the end to be asked passes.
+QUILLET_ALWAYS_INLINE uint64_t Glossary::Passing(const char* at, size_t available,
+                                                 uint64_t candidates) const {
+  if (!startTables_) return candidates;
+  if (available < 64 + 3) {
+    const uint64_t unasked = available < 4 ? ~uint64_t{0} : ~uint64_t{0} << (available - 3);
+    uint64_t passing = candidates & unasked;
+    for (uint64_t bits = candidates & ~unasked; bits != 0; bits &= bits - 1) {
+      const unsigned j = static_cast<unsigned>(__builtin_ctzll(bits));
+      passing |= MayStartAt(at + j) << j;
+    }
+    return passing;
+  }
+  uint64_t passing = 0;
+  for (uint64_t bits = candidates; bits != 0; bits &= bits - 1) {
+    const unsigned j = static_cast<unsigned>(__builtin_ctzll(bits));
+    passing |= MayStartAt(at + j) << j;
+  }
+  return passing;
 }
 
 uint32_t Glossary::LongestAt(const char* data, size_t size, size_t pos, size_t& length,
@@ -198,13 +246,15 @@ size_t Glossary::ReplaceAll(std::string_view line, std::string& out) const {
 }
 
 void Glossary::CandidatesBytewise(const Glossary& glossary, const char* at, size_t size,
-                                  uint64_t* bits, DoubleByteStarts& starts) {
+                                  size_t available, uint64_t* bits, DoubleByteStarts& starts) {
   const bool leadRuns = glossary.starts_ == Starts::LeadRuns;
   for (size_t done = 0, k = 0; done < size; done += 64, ++k) {
     const size_t count = std::min<size_t>(64, size - done);
     const uint64_t firsts = glossary.firstBytes_.BitsOf(at + done, count);
-    bits[k] = leadRuns ? CandidateWord<true>(firsts, glossary.leadBytes_.BitsOf(at + done, count), starts)
-                       : firsts;
+    const uint64_t candidates =
+        leadRuns ? CandidateWord<true>(firsts, glossary.leadBytes_.BitsOf(at + done, count), starts)
+                 : firsts;
+    bits[k] = glossary.Passing(at + done, available - done, candidates);
   }
 }
 
@@ -213,28 +263,32 @@ void Glossary::CandidatesBytewise(const Glossary& glossary, const char* at, size
 struct GlossaryCandidateForms {
   template <bool LeadRuns, typename WordAt>
   QUILLET_ALWAYS_INLINE static void Fill(const Glossary& glossary, const char* at, size_t size,
-                                         uint64_t* bits, DoubleByteStarts& starts, WordAt wordAt) {
+                                         size_t available, uint64_t* bits,
+                                         DoubleByteStarts& starts, WordAt wordAt) {
     size_t k = 0;
     for (; 64 * k + 64 <= size; ++k) {
       uint64_t leads = 0;
       const uint64_t firsts = wordAt(at + 64 * k, leads);
-      bits[k] = CandidateWord<LeadRuns>(firsts, leads, starts);
+      bits[k] = glossary.Passing(at + 64 * k, available - 64 * k,
+                                 CandidateWord<LeadRuns>(firsts, leads, starts));
     }
     if (64 * k < size) {
       const size_t count = size - 64 * k;
       const uint64_t firsts = glossary.firstBytes_.BitsOf(at + 64 * k, count);
       const uint64_t leads = LeadRuns ? glossary.leadBytes_.BitsOf(at + 64 * k, count) : 0;
-      bits[k] = CandidateWord<LeadRuns>(firsts, leads, starts);
+      bits[k] = glossary.Passing(at + 64 * k, available - 64 * k,
+                                 CandidateWord<LeadRuns>(firsts, leads, starts));
     }
   }
 
 #ifdef QUILLET_AVX2
   template <bool LeadRuns>
   QUILLET_AVX2_TARGET static void Avx2(const Glossary& glossary, const char* at, size_t size,
-                                       uint64_t* bits, DoubleByteStarts& starts) {
+                                       size_t available, uint64_t* bits,
+                                       DoubleByteStarts& starts) {
     const ByteSetRowsAvx2 firstRows = LoadRowsAvx2(glossary.firstBytes_);
     const ByteSetRowsAvx2 leadRows = LoadRowsAvx2(glossary.leadBytes_);
-    Fill<LeadRuns>(glossary, at, size, bits, starts,
+    Fill<LeadRuns>(glossary, at, size, available, bits, starts,
                    [&](const char* word, uint64_t& leads) QUILLET_AVX2_TARGET {
                      const ByteKeysAvx2 low = KeysAvx2(word);
                      const ByteKeysAvx2 high = KeysAvx2(word + 32);
@@ -249,10 +303,11 @@ struct GlossaryCandidateForms {
 #ifdef QUILLET_AVX512
   template <bool LeadRuns>
   QUILLET_AVX512_TARGET static void Avx512(const Glossary& glossary, const char* at, size_t size,
-                                           uint64_t* bits, DoubleByteStarts& starts) {
+                                           size_t available, uint64_t* bits,
+                                           DoubleByteStarts& starts) {
     const ByteSetRowsAvx512 firstRows = LoadRowsAvx512(glossary.firstBytes_);
     const ByteSetRowsAvx512 leadRows = LoadRowsAvx512(glossary.leadBytes_);
-    Fill<LeadRuns>(glossary, at, size, bits, starts,
+    Fill<LeadRuns>(glossary, at, size, available, bits, starts,
                    [&](const char* word, uint64_t& leads) QUILLET_AVX512_TARGET {
                      const ByteKeysAvx512 keys = KeysAvx512(word);
                      if constexpr (LeadRuns) leads = InSetAvx512(keys, leadRows);
@@ -291,7 +346,7 @@ void GlossaryMatches::Fill(size_t from, bool restart) {
     }
   }
   const size_t bytes = std::min(size_ - from, 64 * CHUNK_WORDS);
-  glossary_.candidates_(glossary_, data_ + from, bytes, bits_, starts_);
+  glossary_.candidates_(glossary_, data_ + from, bytes, size_ - from, bits_, starts_);
   chunkStart_ = from;
   chunkEnd_ = from + bytes;
   words_ = (bytes + 63) / 64;
@@ -305,7 +360,6 @@ bool GlossaryMatches::Next(GlossaryMatch& match) {
       while (bits != 0) {
         const size_t pos = chunkStart_ + 64 * word_ + static_cast<size_t>(__builtin_ctzll(bits));
         bits &= bits - 1;
-        if (!glossary_.MayStartAt(data_, size_, pos)) continue;
         if (walk_ && !walk_->IsStart(pos)) continue;
         size_t length = 0;
         bool endsCharacter = true;

@@ -71,22 +71,24 @@ class Glossary {
   };
 
   // Sets bit j of bits[j / 64] for each place j of the `size` bytes at `at` (at most
-  // 64 * GlossaryMatches::CHUNK_WORDS) whose byte may start a FROM and, by `starts`,
-  // starts a character. The vector forms read no byte past `size`.
-  using Candidates = void (*)(const Glossary&, const char* at, size_t size, uint64_t* bits,
-                              DoubleByteStarts& starts);
+  // 64 * GlossaryMatches::CHUNK_WORDS) whose byte may start a FROM, which the start
+  // tables pass and which, by `starts`, starts a character. `available` (at least size)
+  // bytes may be read from `at` on.
+  using Candidates = void (*)(const Glossary&, const char* at, size_t size, size_t available,
+                              uint64_t* bits, DoubleByteStarts& starts);
   static void CandidatesBytewise(const Glossary& glossary, const char* at, size_t size,
-                                 uint64_t* bits, DoubleByteStarts& starts);
+                                 size_t available, uint64_t* bits, DoubleByteStarts& starts);
   Candidates CandidatesFor(SimdLevel level) const;
 
   void Pack();
-  // Marks `from` (as the trie holds it) in the start tables.
-  void MarkStart(const std::string& from);
+  // The start tables of the FROMs (as the trie holds them).
+  void MakeStartTables(const std::vector<std::string>& froms);
 
   uint32_t Child(uint32_t node, uint8_t byte) const;
-  // Whether a FROM may start at `pos` of [data, data + size), a place whose first byte
-  // starts one, by the start tables; nearly every place where none starts is turned down.
-  bool MayStartAt(const char* data, size_t size, size_t pos) const;
+  // 1 when a FROM may start at `at` (4 bytes there), by the start tables; nearly every
+  // place where none starts is turned down.
+  uint64_t MayStartAt(const char* at) const;
+  uint64_t Passing(const char* at, size_t available, uint64_t candidates) const;
   // The pair of the longest FROM at `pos` (a character start), its length, and whether
   // its end is a character start of the text walked from `pos` (a FROM may end in a lead
   // byte).
@@ -108,12 +110,13 @@ class Glossary {
   ByteSet leadBytes_;   // for Starts::LeadRuns
   Candidates candidates_;
   bool startTables_ = false;                // not when ignoring case
-  // Where a FROM may start, asked before the trie is walked: a bit for each two first bytes
-  // of a FROM under 4 bytes (every second byte for one of 1), two bits (two hashes) for
+  // Where a FROM may start, asked before the trie is walked: a bit for the first two bytes
+  // of each FROM under 4 bytes (every second byte for one of 1), two bits (two hashes) for
   // the first 4 bytes of the others. Nearly every place where none starts is turned down
   // there, without the cache misses of a walk in a large trie.
   std::vector<uint64_t> shortStarts_;       // by the first two bytes
   std::vector<uint64_t> longStarts_;        // by two hashes of the first four
+  unsigned hashBits_ = 0;
 };
 
 struct GlossaryMatch {
