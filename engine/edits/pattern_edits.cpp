@@ -121,7 +121,7 @@ bool GlossaryEdit::ApplyToBlock(char* data, size_t size, EditedOutput& out) cons
   }
   CopyForward(data + written, data + copied, size - copied);
   written += size - copied;
-  if (!out.WriteRaw(data, written)) return false;
+  if (written > 0 && !out.WriteRaw(data, written)) return false;
   out.CountLines(lines);
   return true;
 }

@@ -112,6 +112,17 @@ Glossary::Glossary(const std::vector<GlossaryPair>& pairs, const CodePage& codeP
   }
   if (startTables_) MakeStartTables(froms);
   Pack();
+  if (startTables_ && starts_ != Starts::Walk) MakeTwoByteLeaves(froms);
+}
+
+void Glossary::MakeTwoByteLeaves(const std::vector<std::string>& froms) {
+  for (const std::string& from : froms) {
+    if (from.size() != 2) continue;
+    const uint32_t node = Child(Child(0, static_cast<uint8_t>(from[0])), static_cast<uint8_t>(from[1]));
+    if (packed_[node].count != 0) continue;  // a longer FROM goes on from it
+    if (twoByteLeaves_.empty()) twoByteLeaves_.assign(65536, NONE);
+    twoByteLeaves_[FirstTwo(from.data())] = packed_[node].pair;
+  }
 }
 
 void Glossary::MakeStartTables(const std::vector<std::string>& froms) {
@@ -228,6 +239,21 @@ uint32_t Glossary::LongestAt(const char* data, size_t size, size_t pos, size_t& 
     at += characterLength;
   }
   return best;
+}
+
+QUILLET_ALWAYS_INLINE uint32_t Glossary::MatchAt(const char* data, size_t size, size_t pos,
+                                                 size_t& length, bool& endsCharacter) const {
+  if (!twoByteLeaves_.empty() && size - pos >= 2) {
+    const uint32_t pair = twoByteLeaves_[FirstTwo(data + pos)];
+    if (pair != NONE) {
+      length = 2;
+      // The match ends inside a character when a byte alone is followed by a lead byte.
+      endsCharacter = starts_ == Starts::Every || leadBytes_.Has(static_cast<uint8_t>(data[pos])) ||
+                      !leadBytes_.Has(static_cast<uint8_t>(data[pos + 1]));
+      return pair;
+    }
+  }
+  return LongestAt(data, size, pos, length, endsCharacter);
 }
 
 size_t Glossary::ReplaceAll(std::string_view line, std::string& out) const {
@@ -363,7 +389,7 @@ bool GlossaryMatches::Next(GlossaryMatch& match) {
         if (walk_ && !walk_->IsStart(pos)) continue;
         size_t length = 0;
         bool endsCharacter = true;
-        const uint32_t pair = glossary_.LongestAt(data_, size_, pos, length, endsCharacter);
+        const uint32_t pair = glossary_.MatchAt(data_, size_, pos, length, endsCharacter);
         if (pair == Glossary::NONE) continue;
         match = {pos, length, glossary_.to_[pair]};
         pos_ = pos + length;

@@ -95,6 +95,10 @@ class Glossary {
   uint32_t LongestAt(const char* data, size_t size, size_t pos, size_t& length,
                      bool& endsCharacter) const;
   uint8_t Folded(const char* data, size_t pos, size_t characterLength) const;
+  // The same, a FROM of two bytes that no longer FROM goes on from found without the trie.
+  uint32_t MatchAt(const char* data, size_t size, size_t pos, size_t& length,
+                   bool& endsCharacter) const;
+  void MakeTwoByteLeaves(const std::vector<std::string>& froms);
 
   CharacterRule characters_;
   bool ignoreCase_;
@@ -117,6 +121,10 @@ class Glossary {
   std::vector<uint64_t> shortStarts_;       // by the first two bytes
   std::vector<uint64_t> longStarts_;        // by two hashes of the first four
   unsigned hashBits_ = 0;
+  // By a place's first two bytes, the pair of a FROM of those two bytes that no longer
+  // FROM goes on from (NONE where none), as the most frequent matches are often such;
+  // empty when there is none, when ignoring case and where characters are walked.
+  std::vector<uint32_t> twoByteLeaves_;
 };
 
 struct GlossaryMatch {

@@ -139,8 +139,10 @@ TEST(Glossary, LongLinesAtEveryVectorLevelAgreeWithThePlainRule) {
         const std::string line = random.Text(round % 10 == 0 ? 5000 : 300);
         const Glossary glossary(pairs, page, ignoreCase ? LetterCase::Ignore : LetterCase::Exact,
                                 level);
+        // In a buffer of its exact size, so that the sanitizers see a read past its end.
+        const std::vector<char> exact(line.begin(), line.end());
         std::string out;
-        glossary.ReplaceAll(line, out);
+        glossary.ReplaceAll(std::string_view(exact.data(), exact.size()), out);
         ASSERT_EQ(out, ReferenceReplaced(pairs, line, page, ignoreCase))
             << SimdLevelName(level) << ", code page " << number << ", line "
             << testing::PrintToString(line);
@@ -182,7 +184,7 @@ TEST(Glossary, BlockFormAtEveryVectorLevelEditsEachLineAsThePlainRule) {
         TextLineWriter writer(output, 64);
         BlockOnly out(writer);
         const GlossaryEdit edit(replacePairs, ignoreCase, page, level);
-        std::string edited = block;
+        std::vector<char> edited(block.begin(), block.end());
         ASSERT_TRUE(edit.ApplyToBlock(edited.data(), edited.size(), out));
         ASSERT_TRUE(writer.Close());
         ASSERT_EQ(saved, fuzz::ReferenceGlossaryText(ReferencePairs(pairs), block, page, ignoreCase))
