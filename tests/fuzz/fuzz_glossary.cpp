@@ -1,11 +1,13 @@
 // The glossary on arbitrary pairs and texts. Input: code page, whether letter case is
-// ignored, the number of pairs (up to 7), each pair's FROM and TO (up to 15 bytes each;
-// an LF in a TO is dropped, as the line ends it makes are the writer's), then the source.
+// ignored, the size of the reader's blocks (64 to 4144 bytes), the number of pairs (up to
+// 7), each pair's FROM and TO (up to 15 bytes each; an LF in a TO is dropped, as the line
+// ends it makes are the writer's), then the source.
 //
-// Properties: a whole run with the glossary alone (its block form) writes each line as
-// the plain rule (reference_glossary.h) edits it, each line's own end kept; and the line
-// form at every vector level the processor runs edits each line so too, also the whole
-// source taken as one line.
+// Properties: a run's line loop with the glossary alone (its block form, on the blocks of
+// complete lines the reader hands out) writes each line of the source as read in text
+// mode (up to the first 0x1A byte) as the plain rule (reference_glossary.h) edits it,
+// each line's own end kept; and the line form at every vector level the processor runs
+// edits the whole source, taken as one line, so too.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -13,9 +15,11 @@
 #include <vector>
 
 #include "fuzz_input.h"
+#include "io/text_line_reader.h"
+#include "io/text_line_writer.h"
 #include "quillet/memory_files.h"
-#include "quillet/run_core.h"
 #include "reference_glossary.h"
+#include "run/line_loop.h"
 #include "search/glossary.h"
 #include "simd/simd_level.h"
 
@@ -37,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool ignoreCase = (input.Byte() & 1) != 0;
   const quillet::LetterCase letterCase =
       ignoreCase ? quillet::LetterCase::Ignore : quillet::LetterCase::Exact;
+  const size_t blockBytes = 64 + size_t{input.Byte()} * 16;
   std::vector<ReferencePair> pairs(input.Byte() % 8);
   for (ReferencePair& pair : pairs) {
     pair.from = input.ShortText();
@@ -55,9 +60,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string saved;
   quillet::TextInput in(source);
   quillet::TextOutput out(saved);
-  const quillet::RunResult result = quillet::RunStreams(in, out, options, codePage);
-  FUZZ_CHECK(result.succeeded());
-  FUZZ_CHECK(saved == ReferenceGlossaryText(pairs, source, codePage, ignoreCase));
+  quillet::TextLineReader reader(in, blockBytes);
+  quillet::TextLineWriter writer(out);
+  const quillet::LineLoopResult loop = quillet::RunLineLoop(reader, writer, options, codePage);
+  FUZZ_CHECK(!loop.failure.failed());
+  FUZZ_CHECK(writer.Close());
+  const std::string_view text = std::string_view(source).substr(0, source.find('\x1A'));
+  FUZZ_CHECK(saved == ReferenceGlossaryText(pairs, text, codePage, ignoreCase));
 
   std::vector<quillet::GlossaryPair> glossaryPairs;
   for (const ReferencePair& pair : pairs) glossaryPairs.push_back({pair.from, pair.to});
