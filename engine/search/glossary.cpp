@@ -50,14 +50,19 @@ QUILLET_ALWAYS_INLINE size_t FirstTwo(const char* data) {
 
 // The candidates of one word of 64 places: the first bytes that pass, less the trail
 // bytes of a double-byte code page.
-template <bool LeadRuns>
-QUILLET_ALWAYS_INLINE uint64_t CandidateWord(uint64_t firsts, uint64_t leads,
-                                             DoubleByteStarts& starts) {
-  if constexpr (LeadRuns) return firsts & ~starts.NextTrails(leads);
-  return firsts;
-}
 
 }  // namespace
+
+// The places of a word less the trail bytes of a double-byte code page.
+template <bool LeadRuns>
+QUILLET_ALWAYS_INLINE Glossary::FirstWord Glossary::Starting(FirstWord word, DoubleByteStarts& starts) {
+  if constexpr (LeadRuns) {
+    const uint64_t trails = starts.NextTrails(word.leads);
+    word.longs &= ~trails;
+    word.shorts &= ~trails;
+  }
+  return word;
+}
 
 Glossary::Glossary(const std::vector<GlossaryPair>& pairs, const CodePage& codePage,
                    LetterCase letterCase, SimdLevel level)
@@ -103,12 +108,11 @@ Glossary::Glossary(const std::vector<GlossaryPair>& pairs, const CodePage& codeP
       to_.push_back(pair.to);
     }
   }
-  for (int byte = 0; byte < 256; ++byte) {
-    if (rootEdges_[byte] == NONE) continue;
-    firstBytes_.Add(static_cast<uint8_t>(byte));
-    if (ignoreCase_ && IsAsciiLetter(static_cast<unsigned char>(byte))) {
-      firstBytes_.Add(static_cast<uint8_t>(byte & ~0x20));
-    }
+  // Ignoring case, every first byte (in both cases) counts as a long FROM's.
+  for (const std::string& from : froms) {
+    const auto first = static_cast<uint8_t>(from[0]);
+    (startTables_ && from.size() < 4 ? shortFirstBytes_ : longFirstBytes_).Add(first);
+    if (ignoreCase_ && IsAsciiLetter(first)) longFirstBytes_.Add(static_cast<uint8_t>(first & ~0x20));
   }
   if (startTables_) MakeStartTables(froms);
   Pack();
@@ -189,32 +193,32 @@ uint8_t Glossary::Folded(const char* data, size_t pos, size_t characterLength) c
   return ignoreCase_ && characterLength == 1 ? static_cast<uint8_t>(ToAsciiLower(byte)) : byte;
 }
 
-// Without a branch on which table answers, as the places of short and long FROMs
-// alternate unforeseeably.
-QUILLET_ALWAYS_INLINE uint64_t Glossary::MayStartAt(const char* at) const {
+QUILLET_ALWAYS_INLINE uint64_t Glossary::LongMayStartAt(const char* at) const {
   const HashPair hashes = HashesOf(FirstFour(at), hashBits_);
-  return BitOf(shortStarts_.data(), FirstTwo(at)) |
-         (BitOf(longStarts_.data(), hashes.first) & BitOf(longStarts_.data(), hashes.second));
+  return BitOf(longStarts_.data(), hashes.first) & BitOf(longStarts_.data(), hashes.second);
 }
 
-// The candidates of `candidates` (bit j for the place at + j) that the start tables pass;
-// `available` bytes from `at` on may be read. A place too near the end to be asked passes.
+QUILLET_ALWAYS_INLINE uint64_t Glossary::ShortMayStartAt(const char* at) const {
+  return BitOf(shortStarts_.data(), FirstTwo(at));
+}
+
+// The candidates (bit j for the place at + j) that the start tables pass: each table
+// asked for the places whose first byte starts one of its FROMs, without a branch on the
+// answer; `available` bytes from `at` on may be read. A place too near the end to be
+// asked passes.
 QUILLET_ALWAYS_INLINE uint64_t Glossary::Passing(const char* at, size_t available,
-                                                 uint64_t candidates) const {
-  if (!startTables_) return candidates;
-  if (available < 64 + 3) {
-    const uint64_t unasked = available < 4 ? ~uint64_t{0} : ~uint64_t{0} << (available - 3);
-    uint64_t passing = candidates & unasked;
-    for (uint64_t bits = candidates & ~unasked; bits != 0; bits &= bits - 1) {
-      const unsigned j = static_cast<unsigned>(__builtin_ctzll(bits));
-      passing |= MayStartAt(at + j) << j;
-    }
-    return passing;
-  }
-  uint64_t passing = 0;
-  for (uint64_t bits = candidates; bits != 0; bits &= bits - 1) {
+                                                 const FirstWord& candidates) const {
+  if (!startTables_) return candidates.longs | candidates.shorts;
+  const uint64_t asked =
+      available >= 64 + 3 ? ~uint64_t{0} : available < 4 ? 0 : ~(~uint64_t{0} << (available - 3));
+  uint64_t passing = (candidates.longs | candidates.shorts) & ~asked;
+  for (uint64_t bits = candidates.longs & asked; bits != 0; bits &= bits - 1) {
     const unsigned j = static_cast<unsigned>(__builtin_ctzll(bits));
-    passing |= MayStartAt(at + j) << j;
+    passing |= LongMayStartAt(at + j) << j;
+  }
+  for (uint64_t bits = candidates.shorts & asked; bits != 0; bits &= bits - 1) {
+    const unsigned j = static_cast<unsigned>(__builtin_ctzll(bits));
+    passing |= ShortMayStartAt(at + j) << j;
   }
   return passing;
 }
@@ -276,11 +280,9 @@ void Glossary::CandidatesBytewise(const Glossary& glossary, const char* at, size
   const bool leadRuns = glossary.starts_ == Starts::LeadRuns;
   for (size_t done = 0, k = 0; done < size; done += 64, ++k) {
     const size_t count = std::min<size_t>(64, size - done);
-    const uint64_t firsts = glossary.firstBytes_.BitsOf(at + done, count);
-    const uint64_t candidates =
-        leadRuns ? CandidateWord<true>(firsts, glossary.leadBytes_.BitsOf(at + done, count), starts)
-                 : firsts;
-    bits[k] = glossary.Passing(at + done, available - done, candidates);
+    FirstWord word = glossary.FirstWordOf(at + done, count);
+    if (leadRuns) word = Starting<true>(word, starts);
+    bits[k] = glossary.Passing(at + done, available - done, word);
   }
 }
 
@@ -293,17 +295,13 @@ struct GlossaryCandidateForms {
                                          DoubleByteStarts& starts, WordAt wordAt) {
     size_t k = 0;
     for (; 64 * k + 64 <= size; ++k) {
-      uint64_t leads = 0;
-      const uint64_t firsts = wordAt(at + 64 * k, leads);
       bits[k] = glossary.Passing(at + 64 * k, available - 64 * k,
-                                 CandidateWord<LeadRuns>(firsts, leads, starts));
+                                 Glossary::Starting<LeadRuns>(wordAt(at + 64 * k), starts));
     }
     if (64 * k < size) {
-      const size_t count = size - 64 * k;
-      const uint64_t firsts = glossary.firstBytes_.BitsOf(at + 64 * k, count);
-      const uint64_t leads = LeadRuns ? glossary.leadBytes_.BitsOf(at + 64 * k, count) : 0;
-      bits[k] = glossary.Passing(at + 64 * k, available - 64 * k,
-                                 CandidateWord<LeadRuns>(firsts, leads, starts));
+      bits[k] = glossary.Passing(
+          at + 64 * k, available - 64 * k,
+          Glossary::Starting<LeadRuns>(glossary.FirstWordOf(at + 64 * k, size - 64 * k), starts));
     }
   }
 
@@ -312,16 +310,18 @@ struct GlossaryCandidateForms {
   QUILLET_AVX2_TARGET static void Avx2(const Glossary& glossary, const char* at, size_t size,
                                        size_t available, uint64_t* bits,
                                        DoubleByteStarts& starts) {
-    const ByteSetRowsAvx2 firstRows = LoadRowsAvx2(glossary.firstBytes_);
+    const ByteSetRowsAvx2 longRows = LoadRowsAvx2(glossary.longFirstBytes_);
+    const ByteSetRowsAvx2 shortRows = LoadRowsAvx2(glossary.shortFirstBytes_);
     const ByteSetRowsAvx2 leadRows = LoadRowsAvx2(glossary.leadBytes_);
     Fill<LeadRuns>(glossary, at, size, available, bits, starts,
-                   [&](const char* word, uint64_t& leads) QUILLET_AVX2_TARGET {
+                   [&](const char* word) QUILLET_AVX2_TARGET {
                      const ByteKeysAvx2 low = KeysAvx2(word);
                      const ByteKeysAvx2 high = KeysAvx2(word + 32);
-                     if constexpr (LeadRuns) {
-                       leads = InSetAvx2(low, leadRows) | uint64_t{InSetAvx2(high, leadRows)} << 32;
-                     }
-                     return InSetAvx2(low, firstRows) | uint64_t{InSetAvx2(high, firstRows)} << 32;
+                     const auto inSet = [&](const ByteSetRowsAvx2& rows) QUILLET_AVX2_TARGET {
+                       return InSetAvx2(low, rows) | uint64_t{InSetAvx2(high, rows)} << 32;
+                     };
+                     return Glossary::FirstWord{inSet(longRows), inSet(shortRows),
+                                                LeadRuns ? inSet(leadRows) : 0};
                    });
   }
 #endif
@@ -331,13 +331,15 @@ struct GlossaryCandidateForms {
   QUILLET_AVX512_TARGET static void Avx512(const Glossary& glossary, const char* at, size_t size,
                                            size_t available, uint64_t* bits,
                                            DoubleByteStarts& starts) {
-    const ByteSetRowsAvx512 firstRows = LoadRowsAvx512(glossary.firstBytes_);
+    const ByteSetRowsAvx512 longRows = LoadRowsAvx512(glossary.longFirstBytes_);
+    const ByteSetRowsAvx512 shortRows = LoadRowsAvx512(glossary.shortFirstBytes_);
     const ByteSetRowsAvx512 leadRows = LoadRowsAvx512(glossary.leadBytes_);
     Fill<LeadRuns>(glossary, at, size, available, bits, starts,
-                   [&](const char* word, uint64_t& leads) QUILLET_AVX512_TARGET {
+                   [&](const char* word) QUILLET_AVX512_TARGET {
                      const ByteKeysAvx512 keys = KeysAvx512(word);
-                     if constexpr (LeadRuns) leads = InSetAvx512(keys, leadRows);
-                     return InSetAvx512(keys, firstRows);
+                     return Glossary::FirstWord{InSetAvx512(keys, longRows),
+                                                InSetAvx512(keys, shortRows),
+                                                LeadRuns ? InSetAvx512(keys, leadRows) : 0};
                    });
   }
 #endif

@@ -85,10 +85,25 @@ class Glossary {
   void MakeStartTables(const std::vector<std::string>& froms);
 
   uint32_t Child(uint32_t node, uint8_t byte) const;
+  // Of 64 places (or fewer, at the end), bit j for place j: those whose byte starts a
+  // FROM of 4 bytes or more (ignoring case: any FROM), those whose byte starts a shorter
+  // one, and the lead bytes (for Starts::LeadRuns).
+  struct FirstWord {
+    uint64_t longs;
+    uint64_t shorts;
+    uint64_t leads;
+  };
+  FirstWord FirstWordOf(const char* at, size_t count) const {
+    return {longFirstBytes_.BitsOf(at, count), shortFirstBytes_.BitsOf(at, count),
+            starts_ == Starts::LeadRuns ? leadBytes_.BitsOf(at, count) : 0};
+  }
+  template <bool LeadRuns>
+  static FirstWord Starting(FirstWord word, DoubleByteStarts& starts);
   // 1 when a FROM may start at `at` (4 bytes there), by the start tables; nearly every
   // place where none starts is turned down.
-  uint64_t MayStartAt(const char* at) const;
-  uint64_t Passing(const char* at, size_t available, uint64_t candidates) const;
+  uint64_t LongMayStartAt(const char* at) const;
+  uint64_t ShortMayStartAt(const char* at) const;
+  uint64_t Passing(const char* at, size_t available, const FirstWord& candidates) const;
   // The pair of the longest FROM at `pos` (a character start), its length, and whether
   // its end is a character start of the text walked from `pos` (a FROM may end in a lead
   // byte).
@@ -110,7 +125,10 @@ class Glossary {
   std::vector<std::pair<uint8_t, uint32_t>> edges_;
   std::vector<uint32_t> dense_;             // rows of 256 children, NONE where none
   Starts starts_;
-  ByteSet firstBytes_;  // the first bytes of the FROMs, both cases of a letter when ignoring case
+  // The first bytes of the FROMs of 4 bytes or more (ignoring case: of all, in both cases)
+  // and of the shorter ones.
+  ByteSet longFirstBytes_;
+  ByteSet shortFirstBytes_;
   ByteSet leadBytes_;   // for Starts::LeadRuns
   Candidates candidates_;
   bool startTables_ = false;                // not when ignoring case
