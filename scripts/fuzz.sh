@@ -12,7 +12,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/fuzz"
 seconds=${1:-12}
 jobs=${QUILLET_JOBS:-2}
-targets=(text_lines run edit_line word_filter count_text regex_literal)
+targets=(text_lines run edit_line word_filter count_text regex_literal glossary)
 clangxx=${CLANGXX:-$(command -v clang++ || command -v clang++-14 || true)}
 if [ -z "$clangxx" ]; then
   echo "fuzz.sh: clang++ not found (scripts/install-deps.sh native installs it)" >&2

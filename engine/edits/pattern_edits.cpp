@@ -77,13 +77,53 @@ std::vector<GlossaryPair> GlossaryEdit::PairsOf(const std::vector<ReplacePair>& 
 }
 
 GlossaryEdit::GlossaryEdit(const std::vector<ReplacePair>& pairs, bool ignoreCase,
-                           const CodePage& codePage)
-    : glossary_(PairsOf(pairs), codePage, ignoreCase ? LetterCase::Ignore : LetterCase::Exact),
+                           const CodePage& codePage, SimdLevel level)
+    : glossary_(PairsOf(pairs), codePage, ignoreCase ? LetterCase::Ignore : LetterCase::Exact,
+                level),
       empty_(std::none_of(pairs.begin(), pairs.end(),
                           [](const ReplacePair& pair) { return !pair.from.empty(); })) {
   makesLineEnds_ = std::any_of(pairs.begin(), pairs.end(), [](const ReplacePair& pair) {
     return pair.to.find('\n') != std::string::npos;
   });
+}
+
+// The block's lines are searched as one text: no FROM holds a line end, so a match lies
+// within a line, and the place after each LF starts a character (GlossaryMatches). On a
+// block whose lines are saved with the line ends they have, the edited text is written
+// over the block's bytes already searched, and the block is written at once: only when a
+// TO would reach bytes still to be searched is the edited text written out first.
+bool GlossaryEdit::ApplyToBlock(char* data, size_t size, EditedOutput& out) const {
+  if (makesLineEnds_ || glossary_.FromHoldsLineEnd()) return out.EachLine(data, size);
+  int64_t lines = 0;
+  if (out.KeepsLineEnds()) {
+    lines = CountAllLineEnds(data, size);
+  } else if (CountLineEnds(data, size, lines) != size) {
+    return out.EachLine(data, size);
+  }
+  GlossaryMatches matches(glossary_, data, size);
+  size_t written = 0;  // the edited text, from the block's first byte
+  size_t copied = 0;   // the source bytes before it are edited
+  GlossaryMatch match{};
+  while (matches.Next(match)) {
+    CopyForward(data + written, data + copied, match.pos - copied);
+    written += match.pos - copied;
+    copied = match.pos + match.length;
+    if (written + match.to.size() > copied) {
+      if (!out.WriteRaw(data, written)) return false;
+      written = 0;
+      if (match.to.size() > copied) {
+        if (!out.WriteRaw(match.to.data(), match.to.size())) return false;
+        continue;
+      }
+    }
+    PutPiece(data + written, match.to);
+    written += match.to.size();
+  }
+  CopyForward(data + written, data + copied, size - copied);
+  written += size - copied;
+  if (written > 0 && !out.WriteRaw(data, written)) return false;
+  out.CountLines(lines);
+  return true;
 }
 
 }  // namespace quillet

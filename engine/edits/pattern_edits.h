@@ -61,8 +61,11 @@ class RegexReplaceEdit : public ContentEdit {
 
 class GlossaryEdit : public ContentEdit {
  public:
-  GlossaryEdit(const std::vector<ReplacePair>& pairs, bool ignoreCase, const CodePage& codePage);
+  GlossaryEdit(const std::vector<ReplacePair>& pairs, bool ignoreCase, const CodePage& codePage,
+               SimdLevel level = ProcessorSimdLevel());
   bool ChangesNothing() const override { return empty_; }
+  // The block form searches the whole block at once, as the replace edit's does.
+  bool ApplyToBlock(char* data, size_t size, EditedOutput& out) const override;
 
  private:
   void ReplaceContent(std::string_view content, std::string& out) const override {

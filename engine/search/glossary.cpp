@@ -2,53 +2,84 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 
-#include "text/character_start_walk.h"
-
+#include "simd/byte_set_vector.h"
+#include "simd/simd_target.h"
 
 namespace quillet {
 namespace {
-
-// Two hashes of a FROM's first four bytes, each a bit of the same table: a place passes
-// when both bits are set, which few places without a FROM do.
-constexpr unsigned START_HASH_BITS = 20;
 
 uint32_t FirstFour(const char* data) {
   uint32_t word;
   std::memcpy(&word, data, 4);
   return word;
 }
-uint32_t FirstHash(uint32_t word) { return (word * 0x9E3779B1u) >> (32 - START_HASH_BITS); }
-uint32_t SecondHash(uint32_t word) { return (word * 0x85EBCA77u) >> (32 - START_HASH_BITS); }
 
-bool BitAt(const uint64_t* bits, size_t index) { return (bits[index / 64] >> (index % 64)) & 1; }
+// The long FROMs' table: two bits for each FROM's first four bytes, chosen by two runs
+// of the high bits of a product (which every bit of the four sways); a place passes when
+// both are set. With 64 bits of table for each FROM, about one place in 1,000 without a
+// FROM passes: each costs a walk in the trie, with its cache misses.
+constexpr unsigned LEAST_HASH_BITS = 12;
+constexpr unsigned MOST_HASH_BITS = 23;  // 1 MiB
+constexpr size_t HASH_BITS_PER_FROM = 64;
 
-// Whether a FROM may start at `at`, which holds at least 4 bytes.
-bool MayStartAt(const uint64_t* shortStarts, const uint64_t* longStarts, const char* at) {
-  const size_t firstTwo = size_t{static_cast<uint8_t>(at[0])} << 8 | static_cast<uint8_t>(at[1]);
-  const uint32_t word = FirstFour(at);
-  return BitAt(shortStarts, firstTwo) ||
-         (BitAt(longStarts, FirstHash(word)) && BitAt(longStarts, SecondHash(word)));
+struct HashPair {
+  size_t first;
+  size_t second;
+};
+
+QUILLET_ALWAYS_INLINE HashPair HashesOf(uint32_t firstFour, unsigned hashBits) {
+  const uint64_t product = uint64_t{firstFour} * 0x9E3779B97F4A7C15u;
+  return {static_cast<size_t>(product >> (64 - hashBits)),
+          static_cast<size_t>(product >> (64 - 2 * hashBits)) & ((size_t{1} << hashBits) - 1)};
+}
+
+QUILLET_ALWAYS_INLINE uint64_t BitOf(const uint64_t* bits, size_t index) {
+  return (bits[index / 64] >> (index % 64)) & 1;
 }
 
 void SetBit(std::vector<uint64_t>& bits, size_t index) {
   bits[index / 64] |= uint64_t{1} << (index % 64);
 }
 
+// The first two bytes of a place as one number, the first in the low half.
+QUILLET_ALWAYS_INLINE size_t FirstTwo(const char* data) {
+  return static_cast<size_t>(static_cast<uint8_t>(data[0])) |
+         static_cast<size_t>(static_cast<uint8_t>(data[1])) << 8;
+}
+
+// The candidates of one word of 64 places: the first bytes that pass, less the trail
+// bytes of a double-byte code page.
+
 }  // namespace
 
+// The places of a word less the trail bytes of a double-byte code page.
+template <bool LeadRuns>
+QUILLET_ALWAYS_INLINE Glossary::FirstWord Glossary::Starting(FirstWord word, DoubleByteStarts& starts) {
+  if constexpr (LeadRuns) {
+    const uint64_t trails = starts.NextTrails(word.leads);
+    word.longs &= ~trails;
+    word.shorts &= ~trails;
+  }
+  return word;
+}
+
 Glossary::Glossary(const std::vector<GlossaryPair>& pairs, const CodePage& codePage,
-                   LetterCase letterCase)
-    : characters_(codePage), ignoreCase_(letterCase == LetterCase::Ignore) {
+                   LetterCase letterCase, SimdLevel level)
+    : characters_(codePage),
+      ignoreCase_(letterCase == LetterCase::Ignore),
+      starts_(!characters_.MultiByte()                ? Starts::Every
+              : characters_.StartsKnownFromBehind() ? Starts::LeadRuns
+                                                      : Starts::Walk),
+      candidates_(CandidatesFor(level)) {
   rootEdges_.fill(NONE);
+  for (int byte = 0; byte < 256; ++byte) {
+    if (codePage.IsLeadByte(static_cast<unsigned char>(byte))) leadBytes_.Add(static_cast<uint8_t>(byte));
+  }
   // Ignoring case, the bytes of a text fold only where a letter is a character of its
   // own: the tables would have to fold them so; the root's row does.
   startTables_ = !ignoreCase_;
-  if (startTables_) {
-    shortStarts_.assign(65536 / 64, 0);
-    longStarts_.assign((size_t{1} << START_HASH_BITS) / 64, 0);
-  }
+  std::vector<std::string> froms;
   nodes_.emplace_back();
   for (const GlossaryPair& pair : pairs) {
     if (pair.from.empty()) continue;
@@ -71,24 +102,52 @@ Glossary::Glossary(const std::vector<GlossaryPair>& pairs, const CodePage& codeP
       node = next;
     }
     if (nodes_[node].pair == NONE) {
-      if (startTables_) MarkStart(from);
+      froms.push_back(from);
+      fromHoldsLineEnd_ = fromHoldsLineEnd_ || from.find_first_of("\r\n") != std::string::npos;
       nodes_[node].pair = static_cast<uint32_t>(to_.size());
       to_.push_back(pair.to);
     }
   }
+  // Ignoring case, every first byte (in both cases) counts as a long FROM's.
+  for (const std::string& from : froms) {
+    const auto first = static_cast<uint8_t>(from[0]);
+    (startTables_ && from.size() < 4 ? shortFirstBytes_ : longFirstBytes_).Add(first);
+    if (ignoreCase_ && IsAsciiLetter(first)) longFirstBytes_.Add(static_cast<uint8_t>(first & ~0x20));
+  }
+  if (startTables_) MakeStartTables(froms);
   Pack();
+  if (startTables_ && starts_ != Starts::Walk) MakeTwoByteLeaves(froms);
 }
 
-void Glossary::MarkStart(const std::string& from) {
-  const auto first = static_cast<uint8_t>(from[0]);
-  if (from.size() >= 4) {
-    SetBit(longStarts_, FirstHash(FirstFour(from.data())));
-    SetBit(longStarts_, SecondHash(FirstFour(from.data())));
-  } else if (from.size() >= 2) {
-    SetBit(shortStarts_, size_t{first} << 8 | static_cast<uint8_t>(from[1]));
-  } else {
-    for (size_t second = 0; second < 256; ++second) {
-      SetBit(shortStarts_, size_t{first} << 8 | second);
+void Glossary::MakeTwoByteLeaves(const std::vector<std::string>& froms) {
+  for (const std::string& from : froms) {
+    if (from.size() != 2) continue;
+    const uint32_t node = Child(Child(0, static_cast<uint8_t>(from[0])), static_cast<uint8_t>(from[1]));
+    if (packed_[node].count != 0) continue;  // a longer FROM goes on from it
+    if (twoByteLeaves_.empty()) twoByteLeaves_.assign(65536, NONE);
+    twoByteLeaves_[FirstTwo(from.data())] = packed_[node].pair;
+  }
+}
+
+void Glossary::MakeStartTables(const std::vector<std::string>& froms) {
+  const size_t longFroms = static_cast<size_t>(
+      std::count_if(froms.begin(), froms.end(), [](const std::string& from) { return from.size() >= 4; }));
+  unsigned hashBits = LEAST_HASH_BITS;
+  while ((size_t{1} << hashBits) < longFroms * HASH_BITS_PER_FROM && hashBits < MOST_HASH_BITS) ++hashBits;
+  hashBits_ = hashBits;
+  longStarts_.assign((size_t{1} << hashBits) / 64, 0);
+  shortStarts_.assign(65536 / 64, 0);
+  for (const std::string& from : froms) {
+    if (from.size() >= 4) {
+      const HashPair hashes = HashesOf(FirstFour(from.data()), hashBits_);
+      SetBit(longStarts_, hashes.first);
+      SetBit(longStarts_, hashes.second);
+    } else if (from.size() >= 2) {
+      SetBit(shortStarts_, FirstTwo(from.data()));
+    } else {
+      for (size_t second = 0; second < 256; ++second) {
+        SetBit(shortStarts_, static_cast<uint8_t>(from[0]) | second << 8);
+      }
     }
   }
 }
@@ -129,24 +188,56 @@ uint32_t Glossary::Child(uint32_t node, uint8_t byte) const {
 
 // The byte at `pos` as the trie holds it: a capital letter that is a character of its own
 // made small when ignoring case.
-uint8_t Glossary::Folded(std::string_view line, size_t pos, size_t characterLength) const {
-  const auto byte = static_cast<uint8_t>(line[pos]);
+uint8_t Glossary::Folded(const char* data, size_t pos, size_t characterLength) const {
+  const auto byte = static_cast<uint8_t>(data[pos]);
   return ignoreCase_ && characterLength == 1 ? static_cast<uint8_t>(ToAsciiLower(byte)) : byte;
 }
 
-uint32_t Glossary::LongestAt(std::string_view line, size_t pos, size_t& length) const {
+QUILLET_ALWAYS_INLINE uint64_t Glossary::LongMayStartAt(const char* at) const {
+  const HashPair hashes = HashesOf(FirstFour(at), hashBits_);
+  return BitOf(longStarts_.data(), hashes.first) & BitOf(longStarts_.data(), hashes.second);
+}
+
+QUILLET_ALWAYS_INLINE uint64_t Glossary::ShortMayStartAt(const char* at) const {
+  return BitOf(shortStarts_.data(), FirstTwo(at));
+}
+
+// The candidates (bit j for the place at + j) that the start tables pass: each table
+// asked for the places whose first byte starts one of its FROMs, without a branch on the
+// answer; `available` bytes from `at` on may be read. A place too near the end to be
+// asked passes.
+QUILLET_ALWAYS_INLINE uint64_t Glossary::Passing(const char* at, size_t available,
+                                                 const FirstWord& candidates) const {
+  if (!startTables_) return candidates.longs | candidates.shorts;
+  const uint64_t asked =
+      available >= 64 + 3 ? ~uint64_t{0} : available < 4 ? 0 : ~(~uint64_t{0} << (available - 3));
+  uint64_t passing = (candidates.longs | candidates.shorts) & ~asked;
+  for (uint64_t bits = candidates.longs & asked; bits != 0; bits &= bits - 1) {
+    const unsigned j = static_cast<unsigned>(__builtin_ctzll(bits));
+    passing |= LongMayStartAt(at + j) << j;
+  }
+  for (uint64_t bits = candidates.shorts & asked; bits != 0; bits &= bits - 1) {
+    const unsigned j = static_cast<unsigned>(__builtin_ctzll(bits));
+    passing |= ShortMayStartAt(at + j) << j;
+  }
+  return passing;
+}
+
+uint32_t Glossary::LongestAt(const char* data, size_t size, size_t pos, size_t& length,
+                             bool& endsCharacter) const {
   uint32_t best = NONE;
   uint32_t node = 0;
   size_t at = pos;
-  while (at < line.size()) {
-    const size_t characterLength = characters_.Length(line.data() + at, line.size() - at);
+  while (at < size) {
+    const size_t characterLength = characters_.Length(data + at, size - at);
     // The bytes of one character, folded only where the character is one letter.
-    for (size_t k = 0; k < characterLength && at + k < line.size(); ++k) {
-      node = Child(node, Folded(line, at + k, k == 0 ? characterLength : 0));
+    for (size_t k = 0; k < characterLength && at + k < size; ++k) {
+      node = Child(node, Folded(data, at + k, k == 0 ? characterLength : 0));
       if (node == NONE) return best;
       if (packed_[node].pair != NONE) {
         best = packed_[node].pair;
         length = at + k + 1 - pos;
+        endsCharacter = k + 1 == characterLength;
       }
     }
     at += characterLength;
@@ -154,81 +245,175 @@ uint32_t Glossary::LongestAt(std::string_view line, size_t pos, size_t& length) 
   return best;
 }
 
-size_t Glossary::ReplaceAll(std::string_view line, std::string& out) const {
-  return startTables_ ? ReplaceAllByTables(line, out) : ReplaceAllByCharacters(line, out);
+QUILLET_ALWAYS_INLINE uint32_t Glossary::MatchAt(const char* data, size_t size, size_t pos,
+                                                 size_t& length, bool& endsCharacter) const {
+  if (!twoByteLeaves_.empty() && size - pos >= 2) {
+    const uint32_t pair = twoByteLeaves_[FirstTwo(data + pos)];
+    if (pair != NONE) {
+      length = 2;
+      // The match ends inside a character when a byte alone is followed by a lead byte.
+      endsCharacter = starts_ == Starts::Every || leadBytes_.Has(static_cast<uint8_t>(data[pos])) ||
+                      !leadBytes_.Has(static_cast<uint8_t>(data[pos + 1]));
+      return pair;
+    }
+  }
+  return LongestAt(data, size, pos, length, endsCharacter);
 }
 
-size_t Glossary::ReplaceAllByCharacters(std::string_view line, std::string& out) const {
-  size_t matches = 0;
+size_t Glossary::ReplaceAll(std::string_view line, std::string& out) const {
+  GlossaryMatches matches(*this, line.data(), line.size());
+  size_t count = 0;
   size_t copied = 0;
-  size_t pos = 0;
-  while (pos < line.size()) {
-    const size_t characterLength = characters_.Length(line.data() + pos, line.size() - pos);
-    if (rootEdges_[Folded(line, pos, characterLength)] != NONE) {
-      size_t length = 0;
-      const uint32_t pair = LongestAt(line, pos, length);
-      if (pair != NONE) {
-        out.append(line.data() + copied, pos - copied);
-        out += to_[pair];
-        pos += length;
-        copied = pos;
-        ++matches;
-        continue;
-      }
-    }
-    pos += characterLength;
+  GlossaryMatch match{};
+  while (matches.Next(match)) {
+    out.append(line.data() + copied, match.pos - copied);
+    out.append(match.to);
+    copied = match.pos + match.length;
+    ++count;
   }
   out.append(line.data() + copied, line.size() - std::min(copied, line.size()));
-  return matches;
+  return count;
 }
 
-// Every byte is asked of the start tables, which turn down nearly all of them; the
-// character starts are walked only near the bytes they pass (the walk picks up again after
-// a byte that ends a character). Stepping character by character instead makes each step
-// wait for the length of the character before. A replacement may end within a character
-// (a FROM that ends in a lead byte): the walk starts again from its end, as stepping
-// characters would.
-size_t Glossary::ReplaceAllByTables(std::string_view line, std::string& out) const {
-  size_t matches = 0;
-  size_t copied = 0;
-  const char* data = line.data();
-  const size_t size = line.size();
-  // Without four-byte characters, whether a byte starts one is told by the run of lead
-  // bytes before it; with them, by a walk.
-  const bool fromBehind = characters_.StartsKnownFromBehind();
-  size_t boundary = 0;  // a character start at or before every position asked
-  std::optional<CharacterStartWalk> walk;
-  if (!fromBehind) walk.emplace(data, size, 0, characters_, 1);
-  const auto isStart = [&](size_t pos) {
-    return fromBehind ? characters_.StartAtOrBefore(data, size, boundary, pos) == pos
-                      : walk->IsStart(pos);
-  };
-  const size_t tablesEnd = size < 4 ? 0 : size - 3;  // the last start with 4 bytes, plus 1
-  const uint64_t* shortStarts = shortStarts_.data();
-  const uint64_t* longStarts = longStarts_.data();
-  for (size_t pos = 0; pos < size;) {
-    while (pos < tablesEnd && !MayStartAt(shortStarts, longStarts, data + pos)) ++pos;
-    if (pos == size) break;
-    if (rootEdges_[static_cast<uint8_t>(data[pos])] == NONE || !isStart(pos)) {
-      ++pos;
-      continue;
-    }
-    size_t length = 0;
-    const uint32_t pair = LongestAt(line, pos, length);
-    if (pair == NONE) {
-      ++pos;
-      continue;
-    }
-    out.append(data + copied, pos - copied);
-    out += to_[pair];
-    pos += length;
-    copied = pos;
-    ++matches;
-    boundary = pos;
-    if (!fromBehind && pos < size) walk.emplace(data, size, pos, characters_, 1);
+void Glossary::CandidatesBytewise(const Glossary& glossary, const char* at, size_t size,
+                                  size_t available, uint64_t* bits, DoubleByteStarts& starts) {
+  const bool leadRuns = glossary.starts_ == Starts::LeadRuns;
+  for (size_t done = 0, k = 0; done < size; done += 64, ++k) {
+    const size_t count = std::min<size_t>(64, size - done);
+    FirstWord word = glossary.FirstWordOf(at + done, count);
+    if (leadRuns) word = Starting<true>(word, starts);
+    bits[k] = glossary.Passing(at + done, available - done, word);
   }
-  out.append(data + copied, size - std::min(copied, size));
-  return matches;
+}
+
+// The vector forms: whole words of 64 places by the vector lookups, the last part of a
+// word byte by byte.
+struct GlossaryCandidateForms {
+  template <bool LeadRuns, typename WordAt>
+  QUILLET_ALWAYS_INLINE static void Fill(const Glossary& glossary, const char* at, size_t size,
+                                         size_t available, uint64_t* bits,
+                                         DoubleByteStarts& starts, WordAt wordAt) {
+    size_t k = 0;
+    for (; 64 * k + 64 <= size; ++k) {
+      bits[k] = glossary.Passing(at + 64 * k, available - 64 * k,
+                                 Glossary::Starting<LeadRuns>(wordAt(at + 64 * k), starts));
+    }
+    if (64 * k < size) {
+      bits[k] = glossary.Passing(
+          at + 64 * k, available - 64 * k,
+          Glossary::Starting<LeadRuns>(glossary.FirstWordOf(at + 64 * k, size - 64 * k), starts));
+    }
+  }
+
+#ifdef QUILLET_AVX2
+  template <bool LeadRuns>
+  QUILLET_AVX2_TARGET static void Avx2(const Glossary& glossary, const char* at, size_t size,
+                                       size_t available, uint64_t* bits,
+                                       DoubleByteStarts& starts) {
+    const ByteSetRowsAvx2 longRows = LoadRowsAvx2(glossary.longFirstBytes_);
+    const ByteSetRowsAvx2 shortRows = LoadRowsAvx2(glossary.shortFirstBytes_);
+    const ByteSetRowsAvx2 leadRows = LoadRowsAvx2(glossary.leadBytes_);
+    Fill<LeadRuns>(glossary, at, size, available, bits, starts,
+                   [&](const char* word) QUILLET_AVX2_TARGET {
+                     const ByteKeysAvx2 low = KeysAvx2(word);
+                     const ByteKeysAvx2 high = KeysAvx2(word + 32);
+                     const auto inSet = [&](const ByteSetRowsAvx2& rows) QUILLET_AVX2_TARGET {
+                       return InSetAvx2(low, rows) | uint64_t{InSetAvx2(high, rows)} << 32;
+                     };
+                     return Glossary::FirstWord{inSet(longRows), inSet(shortRows),
+                                                LeadRuns ? inSet(leadRows) : 0};
+                   });
+  }
+#endif
+
+#ifdef QUILLET_AVX512
+  template <bool LeadRuns>
+  QUILLET_AVX512_TARGET static void Avx512(const Glossary& glossary, const char* at, size_t size,
+                                           size_t available, uint64_t* bits,
+                                           DoubleByteStarts& starts) {
+    const ByteSetRowsAvx512 longRows = LoadRowsAvx512(glossary.longFirstBytes_);
+    const ByteSetRowsAvx512 shortRows = LoadRowsAvx512(glossary.shortFirstBytes_);
+    const ByteSetRowsAvx512 leadRows = LoadRowsAvx512(glossary.leadBytes_);
+    Fill<LeadRuns>(glossary, at, size, available, bits, starts,
+                   [&](const char* word) QUILLET_AVX512_TARGET {
+                     const ByteKeysAvx512 keys = KeysAvx512(word);
+                     return Glossary::FirstWord{InSetAvx512(keys, longRows),
+                                                InSetAvx512(keys, shortRows),
+                                                LeadRuns ? InSetAvx512(keys, leadRows) : 0};
+                   });
+  }
+#endif
+
+};
+
+Glossary::Candidates Glossary::CandidatesFor(SimdLevel level) const {
+  const bool leadRuns = starts_ == Starts::LeadRuns;
+  switch (level) {
+#ifdef QUILLET_AVX512
+    case SimdLevel::Avx512:
+      return leadRuns ? &GlossaryCandidateForms::Avx512<true> : &GlossaryCandidateForms::Avx512<false>;
+#endif
+#ifdef QUILLET_AVX2
+    case SimdLevel::Avx2:
+      return leadRuns ? &GlossaryCandidateForms::Avx2<true> : &GlossaryCandidateForms::Avx2<false>;
+#endif
+    default: return &CandidatesBytewise;  // SSE2 has no byte shuffle
+  }
+}
+
+GlossaryMatches::GlossaryMatches(const Glossary& glossary, const char* data, size_t size)
+    : glossary_(glossary), data_(data), size_(size) {
+  Fill(0, true);
+}
+
+void GlossaryMatches::Fill(size_t from, bool restart) {
+  if (restart) {
+    starts_ = DoubleByteStarts();
+    if (glossary_.starts_ == Glossary::Starts::Walk && from < size_) {
+      walk_.emplace(data_, size_, from, glossary_.characters_, 1);
+    }
+  }
+  const size_t bytes = std::min(size_ - from, 64 * CHUNK_WORDS);
+  glossary_.candidates_(glossary_, data_ + from, bytes, size_ - from, bits_, starts_);
+  chunkStart_ = from;
+  chunkEnd_ = from + bytes;
+  words_ = (bytes + 63) / 64;
+  word_ = 0;
+}
+
+bool GlossaryMatches::Next(GlossaryMatch& match) {
+  for (;;) {
+    for (; word_ < words_; ++word_) {
+      uint64_t& bits = bits_[word_];
+      while (bits != 0) {
+        const size_t pos = chunkStart_ + 64 * word_ + static_cast<size_t>(__builtin_ctzll(bits));
+        bits &= bits - 1;
+        if (walk_ && !walk_->IsStart(pos)) continue;
+        size_t length = 0;
+        bool endsCharacter = true;
+        const uint32_t pair = glossary_.MatchAt(data_, size_, pos, length, endsCharacter);
+        if (pair == Glossary::NONE) continue;
+        match = {pos, length, glossary_.to_[pair]};
+        pos_ = pos + length;
+        // The search goes on at the match's end, a character start. The candidates
+        // found further on hold while it is one of the walk before too.
+        const bool leadRuns = glossary_.starts_ == Glossary::Starts::LeadRuns;
+        if (pos_ >= size_) {
+          words_ = 0;
+          chunkEnd_ = size_;
+        } else if (pos_ >= chunkEnd_ || (leadRuns && !endsCharacter)) {
+          Fill(pos_, true);
+        } else {
+          if (walk_) walk_.emplace(data_, size_, pos_, glossary_.characters_, 1);
+          word_ = (pos_ - chunkStart_) / 64;
+          bits_[word_] &= ~uint64_t{0} << ((pos_ - chunkStart_) % 64);
+        }
+        return true;
+      }
+    }
+    if (chunkEnd_ >= size_) return false;
+    Fill(chunkEnd_, false);
+  }
 }
 
 }  // namespace quillet

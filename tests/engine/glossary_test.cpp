@@ -5,12 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <utility>
 #include <string>
 #include <vector>
 
-#include "reference_search.h"
+#include "edits/pattern_edits.h"
+#include "io/text_line_writer.h"
+#include "quillet/memory_files.h"
+#include "reference_glossary.h"
+#include "simd/simd_level.h"
 
 namespace quillet {
 namespace {
@@ -59,30 +64,15 @@ TEST(Glossary, FollowsItsRules) {
   }
 }
 
-// The rule written plainly: at each character start, every pair is tried and the longest
-// FROM (the first pair of that length) wins.
+std::vector<fuzz::ReferencePair> ReferencePairs(const std::vector<GlossaryPair>& pairs) {
+  std::vector<fuzz::ReferencePair> out;
+  for (const GlossaryPair& pair : pairs) out.push_back({pair.from, pair.to});
+  return out;
+}
+
 std::string ReferenceReplaced(const std::vector<GlossaryPair>& pairs, std::string_view line,
                               const CodePage& page, bool ignoreCase) {
-  std::string out;
-  size_t pos = 0;
-  while (pos < line.size()) {
-    const GlossaryPair* best = nullptr;
-    for (const GlossaryPair& pair : pairs) {
-      if (pair.from.empty() || (best != nullptr && pair.from.size() <= best->from.size())) {
-        continue;
-      }
-      if (fuzz::StartsWithAt(line, pos, pair.from, ignoreCase, page)) best = &pair;
-    }
-    if (best != nullptr) {
-      out += best->to;
-      pos += best->from.size();
-    } else {
-      const size_t step = fuzz::CharacterStep(line, pos, page);
-      out.append(line.substr(pos, step));
-      pos += step;
-    }
-  }
-  return out;
+  return fuzz::ReferenceGlossaryLine(ReferencePairs(pairs), line, page, ignoreCase);
 }
 
 TEST(Glossary, AgreesWithTryingEveryPairAtEveryCharacterStart) {
@@ -108,6 +98,99 @@ TEST(Glossary, AgreesWithTryingEveryPairAtEveryCharacterStart) {
       glossary.ReplaceAll(line, out);
       ASSERT_EQ(out, ReferenceReplaced(pairs, line, page, ignoreCase))
           << "code page " << number << ", line " << testing::PrintToString(line);
+    }
+  }
+}
+
+// Random glossaries over random texts of a few bytes that make many matches, candidates
+// and lead-byte runs, as lines long enough for many words of 64 places and several
+// chunks of them.
+class RandomGlossaries {
+ public:
+  explicit RandomGlossaries(unsigned seed) : random_(seed) {}
+
+  std::string Text(size_t most) {
+    static const std::string alphabet("aAb\x81\x30\x41\xD6\xD0\xB0\xA1\r", 11);
+    std::string out(random_() % (most + 1), ' ');
+    for (char& c : out) c = alphabet[random_() % alphabet.size()];
+    return out;
+  }
+  std::vector<GlossaryPair> Pairs() {
+    std::vector<GlossaryPair> pairs(1 + random_() % 8);
+    for (GlossaryPair& pair : pairs) pair = {Text(1 + random_() % 8), Text(random_() % 2 == 0 ? 1 : 9)};
+    return pairs;
+  }
+  unsigned Next() { return static_cast<unsigned>(random_()); }
+
+ private:
+  std::mt19937 random_;
+};
+
+const int CODE_PAGES[] = {936, 932, 54936, 51932, 65001, 1252};
+
+TEST(Glossary, LongLinesAtEveryVectorLevelAgreeWithThePlainRule) {
+  RandomGlossaries random(1214);
+  for (const SimdLevel level : RunnableSimdLevels()) {
+    for (const int number : CODE_PAGES) {
+      const CodePage page = CodePage::FromNumber(number);
+      for (int round = 0; round < 150; ++round) {
+        const std::vector<GlossaryPair> pairs = random.Pairs();
+        const bool ignoreCase = round % 3 == 2;
+        const std::string line = random.Text(round % 10 == 0 ? 5000 : 300);
+        const Glossary glossary(pairs, page, ignoreCase ? LetterCase::Ignore : LetterCase::Exact,
+                                level);
+        // In a buffer of its exact size, so that the sanitizers see a read past its end.
+        const std::vector<char> exact(line.begin(), line.end());
+        std::string out;
+        glossary.ReplaceAll(std::string_view(exact.data(), exact.size()), out);
+        ASSERT_EQ(out, ReferenceReplaced(pairs, line, page, ignoreCase))
+            << SimdLevelName(level) << ", code page " << number << ", line "
+            << testing::PrintToString(line);
+      }
+    }
+  }
+}
+
+// The block form's output, each line's own end kept; the line form is not asked for.
+class BlockOnly : public EditedOutput {
+ public:
+  explicit BlockOnly(TextLineWriter& writer) : EditedOutput(writer, LineEnd::Keep) {}
+  bool EachLine(char*, size_t) override {
+    ADD_FAILURE() << "the block was left to the line form";
+    return false;
+  }
+};
+
+TEST(Glossary, BlockFormAtEveryVectorLevelEditsEachLineAsThePlainRule) {
+  RandomGlossaries random(1215);
+  for (const SimdLevel level : RunnableSimdLevels()) {
+    for (const int number : CODE_PAGES) {
+      const CodePage page = CodePage::FromNumber(number);
+      for (int round = 0; round < 60; ++round) {
+        std::vector<GlossaryPair> pairs = random.Pairs();
+        for (GlossaryPair& pair : pairs) {
+          pair.from.erase(std::remove(pair.from.begin(), pair.from.end(), '\r'), pair.from.end());
+        }
+        std::vector<ReplacePair> replacePairs;
+        for (const GlossaryPair& pair : pairs) replacePairs.push_back({pair.from, pair.to});
+        const bool ignoreCase = round % 3 == 2;
+        std::string block;
+        for (int line = random.Next() % 12; line > 0; --line) {
+          block += random.Text(random.Next() % 4 == 0 ? 3000 : 150);
+          block += random.Next() % 2 == 0 ? "\r\n" : "\n";
+        }
+        std::string saved;
+        TextOutput output(saved);
+        TextLineWriter writer(output, 64);
+        BlockOnly out(writer);
+        const GlossaryEdit edit(replacePairs, ignoreCase, page, level);
+        std::vector<char> edited(block.begin(), block.end());
+        ASSERT_TRUE(edit.ApplyToBlock(edited.data(), edited.size(), out));
+        ASSERT_TRUE(writer.Close());
+        ASSERT_EQ(saved, fuzz::ReferenceGlossaryText(ReferencePairs(pairs), block, page, ignoreCase))
+            << SimdLevelName(level) << ", code page " << number << ", block "
+            << testing::PrintToString(block);
+      }
     }
   }
 }
