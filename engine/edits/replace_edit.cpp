@@ -1,6 +1,7 @@
 #include "edits/replace_edit.h"
 
 #include <cstring>
+#include <type_traits>
 
 #include "text/character_search.h"
 #include "search/long_line_search.h"
@@ -15,9 +16,11 @@ LetterCase LetterCaseOf(const ReplaceOption& option) {
 // The matches of `scanner` in a block, each from a character start, replaced
 // by `to`. In place (a replacement no longer than its match), the output
 // never overtakes the bytes still to be searched and the block is written
-// at once; otherwise the pieces are written as they come. (One loop for
-// each: 0.7 M fewer instructions on 16 MiB of replace than a branch a match.)
-template <bool InPlace>
+// at once; otherwise the pieces are written as they come. FromBehind: the
+// character starts are told by the bytes before a match (StartsKnownFromBehind).
+// (One loop for each: 2 M fewer instructions on 16 MiB of GBK replace than a
+// branch on each at every match.)
+template <bool InPlace, bool FromBehind>
 bool ReplaceMatches(char* data, size_t size, const WordScanner& scanner, size_t fromSize,
                     std::string_view to, const CharacterRule& characters, EditedOutput& out) {
   size_t written = 0;
@@ -25,7 +28,8 @@ bool ReplaceMatches(char* data, size_t size, const WordScanner& scanner, size_t 
   size_t boundary = 0;  // a character start: the end of the last match
   MatchWalker matches(scanner, data, size);
   for (size_t match = matches.Next(boundary); match < size; match = matches.Next(boundary)) {
-    const size_t start = characters.StartAtOrAfter(data, size, boundary, match);
+    const size_t start = FromBehind ? characters.StartAtOrAfterFromBehind(data, boundary, match)
+                                    : characters.StartAtOrAfter(data, size, boundary, match);
     if (start != match) {  // `match` lies inside a character
       boundary = start;
       continue;
@@ -78,10 +82,16 @@ bool ReplaceEdit::ApplyToBlock(char* data, size_t size, EditedOutput& out) const
   }
   const std::string_view to = option_.to;
   const size_t fromSize = option_.from.size();
-  const bool done =
-      to.size() <= fromSize
-          ? ReplaceMatches<true>(data, size, *scanner_, fromSize, to, characters_, out)
-          : ReplaceMatches<false>(data, size, *scanner_, fromSize, to, characters_, out);
+  const auto replace = [&](auto inPlace, auto fromBehind) {
+    return ReplaceMatches<inPlace(), fromBehind()>(data, size, *scanner_, fromSize, to,
+                                                   characters_, out);
+  };
+  using Yes = std::true_type;
+  using No = std::false_type;
+  const bool inPlace = to.size() <= fromSize;
+  const bool done = characters_.StartsKnownFromBehind()
+                        ? (inPlace ? replace(Yes{}, Yes{}) : replace(No{}, Yes{}))
+                        : (inPlace ? replace(Yes{}, No{}) : replace(No{}, No{}));
   if (!done) return false;
   out.CountLines(lines);
   return true;

@@ -94,13 +94,18 @@ class CharacterRule {
   // The first character start at or after `pos` in [data, data + size),
   // given that `boundary` (at most pos) is one.
   size_t StartAtOrAfter(const char* data, size_t size, size_t boundary, size_t pos) const {
-    // Without lead bytes the run before any position is empty.
-    if (!walks_) return pos + leadRun_.Before(data + boundary, pos - boundary) % 2;
+    if (!walks_) return StartAtOrAfterFromBehind(data, boundary, pos);
     if (utf8_) {
       const Utf8Cover cover = Utf8CoverOf(data, size, boundary, pos);
       return cover.covered ? cover.start + cover.length : pos;
     }
     return WalkFromResync(data, size, boundary, pos, true);
+  }
+
+  // StartAtOrAfter where StartsKnownFromBehind(): told by the run of lead
+  // bytes before `pos` alone (without lead bytes, the run is empty).
+  size_t StartAtOrAfterFromBehind(const char* data, size_t boundary, size_t pos) const {
+    return pos + leadRun_.Before(data + boundary, pos - boundary) % 2;
   }
 
   // The last character start at or before `pos`, given that `boundary` (at
