@@ -83,8 +83,8 @@ bool ReplaceEdit::ApplyToBlock(char* data, size_t size, EditedOutput& out) const
   const std::string_view to = option_.to;
   const size_t fromSize = option_.from.size();
   const auto replace = [&](auto inPlace, auto fromBehind) {
-    return ReplaceMatches<inPlace(), fromBehind()>(data, size, *scanner_, fromSize, to,
-                                                   characters_, out);
+    return ReplaceMatches<decltype(inPlace)::value, decltype(fromBehind)::value>(
+        data, size, *scanner_, fromSize, to, characters_, out);
   };
   using Yes = std::true_type;
   using No = std::false_type;
