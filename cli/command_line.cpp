@@ -56,14 +56,17 @@ class HelpFormatter : public CLI::Formatter {
   Localize localize_;
 };
 
-// Declares every option of the program on `app`, bound to `values`, with the
-// help texts as `localize` gives them.
-void DefineOptions(CLI::App& app, TypedValues& values, const Localize& localize) {
-  app.set_help_flag();  // -h is an ordinary flag below, so that help needs no paths
-  app.allow_extras();   // unknown options are reported by ParseCommandLine in its own words
-  app.formatter(std::make_shared<HelpFormatter>(localize));
-  app.get_formatter()->column_width(26);
-  app.footer(localize(TextOf(Message::HelpExitStatus)));
+std::string InEnglish(const MessageText& text) { return text.english; }
+
+// Says of each option (its names as CLI11 takes them, "-f,--filter", and
+// whether it takes a value) whether DefineOptions is to add it to the app.
+using Declare = std::function<bool(const std::string& names, bool takesValue)>;
+
+// Declares the options of the program on `app`, bound to `values`, with the
+// help texts as `localize` gives them: each that `declare` asks for. The
+// app itself is set up by DefineApp.
+void DefineOptions(CLI::App& app, TypedValues& values, const Localize& localize,
+                   const Declare& declare) {
   const auto describe = [&localize](Message message) { return localize(TextOf(message)); };
   const std::string run = describe(Message::HelpGroupRun);
   const std::string filter = describe(Message::HelpGroupFilter);
@@ -73,26 +76,35 @@ void DefineOptions(CLI::App& app, TypedValues& values, const Localize& localize)
   const std::string files = describe(Message::HelpGroupFiles);
   const auto text = [&](const char* names, std::string& value, const char* typeName,
                         Message description, const std::string& group) {
+    if (!declare(names, true)) return;
     app.add_option(names, value, describe(description))
         ->type_name(typeName)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
         ->group(group);
   };
+  // Each use adds one value.
+  const auto texts = [&](const char* names, std::vector<std::string>& value,
+                         const char* typeName, Message description, const std::string& group) {
+    if (!declare(names, true)) return;
+    app.add_option(names, value, describe(description))
+        ->type_name(typeName)
+        ->allow_extra_args(false)
+        ->group(group);
+  };
   const auto flag = [&](const char* names, bool& value, Message description,
                         const std::string& group) {
+    if (!declare(names, false)) return;
     app.add_flag(names, value, describe(description))->disable_flag_override()->group(group);
   };
   flag("-h,--help", values.help, Message::HelpHelp, run);
   flag("-V,--version", values.version, Message::HelpVersion, run);
-  app.add_option("-f,--filter", values.filter, describe(Message::HelpFilter))
-      ->type_name("WORDS")
-      ->allow_extra_args(false)
-      ->group(filter);
+  texts("-f,--filter", values.filter, "WORDS", Message::HelpFilter, filter);
   text("--filter-file", values.filterFile, "FILE", Message::HelpFilterFile, filter);
   flag("-i,--ignore-case", values.ignoreCase, Message::HelpIgnoreCase, filter);
   flag("-E,--regex", values.regex, Message::HelpRegex, filter);
   flag("-v,--invert", values.invert, Message::HelpInvert, filter);
   for (const EditOption& option : EditOptions()) {
+    if (!declare(option.names, true)) continue;
     const std::string help =
         option.help ? describe(*option.help)
                     : FormatMessage(describe(Message::HelpEditValue),
@@ -115,20 +127,90 @@ void DefineOptions(CLI::App& app, TypedValues& values, const Localize& localize)
   flag("--in-place", values.inPlace, Message::HelpInPlace, files);
   flag("-R,--recursive", values.recursive, Message::HelpRecursive, files);
   flag("--hidden", values.hidden, Message::HelpHidden, files);
-  const auto globs = [&](const char* name, std::vector<std::string>& value, Message description) {
-    app.add_option(name, value, describe(description))
-        ->type_name("GLOB")
-        ->allow_extra_args(false)
-        ->group(files);
-  };
-  globs("--include", values.includes, Message::HelpInclude);
-  globs("--exclude", values.excludes, Message::HelpExclude);
-  globs("--exclude-dir", values.excludeDirs, Message::HelpExcludeDir);
+  texts("--include", values.includes, "GLOB", Message::HelpInclude, files);
+  texts("--exclude", values.excludes, "GLOB", Message::HelpExclude, files);
+  texts("--exclude-dir", values.excludeDirs, "GLOB", Message::HelpExcludeDir, files);
   text("-j,--jobs", values.jobs, "N", Message::HelpJobs, files);
+}
+
+// The app with the options `declare` asks for and the paths.
+void DefineApp(CLI::App& app, TypedValues& values, const Localize& localize,
+               const Declare& declare) {
+  app.set_help_flag();  // -h is an ordinary flag below, so that help needs no paths
+  app.allow_extras();   // unknown options are reported by ParseCommandLine in its own words
+  app.formatter(std::make_shared<HelpFormatter>(localize));
+  app.get_formatter()->column_width(26);
+  app.footer(localize(TextOf(Message::HelpExitStatus)));
+  DefineOptions(app, values, localize, declare);
   app.add_option("paths", values.paths)->group("");
 }
 
-std::string InEnglish(const MessageText& text) { return text.english; }
+// The names of every option ("-f", "--filter") and whether each takes a
+// value: what the arguments are read by before the app has its options.
+// (CLI11 compares each option it is given with every one before it: an app
+// with only the options named in the arguments starts a run with 0.8 M
+// fewer instructions than one with all of them.)
+class OptionTable {
+ public:
+  // Nothing is added to `app`.
+  explicit OptionTable(CLI::App& app) {
+    TypedValues values;
+    DefineOptions(app, values, InEnglish, [this](const std::string& names, bool takesValue) {
+      for (size_t start = 0; start < names.size();) {
+        const size_t comma = std::min(names.find(',', start), names.size());
+        const std::string name = names.substr(start, comma - start);
+        if (name.compare(0, 2, "--") == 0) longNames_.push_back(name.substr(2));
+        if (takesValue) takeValues_.push_back(name);
+        start = comma + 1;
+      }
+      return false;
+    });
+  }
+
+  // Without the leading "--".
+  const std::vector<std::string>& LongNames() const { return longNames_; }
+  // Of a name spelt with its dashes.
+  bool TakesValue(const std::string& name) const {
+    return std::find(takeValues_.begin(), takeValues_.end(), name) != takeValues_.end();
+  }
+
+ private:
+  std::vector<std::string> longNames_;
+  std::vector<std::string> takeValues_;
+};
+
+// Whether an option of `names` ("-f,--filter") may be named in `args` (as
+// spelt out by SpellOut): a long name as an argument or before its "=", a
+// short one's letter in an argument of short options. Options that a value
+// seems to name too are harmless.
+bool NamedIn(const std::string& names, const std::vector<std::string>& args) {
+  for (size_t start = 0; start < names.size();) {
+    const size_t comma = std::min(names.find(',', start), names.size());
+    const std::string_view name(names.data() + start, comma - start);
+    start = comma + 1;
+    for (const std::string& arg : args) {
+      if (arg == "--") break;
+      if (name.size() > 2 && name[1] == '-') {
+        if (arg.compare(0, name.size(), name) == 0 &&
+            (arg.size() == name.size() || arg[name.size()] == '=')) {
+          return true;
+        }
+      } else if (arg.size() > 1 && arg[0] == '-' && arg[1] != '-' &&
+                 arg.find(name[1], 1) != std::string::npos) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// Whether the option named `name` ("--eol") was given; an option the app
+// was not given is not.
+bool Given(const CLI::App& app, const std::string& name) {
+  const CLI::Option* option = app.get_option_no_throw(name);
+  return option != nullptr && option->count() > 0;
+}
+
 
 // CLI11 takes "--name=" as the option without a value; an empty value must be
 // given as its own argument.
@@ -170,7 +252,7 @@ std::string LongName(const CLI::Option& option) { return "--" + option.get_lname
 // The options that say which files a run takes and how it writes them.
 std::optional<UsageError> ReadFileOptions(const CLI::App& app, const TypedValues& values,
                                           CommandLine& command) {
-  const auto given = [&app](const char* name) { return app.count(name) > 0; };
+  const auto given = [&app](const char* name) { return Given(app, name); };
   command.inPlace = values.inPlace;
   command.recursive = values.recursive;
   command.dryRun = values.dryRun;
@@ -239,16 +321,10 @@ struct SpeltArguments {
   std::optional<std::string> pathAfterInPlace;
 };
 
-SpeltArguments SpellOut(const CLI::App& app, const std::vector<std::string>& typed,
+SpeltArguments SpellOut(const OptionTable& table, const std::vector<std::string>& typed,
                         const SourceExpander& expand) {
-  std::vector<std::string> longNames;
-  for (const CLI::Option* option : app.get_options()) {
-    for (const std::string& name : option->get_lnames()) longNames.push_back(name);
-  }
-  const auto takesValue = [&app](const std::string& name) {
-    const CLI::Option* option = app.get_option_no_throw(name);
-    return option != nullptr && option->get_expected_min() > 0;
-  };
+  const std::vector<std::string>& longNames = table.LongNames();
+  const auto takesValue = [&table](const std::string& name) { return table.TakesValue(name); };
   SpeltArguments out;
   const auto addPath = [&](size_t k) {
     if (!expand) {
@@ -316,12 +392,9 @@ struct ReplaceArgument {
   std::string value;
 };
 
-std::vector<ReplaceArgument> ReplaceArguments(const CLI::App& app,
+std::vector<ReplaceArgument> ReplaceArguments(const OptionTable& table,
                                               const std::vector<std::string>& args) {
-  const auto takesValue = [&app](const std::string& name) {
-    const CLI::Option* option = app.get_option_no_throw(name);
-    return option != nullptr && option->get_expected_min() > 0;
-  };
+  const auto takesValue = [&table](const std::string& name) { return table.TakesValue(name); };
   std::vector<ReplaceArgument> out;
   for (size_t k = 0; k < args.size(); ++k) {
     const std::string& arg = args[k];
@@ -439,8 +512,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& typedArgs,
   ParseResult result;
   TypedValues values;
   CLI::App app("", "quillet");
-  DefineOptions(app, values, InEnglish);
-  SpeltArguments spelt = SpellOut(app, typedArgs, expand);
+  const OptionTable table(app);
+  SpeltArguments spelt = SpellOut(table, typedArgs, expand);
   if (spelt.error) {
     result.error = spelt.error;
     return result;
@@ -448,14 +521,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& typedArgs,
   result.command.pathAfterInPlace = spelt.pathAfterInPlace;
   std::string backupSuffix;
   const std::vector<std::string> args = WithBackupSuffixTaken(spelt.args, backupSuffix);
+  DefineApp(app, values, InEnglish,
+            [&args](const std::string& names, bool) { return NamedIn(names, args); });
 
   // CLI11 lets a flag take "true" ("--quiet=true"); a flag takes no value at
   // all. The value of an option given as the next argument is not looked at.
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--") break;
-    const CLI::Option* named = app.get_option_no_throw(arg);
-    if (named != nullptr && named->get_expected_min() > 0) {
+    if (table.TakesValue(arg)) {
       ++i;
       continue;
     }
@@ -497,11 +571,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& typedArgs,
   command.listEncodings = values.listEncodings;
   command.quiet = values.quiet;
   command.rules = {values.ignoreCase, values.chars};
-  if (app.count("--encoding") > 0) command.encoding = values.encoding;
-  if (app.count("--to-encoding") > 0) command.toEncoding = values.toEncoding;
+  if (Given(app, "--encoding")) command.encoding = values.encoding;
+  if (Given(app, "--to-encoding")) command.toEncoding = values.toEncoding;
 
   LineOptions& options = command.options;
-  const auto given = [&app](const std::string& name) { return app.count(name) > 0; };
+  const auto given = [&app](const std::string& name) { return Given(app, name); };
   command.filterTexts = values.filter;
   if (given("--filter-file")) command.filterFile = values.filterFile;
   options.filter.on = given("--filter") || given("--filter-file");
@@ -529,7 +603,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& typedArgs,
   options.filter.invert = values.invert;
   if (given("--replace-file")) command.replaceFile = values.replaceFile;
   if (const std::optional<UsageError> error =
-          ReadReplaceSteps(ReplaceArguments(app, args), values.regex, options.replace)) {
+          ReadReplaceSteps(ReplaceArguments(table, args), values.regex, options.replace)) {
     result.error = error;
     return result;
   }
@@ -584,7 +658,7 @@ LineOptions LineOptionsOf(const CommandLine& command) {
 std::string HelpText(const Localize& localize) {
   TypedValues values;
   CLI::App app("", "quillet");
-  DefineOptions(app, values, localize);
+  DefineApp(app, values, localize, [](const std::string&, bool) { return true; });
   return app.help();
 }
 

@@ -72,15 +72,20 @@ class CharacterUnits {
       : text_(text), characters_(characters) {}
   uint64_t Size() const { return text_.size(); }
   Units First(uint64_t from, int64_t count) const {
-    const CharacterSpan span = characters_.First(text_.substr(static_cast<size_t>(from)), count);
+    const CharacterSpan span = characters_.First(From(from), count);
     return {span.bytes, span.whole};
   }
   Units Last(uint64_t from, int64_t count) const {
-    const CharacterSpan span = characters_.Last(text_.substr(static_cast<size_t>(from)), count);
+    const CharacterSpan span = characters_.Last(From(from), count);
     return {span.bytes, span.whole};
   }
 
  private:
+  // The rules ask from within the content only.
+  std::string_view From(uint64_t from) const {
+    return {text_.data() + from, text_.size() - static_cast<size_t>(from)};
+  }
+
   std::string_view text_;
   const CharacterRule& characters_;
 };

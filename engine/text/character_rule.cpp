@@ -48,12 +48,7 @@ size_t CharacterRule::WholeCharactersEnd(const char* data, size_t size) const {
   return size - leadRun_.Before(data, size) % 2;
 }
 
-CharacterSpan CharacterRule::First(std::string_view text, int64_t count) const {
-  if (count <= 0) return {0, true};
-  if (!multiByte_) {
-    const bool whole = count <= static_cast<int64_t>(text.size());
-    return {whole ? static_cast<size_t>(count) : text.size(), whole};
-  }
+CharacterSpan CharacterRule::FirstWalked(std::string_view text, int64_t count) const {
   size_t pos = 0;
   int64_t taken = 0;
   while (taken < count && pos < text.size()) {
@@ -63,12 +58,7 @@ CharacterSpan CharacterRule::First(std::string_view text, int64_t count) const {
   return {pos, taken == count};
 }
 
-CharacterSpan CharacterRule::Last(std::string_view text, int64_t count) const {
-  if (count <= 0) return {0, true};
-  if (!multiByte_) {
-    const bool whole = count <= static_cast<int64_t>(text.size());
-    return {whole ? static_cast<size_t>(count) : text.size(), whole};
-  }
+CharacterSpan CharacterRule::LastWalked(std::string_view text, int64_t count) const {
   if (utf8_) {
     size_t pos = text.size();
     int64_t taken = 0;
@@ -78,37 +68,14 @@ CharacterSpan CharacterRule::Last(std::string_view text, int64_t count) const {
     }
     return {text.size() - pos, taken == count};
   }
-  if (walks_) {
-    // Which bytes start a four-byte character cannot be told from behind:
-    // the characters are walked forward from the text's start.
-    int64_t total = 0;
-    for (size_t pos = 0; pos < text.size(); ++total) {
-      pos += LengthWithin(text.data() + pos, text.size() - pos);
-    }
-    if (count >= total) return {text.size(), count == total};
-    return {text.size() - First(text, total - count).bytes, true};
+  // Which bytes start a three- or four-byte character cannot be told from
+  // behind: the characters are walked forward from the text's start.
+  int64_t total = 0;
+  for (size_t pos = 0; pos < text.size(); ++total) {
+    pos += LengthWithin(text.data() + pos, text.size() - pos);
   }
-  // Backwards by the runs of lead bytes: a byte that is no lead byte ends a
-  // character, and the lead bytes after it pair up from the first; an odd
-  // run at the very end leaves its last lead byte alone.
-  const char* data = text.data();
-  size_t pos = text.size();
-  size_t run = leadRun_.Before(data, pos);
-  int64_t taken = 0;
-  while (taken < count && pos > 0) {
-    if (run > 0) {
-      const size_t step = run % 2 == 1 ? 1 : 2;
-      pos -= step;
-      run -= step;
-    } else {
-      const size_t before = leadRun_.Before(data, pos - 1);
-      const size_t step = before % 2 == 1 ? 2 : 1;  // a trail byte, or a character alone
-      pos -= step;
-      run = before - (step - 1);
-    }
-    ++taken;
-  }
-  return {text.size() - pos, taken == count};
+  if (count >= total) return {text.size(), count == total};
+  return {text.size() - FirstWalked(text, total - count).bytes, true};
 }
 
 }  // namespace quillet

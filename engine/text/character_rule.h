@@ -94,13 +94,18 @@ class CharacterRule {
   // The first character start at or after `pos` in [data, data + size),
   // given that `boundary` (at most pos) is one.
   size_t StartAtOrAfter(const char* data, size_t size, size_t boundary, size_t pos) const {
-    // Without lead bytes the run before any position is empty.
-    if (!walks_) return pos + leadRun_.Before(data + boundary, pos - boundary) % 2;
+    if (!walks_) return StartAtOrAfterFromBehind(data, boundary, pos);
     if (utf8_) {
       const Utf8Cover cover = Utf8CoverOf(data, size, boundary, pos);
       return cover.covered ? cover.start + cover.length : pos;
     }
     return WalkFromResync(data, size, boundary, pos, true);
+  }
+
+  // StartAtOrAfter where StartsKnownFromBehind(): told by the run of lead
+  // bytes before `pos` alone (without lead bytes, the run is empty).
+  size_t StartAtOrAfterFromBehind(const char* data, size_t boundary, size_t pos) const {
+    return pos + leadRun_.Before(data + boundary, pos - boundary) % 2;
   }
 
   // The last character start at or before `pos`, given that `boundary` (at
@@ -121,13 +126,75 @@ class CharacterRule {
   size_t WholeCharactersEnd(const char* data, size_t size) const;
 
   // The first `count` characters of `text` (none for a count of 0 or less).
-  CharacterSpan First(std::string_view text, int64_t count) const;
+  // (Inline, with a loop of its own for the double-byte pages: the block
+  // forms of the count edits ask for each line. One walk for every set, out
+  // of line, took 5 M more instructions on 16 MiB of GBK for delete by
+  // characters and 20 M more for keep.)
+  CharacterSpan First(std::string_view text, int64_t count) const {
+    if (count <= 0) return {0, true};
+    if (!multiByte_) return SingleBytes(text, count);
+    if (!walks_) return FirstOfPairs(text, count);
+    return FirstWalked(text, count);
+  }
 
   // The last `count` characters of `text`, its characters walked from its
   // first byte.
-  CharacterSpan Last(std::string_view text, int64_t count) const;
+  CharacterSpan Last(std::string_view text, int64_t count) const {
+    if (count <= 0) return {0, true};
+    if (!multiByte_) return SingleBytes(text, count);
+    if (!walks_) return LastOfPairs(text, count);
+    return LastWalked(text, count);
+  }
 
  private:
+  static CharacterSpan SingleBytes(std::string_view text, int64_t count) {
+    const bool whole = count <= static_cast<int64_t>(text.size());
+    return {whole ? static_cast<size_t>(count) : text.size(), whole};
+  }
+
+  // First() in a double-byte page: a lead byte and the byte after it, every
+  // other byte alone; a lead byte in the last place is cut to the end.
+  CharacterSpan FirstOfPairs(std::string_view text, int64_t count) const {
+    const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t size = text.size();
+    size_t pos = 0;
+    int64_t taken = 0;
+    while (taken < count && pos < size) {
+      pos += codePage_.IsLeadByte(data[pos]) ? 2 : 1;
+      ++taken;
+    }
+    return {pos < size ? pos : size, taken == count};
+  }
+
+  // Last() in a double-byte page, backwards by the runs of lead bytes: a
+  // byte that is no lead byte ends a character, and the lead bytes after it
+  // pair up from the first; an odd run at the very end leaves its last lead
+  // byte alone.
+  CharacterSpan LastOfPairs(std::string_view text, int64_t count) const {
+    const char* data = text.data();
+    size_t pos = text.size();
+    size_t run = leadRun_.Before(data, pos);
+    int64_t taken = 0;
+    while (taken < count && pos > 0) {
+      if (run > 0) {
+        const size_t step = run % 2 == 1 ? 1 : 2;
+        pos -= step;
+        run -= step;
+      } else {
+        const size_t before = leadRun_.Before(data, pos - 1);
+        const size_t step = before % 2 == 1 ? 2 : 1;  // a trail byte, or a character alone
+        pos -= step;
+        run = before - (step - 1);
+      }
+      ++taken;
+    }
+    return {text.size() - pos, taken == count};
+  }
+
+  // First() and Last() where characters are walked (UTF-8, EUC-JP, GB18030).
+  CharacterSpan FirstWalked(std::string_view text, int64_t count) const;
+  CharacterSpan LastWalked(std::string_view text, int64_t count) const;
+
   static bool IsDigit(unsigned char byte) { return byte >= 0x30 && byte <= 0x39; }
   static bool IsEucByte(unsigned char byte) { return byte >= 0xA1 && byte <= 0xFE; }
 

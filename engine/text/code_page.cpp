@@ -97,13 +97,32 @@ const NamedSet NAMED_SETS[] = {
     {869, {"CP869", "IBM869"}},
 };
 
+// A letter of a character set's name as names are compared: capital, or 0
+// for the signs that make no difference ("gb-2312", "GB_2312", "GB2312").
+char NameLetter(char c) {
+  if (c == '-' || c == '_' || c == ' ') return 0;
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 std::string NormalisedCharsetName(std::string_view name) {
   std::string out;
   for (char c : name) {
-    if (c == '-' || c == '_' || c == ' ') continue;
-    out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (const char letter = NameLetter(c)) out += letter;
   }
   return out;
+}
+
+// Whether `known` normalised is `wanted`, without a copy of it (a name is
+// compared with every name of the table).
+bool NormalisesTo(std::string_view known, std::string_view wanted) {
+  size_t k = 0;
+  for (char c : known) {
+    const char letter = NameLetter(c);
+    if (letter == 0) continue;
+    if (k == wanted.size() || wanted[k] != letter) return false;
+    ++k;
+  }
+  return k == wanted.size();
 }
 
 bool AllDigits(std::string_view text) {
@@ -150,7 +169,7 @@ std::optional<CodePage> CodePage::FromName(std::string_view name) {
   const std::string wanted = NormalisedCharsetName(name);
   for (const NamedSet& set : NAMED_SETS) {
     for (const char* known : set.names) {
-      if (wanted == NormalisedCharsetName(known)) return FromNumber(set.number);
+      if (NormalisesTo(known, wanted)) return FromNumber(set.number);
     }
   }
   if (const int number = NumberIn(wanted); number > 0) return FromNumber(number);

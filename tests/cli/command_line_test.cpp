@@ -423,5 +423,27 @@ TEST(ManualPage, NamesTheOptionsOfTheHelp) {
   for (const std::string& name : help) EXPECT_EQ(completed.count(name), 1u) << name << " not completed";
 }
 
+// The parse knows each option that --help shows: alone, joined to a value
+// and after another short option (whatever else is wrong with the words).
+TEST(ParseCommandLine, KnowsEveryOptionOfTheHelp) {
+  const std::set<std::string> names =
+      OptionNames(HelpText([](const MessageText& text) { return text.english; }), false);
+  for (const std::string& name : names) {
+    std::vector<Args> uses = {{name, "1", "in"}};
+    if (name.compare(0, 2, "--") == 0) {
+      uses.push_back({name + "=1", "in"});
+    } else {
+      uses.push_back({"-q" + name.substr(1), "1", "in"});
+    }
+    for (const Args& args : uses) {
+      SCOPED_TRACE(args.front());
+      const ParseResult result = ParseCommandLine(args);
+      if (!result.error) continue;
+      EXPECT_NE(result.error->problem, UsageProblem::UnknownOption) << result.error->subject;
+      EXPECT_NE(result.error->problem, UsageProblem::AmbiguousOption) << result.error->subject;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quillet::cli
