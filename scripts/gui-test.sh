@@ -37,12 +37,6 @@ cmake --build --preset "mingw-$arch" -j 2
 # The installer and the portable zip, which the package tests install and unpack.
 cmake --build --preset "mingw-$arch" --target windows_packages -j 2
 
-# One wineserver for the whole run: every test starts programs in the same prefix, and a server
-# that exits between two tests can lose the next program's start. Stopped when this script ends.
-"$WINESERVER" -p
-previous_exit=$(trap -p EXIT | sed -e "s/^trap -- '//" -e "s/' EXIT\$//")
-trap "\"\$WINESERVER\" -k >/dev/null 2>&1 || true${previous_exit:+; $previous_exit}" EXIT
-
 # A scenario that fails is run once more: Wine now and then loses a program's start on a busy
 # machine (the scenario then fails at once, with no output), which is not the program's fault.
 # A scenario that fails twice fails the run.
