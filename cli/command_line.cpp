@@ -145,6 +145,17 @@ void DefineApp(CLI::App& app, TypedValues& values, const Localize& localize,
   app.add_option("paths", values.paths)->group("");
 }
 
+// The names in an option's `names` ("-f,--filter" gives "-f" and "--filter").
+std::vector<std::string_view> SplitNames(const std::string& names) {
+  std::vector<std::string_view> split;
+  for (size_t start = 0; start < names.size();) {
+    const size_t comma = std::min(names.find(',', start), names.size());
+    split.emplace_back(names.data() + start, comma - start);
+    start = comma + 1;
+  }
+  return split;
+}
+
 // The names of every option ("-f", "--filter") and whether each takes a
 // value: what the arguments are read by before the app has its options.
 // (CLI11 compares each option it is given with every one before it: an app
@@ -156,12 +167,9 @@ class OptionTable {
   explicit OptionTable(CLI::App& app) {
     TypedValues values;
     DefineOptions(app, values, InEnglish, [this](const std::string& names, bool takesValue) {
-      for (size_t start = 0; start < names.size();) {
-        const size_t comma = std::min(names.find(',', start), names.size());
-        const std::string name = names.substr(start, comma - start);
-        if (name.compare(0, 2, "--") == 0) longNames_.push_back(name.substr(2));
-        if (takesValue) takeValues_.push_back(name);
-        start = comma + 1;
+      for (const std::string_view name : SplitNames(names)) {
+        if (name.compare(0, 2, "--") == 0) longNames_.emplace_back(name.substr(2));
+        if (takesValue) takeValues_.emplace_back(name);
       }
       return false;
     });
@@ -184,10 +192,7 @@ class OptionTable {
 // short one's letter in an argument of short options. Options that a value
 // seems to name too are harmless.
 bool NamedIn(const std::string& names, const std::vector<std::string>& args) {
-  for (size_t start = 0; start < names.size();) {
-    const size_t comma = std::min(names.find(',', start), names.size());
-    const std::string_view name(names.data() + start, comma - start);
-    start = comma + 1;
+  for (const std::string_view name : SplitNames(names)) {
     for (const std::string& arg : args) {
       if (arg == "--") break;
       if (name.size() > 2 && name[1] == '-') {

@@ -163,9 +163,6 @@ RunResult RunMarked(InputFile& input, OutputFile& output, const LineOptions& edi
                     const CodePage& codePage, RunObserver* observer,
                     const LongLineSettings& longLines, const RunParts& parts);
 
-// A UTF-16 source is decoded to UTF-8 and the result encoded back; its mark passes as
-// UTF-8's (FF FE <-> EF BB BF), which the UTF-8 run keeps first. Counts of delete and
-// keep are characters: the UTF-8 bytes in between are no unit the file has.
 // A run of decoded UTF-16 that stopped at a Ctrl-Z: where it is in the source, and the
 // bytes after its two known to be there.
 void PlaceCtrlZInSource(RunResult& result, const Utf16DecodingInput& decoded, const InputFile& source,
@@ -178,6 +175,9 @@ void PlaceCtrlZInSource(RunResult& result, const Utf16DecodingInput& decoded, co
   result.bytesAfterCtrlZ = known > offset + 2 ? known - offset - 2 : 0;
 }
 
+// A UTF-16 source is decoded to UTF-8 and the result encoded back; its mark passes as
+// UTF-8's (FF FE <-> EF BB BF), which the UTF-8 run keeps first. Counts of delete and
+// keep are characters: the UTF-8 bytes in between are no unit the file has.
 RunResult RunUtf16(InputFile& input, OutputFile& output, LineOptions edits,
                    const CodePage& codePage, RunObserver* observer,
                    const LongLineSettings& longLines) {
