@@ -37,8 +37,8 @@ cmake --build --preset "mingw-$arch" -j 2
 # The installer and the portable zip, which the package tests install and unpack.
 cmake --build --preset "mingw-$arch" --target windows_packages -j 2
 
-# A scenario that fails is run once more: Wine now and then loses a program's start on a busy
-# machine (the scenario then fails at once, with no output), which is not the program's fault.
-# A scenario that fails twice fails the run.
-ctest --preset "mingw-$arch" --repeat until-pass:2 "$@"
+# Wine now and then loses a program's start on a busy machine, which is not the program's
+# fault: tests/gui/start_again.sh starts it again after a pause, and a scenario that fails is
+# run once more. A scenario that fails twice fails the run, and its output is shown.
+ctest --preset "mingw-$arch" --repeat until-pass:2 --output-on-failure "$@"
 echo "gui-test.sh: tested the $arch build under Wine; the $other build statically" >&2
