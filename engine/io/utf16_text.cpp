@@ -6,8 +6,10 @@
 namespace quillet {
 namespace {
 
-constexpr size_t RAW_BYTES = 128 * 1024;
-constexpr size_t ENCODED_BYTES = 128 * 1024;
+// Blocks of whole pages, read and written at page boundaries, as the system copies those
+// fastest.
+constexpr size_t RAW_BYTES = 1024 * 1024;
+constexpr size_t ENCODED_BYTES = 1024 * 1024;
 constexpr char CTRL_Z = '\x1A';
 
 // The UTF-16 bytes of the whole UTF-8 characters of [begin, end): two for each, four
@@ -25,14 +27,16 @@ uint64_t Utf16BytesOf(const char* begin, const char* end) {
 }  // namespace
 
 Utf16DecodingInput::Utf16DecodingInput(InputFile& source, ByteOrder order, SimdLevel level)
-    : source_(source), order_(order), level_(level), raw_(new char[RAW_BYTES]) {}
+    : source_(source), order_(order), level_(level), raw_(PAGE_BYTES + RAW_BYTES) {}
 
 bool Utf16DecodingInput::Fill() {
+  // What is kept (the start of a cut character) goes just before the second page.
   const size_t kept = rawEnd_ - rawBegin_;
-  std::memmove(raw_.get(), raw_.get() + rawBegin_, kept);
-  rawBegin_ = 0;
-  rawEnd_ = kept;
-  const std::ptrdiff_t got = source_.Read(raw_.get() + kept, RAW_BYTES - kept);
+  const size_t at = kept <= PAGE_BYTES ? PAGE_BYTES - kept : 0;
+  std::memmove(raw_.data() + at, raw_.data() + rawBegin_, kept);
+  rawBegin_ = at;
+  rawEnd_ = at + kept;
+  const std::ptrdiff_t got = source_.Read(raw_.data() + rawEnd_, raw_.size() - rawEnd_);
   // A failed read (a signal's interruption among them) may be tried again.
   readFailed_ = got < 0;
   if (got < 0) return false;
@@ -43,7 +47,7 @@ bool Utf16DecodingInput::Fill() {
 
 size_t Utf16DecodingInput::Decode(char* out, size_t room) {
   const TranscodeResult decoded =
-      Utf16ToUtf8(raw_.get() + rawBegin_, rawEnd_ - rawBegin_, out, room, order_, level_);
+      Utf16ToUtf8(raw_.data() + rawBegin_, rawEnd_ - rawBegin_, out, room, order_, level_);
   if (ctrlZOffset_ < 0) {
     if (const void* ctrlZ = std::memchr(out, CTRL_Z, decoded.written)) {
       ctrlZOffset_ = static_cast<int64_t>(rawOffset_ + Utf16BytesOf(out, static_cast<const char*>(ctrlZ)));
@@ -96,20 +100,20 @@ std::ptrdiff_t Utf16DecodingInput::Read(char* buffer, size_t size) {
 }
 
 Utf16EncodingOutput::Utf16EncodingOutput(OutputFile& target, ByteOrder order, SimdLevel level)
-    : target_(target), order_(order), level_(level), out_(new char[ENCODED_BYTES]) {}
+    : target_(target), order_(order), level_(level), out_(ENCODED_BYTES) {}
 
 bool Utf16EncodingOutput::Flush() {
   if (outSize_ == 0) return true;
   const size_t size = outSize_;
   outSize_ = 0;
-  return target_.Write(out_.get(), size);
+  return target_.Write(out_.data(), size);
 }
 
 bool Utf16EncodingOutput::CompleteCarried(const char* data, size_t size, size_t& taken) {
   if (ENCODED_BYTES - outSize_ < LONGEST_UTF16 && !Flush()) return false;
   for (;;) {
     const TranscodeResult encoded =
-        Utf8ToUtf16(carry_, carried_, out_.get() + outSize_, ENCODED_BYTES - outSize_, order_, level_);
+        Utf8ToUtf16(carry_, carried_, out_.data() + outSize_, ENCODED_BYTES - outSize_, order_, level_);
     if (encoded.stop == TranscodeStop::Invalid) {
       error_ = TextCodingError{TextCodingError::Kind::NotUtf8, written_};
       return false;
@@ -130,7 +134,7 @@ bool Utf16EncodingOutput::Write(const char* data, size_t size) {
   size_t taken = 0;
   if (carried_ > 0 && !CompleteCarried(data, size, taken)) return false;
   while (taken < size && carried_ == 0) {
-    const TranscodeResult encoded = Utf8ToUtf16(data + taken, size - taken, out_.get() + outSize_,
+    const TranscodeResult encoded = Utf8ToUtf16(data + taken, size - taken, out_.data() + outSize_,
                                                 ENCODED_BYTES - outSize_, order_, level_);
     taken += encoded.read;
     written_ += encoded.read;

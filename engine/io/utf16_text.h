@@ -13,6 +13,7 @@
 #include "quillet/code_page.h"
 #include "quillet/file_system.h"
 #include "quillet/line_options.h"
+#include "io/aligned_buffer.h"
 #include "simd/utf16_transcode.h"
 
 namespace quillet {
@@ -66,7 +67,7 @@ class Utf16DecodingInput : public InputFile {
   InputFile& source_;
   ByteOrder order_;
   SimdLevel level_;
-  std::unique_ptr<char[]> raw_;
+  AlignedBuffer raw_;  // a page for the cut character carried, then the block read
   size_t rawBegin_ = 0;
   size_t rawEnd_ = 0;
   uint64_t rawOffset_ = 0;  // source offset of raw_[rawBegin_]
@@ -99,7 +100,7 @@ class Utf16EncodingOutput : public OutputFile {
   OutputFile& target_;
   ByteOrder order_;
   SimdLevel level_;
-  std::unique_ptr<char[]> out_;
+  AlignedBuffer out_;
   size_t outSize_ = 0;
   char carry_[LONGEST_UTF8] = {};
   size_t carried_ = 0;

@@ -175,42 +175,6 @@ void PlaceCtrlZInSource(RunResult& result, const Utf16DecodingInput& decoded, co
   result.bytesAfterCtrlZ = known > offset + 2 ? known - offset - 2 : 0;
 }
 
-// A UTF-16 source is decoded to UTF-8 and the result encoded back; its mark passes as
-// UTF-8's (FF FE <-> EF BB BF), which the UTF-8 run keeps first. Counts of delete and
-// keep are characters: the UTF-8 bytes in between are no unit the file has.
-RunResult RunUtf16(InputFile& input, OutputFile& output, LineOptions edits,
-                   const CodePage& codePage, RunObserver* observer,
-                   const LongLineSettings& longLines) {
-  const ByteOrder order = ByteOrderOf(codePage);
-  edits = Utf16LineOptions(edits);
-  // Saved in the source's own form: the encoding layer writes it.
-  edits.saveCodePage = 0;
-  CountingInput raw(input);
-  Utf16DecodingInput decoded(raw, order);
-  CountingOutput rawOut(output);
-  Utf16EncodingOutput encoded(rawOut, order);
-  LineCountingOutput lines(encoded);
-  RunResult result = RunStreams(decoded, lines, edits, CodePage::FromNumber(CodePage::UTF8),
-                                observer, longLines, {});
-  result.bytesRead = raw.bytes();
-  result.bytesWritten = rawOut.bytes();
-  PlaceCtrlZInSource(result, decoded, input, raw.bytes());
-  if (decoded.CodingError()) {
-    result = RunResult{};
-    result.outcome = RunOutcome::SourceNotDecodable;
-    result.failedFile = RunFile::Source;
-    result.undecodableOffset = decoded.CodingError()->offset;
-    result.bytesRead = raw.bytes();
-  } else if (encoded.CodingError()) {
-    result = RunResult{};
-    result.outcome = RunOutcome::SaveNotEncodable;
-    result.failedFile = RunFile::Save;
-    result.unencodableLine = lines.LineAt(encoded.CodingError()->offset);
-    result.bytesRead = raw.bytes();
-  }
-  return result;
-}
-
 // Reads a positioned source from its first byte, whatever its own reads did.
 class FromTheStart : public InputFile {
  public:
@@ -263,6 +227,91 @@ int64_t SourceLineNotConverted(InputFile& input, const LineOptions& edits, const
     return true;
   });
   return found;
+}
+
+// A stretch of a UTF-16 source (no mark before it) decoded to UTF-8, run, and the result
+// encoded back. Offsets in its result are of the stretch's UTF-16 bytes.
+RunResult RunUtf16Stretch(InputFile& input, OutputFile& output, const LineOptions& edits,
+                          ByteOrder order, RunObserver* observer, const LongLineSettings& longLines) {
+  CountingInput raw(input);
+  Utf16DecodingInput decoded(raw, order);
+  CountingOutput rawOut(output);
+  Utf16EncodingOutput encoded(rawOut, order);
+  LineCountingOutput lines(encoded);
+  RunResult result = RunWithinMemory(decoded, lines, edits, CodePage::FromNumber(CodePage::UTF8),
+                                     observer, longLines);
+  result.bytesRead = raw.bytes();
+  result.bytesWritten = rawOut.bytes();
+  PlaceCtrlZInSource(result, decoded, input, raw.bytes());
+  if (decoded.CodingError()) {
+    result = RunResult{};
+    result.outcome = RunOutcome::SourceNotDecodable;
+    result.failedFile = RunFile::Source;
+    result.undecodableOffset = decoded.CodingError()->offset;
+    result.bytesRead = raw.bytes();
+  } else if (encoded.CodingError()) {
+    result = RunResult{};
+    result.outcome = RunOutcome::SaveNotEncodable;
+    result.failedFile = RunFile::Save;
+    result.unencodableLine = lines.LineAt(encoded.CodingError()->offset);
+    result.bytesRead = raw.bytes();
+  }
+  return result;
+}
+
+// A UTF-16 source is decoded to UTF-8 and the result encoded back; its mark stays first
+// and out of the first line. Counts of delete and keep are characters: the UTF-8 bytes in
+// between are no unit the file has. Decoding and encoding are much work for each byte, so
+// a large file whose output is much smaller runs in parts split at LF units.
+RunResult RunUtf16(InputFile& input, OutputFile& output, LineOptions edits,
+                   const CodePage& codePage, RunObserver* observer,
+                   const LongLineSettings& longLines, const RunParts& parts) {
+  const ByteOrder order = ByteOrderOf(codePage);
+  edits = Utf16LineOptions(edits);
+  // Saved in the source's own form: the encoding layer writes it.
+  edits.saveCodePage = 0;
+  if (FindPatternProblem(edits, CodePage::FromNumber(CodePage::UTF8))) {
+    RunResult refused;
+    refused.outcome = RunOutcome::BadPattern;
+    output.Close();
+    return refused;
+  }
+  const std::string_view mark = ByteOrderMarkOf(codePage);
+  MarkSkippingInput source(input, mark);
+  MarkFirstOutput save(output, &source, mark);
+  const WholeRun stretch = [&](InputFile& in, OutputFile& out, RunObserver* stretchObserver) {
+    try {
+      return RunUtf16Stretch(in, out, edits, order, stretchObserver, longLines);
+    } catch (const std::bad_alloc&) {
+      return OutOfMemory();
+    }
+  };
+  const std::string_view lineEnd = order == ByteOrder::LittleEndian ? std::string_view("\x0A\x00", 2)
+                                                                    : std::string_view("\x00\x0A", 2);
+  const std::vector<uint64_t> starts =
+      OutputIsMuchSmaller(edits) ? PartStarts(source, parts, lineEnd) : std::vector<uint64_t>();
+  RunResult result;
+  if (starts.empty()) {
+    result = stretch(source, save, observer);
+  } else {
+    FileSystem& scratchFiles =
+        longLines.scratchFiles != nullptr ? *longLines.scratchFiles : NativeFileSystem();
+    result = RunInParts(source, save, starts, observer, parts, scratchFiles, stretch);
+    if (result.outcome == RunOutcome::SourceNotDecodable ||
+        result.outcome == RunOutcome::SaveNotEncodable) {
+      // Nothing is saved, as in a run whole; and a part counts its lines from its own start.
+      result.linesWritten = 0;
+      result.bytesWritten = 0;
+      if (result.outcome == RunOutcome::SaveNotEncodable) {
+        result.unencodableLine = SourceLineNotConverted(input, edits, codePage, codePage);
+      }
+    }
+  }
+  result.bytesRead += source.MarkLength();
+  result.bytesWritten += save.MarkWritten();
+  if (result.ctrlZOffset >= 0) result.ctrlZOffset += static_cast<int64_t>(source.MarkLength());
+  if (result.outcome == RunOutcome::SourceNotDecodable) result.undecodableOffset += source.MarkLength();
+  return result;
 }
 
 // The run with the save in another code page: the text as the source's run makes it,
@@ -351,7 +400,7 @@ RunResult RunStreams(InputFile& input, OutputFile& output, const LineOptions& ed
       return RunConverting(input, output, edits, codePage, CodePage::FromNumber(edits.saveCodePage),
                            observer, longLines, parts);
     }
-    if (codePage.IsUtf16()) return RunUtf16(input, output, edits, codePage, observer, longLines);
+    if (codePage.IsUtf16()) return RunUtf16(input, output, edits, codePage, observer, longLines, parts);
   } catch (const std::bad_alloc&) {
     return OutOfMemory();
   }

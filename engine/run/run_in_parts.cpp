@@ -226,8 +226,8 @@ class PartProgress {
 
 bool EndsCleanly(const RunResult& result) { return result.succeeded() && result.ctrlZOffset < 0; }
 
-// Adds a later part's result, from `start` on, to the run's so far.
-void AddPart(RunResult& total, const RunResult& part, uint64_t start) {
+// Adds a later part's result, of the bytes [start, end) of `size`, to the run's so far.
+void AddPart(RunResult& total, const RunResult& part, uint64_t start, uint64_t end, uint64_t size) {
   total.linesWritten += part.linesWritten;
   total.bytesRead += part.bytesRead;
   total.bytesWritten += part.bytesWritten;
@@ -235,8 +235,13 @@ void AddPart(RunResult& total, const RunResult& part, uint64_t start) {
     total.outcome = part.outcome;
     total.systemError = part.systemError;
     total.failedFile = part.failedFile;
+    total.undecodableOffset = start + part.undecodableOffset;
+    total.unencodableLine = part.unencodableLine;
   }
-  if (part.ctrlZOffset >= 0) total.ctrlZOffset = static_cast<int64_t>(start) + part.ctrlZOffset;
+  if (part.ctrlZOffset >= 0) {
+    total.ctrlZOffset = static_cast<int64_t>(start) + part.ctrlZOffset;
+    total.bytesAfterCtrlZ = part.bytesAfterCtrlZ + (size - end);
+  }
   if (part.longLineOffset >= 0) {
     total.longLineOffset = static_cast<int64_t>(start) + part.longLineOffset;
     total.longLineBytes = part.longLineBytes;
@@ -245,7 +250,7 @@ void AddPart(RunResult& total, const RunResult& part, uint64_t start) {
 
 }  // namespace
 
-std::vector<uint64_t> PartStarts(InputFile& input, const RunParts& parts) {
+std::vector<uint64_t> PartStarts(InputFile& input, const RunParts& parts, std::string_view lineEnd) {
   const int64_t size = input.Size();
   if (!input.CanReadAt() || size <= 0 || parts.threads < 2 || parts.minPartBytes == 0) return {};
   const uint64_t bytes = static_cast<uint64_t>(size);
@@ -254,7 +259,7 @@ std::vector<uint64_t> PartStarts(InputFile& input, const RunParts& parts) {
   std::vector<uint64_t> starts = {0};
   std::string window(LINE_END_WINDOW, '\0');
   for (uint64_t k = 1; k < count; ++k) {
-    const uint64_t share = bytes / count * k;
+    const uint64_t share = bytes / count * k / lineEnd.size() * lineEnd.size();
     size_t got = 0;
     while (got < window.size()) {
       const std::ptrdiff_t n = input.ReadAt(share + got, &window[got], window.size() - got);
@@ -262,9 +267,10 @@ std::vector<uint64_t> PartStarts(InputFile& input, const RunParts& parts) {
       if (n == 0) break;
       got += static_cast<size_t>(n);
     }
-    const size_t lf = window.find('\n');
-    if (lf >= got) return {};
-    const uint64_t start = share + lf + 1;
+    size_t end = window.find(lineEnd);
+    while (end != std::string::npos && end % lineEnd.size() != 0) end = window.find(lineEnd, end + 1);
+    if (end == std::string::npos || end + lineEnd.size() > got) return {};
+    const uint64_t start = share + end + lineEnd.size();
     if (start < bytes && start > starts.back()) starts.push_back(start);
   }
   if (starts.size() < 2) return {};
@@ -307,6 +313,7 @@ RunResult RunInParts(InputFile& input, OutputFile& output, const std::vector<uin
 
   UnclosedOutput first(output);
   RunResult total = run(*inputs[0], first, progress.ForPart(0));
+  if (total.ctrlZOffset >= 0) total.bytesAfterCtrlZ += size - starts[1];
   bool going = EndsCleanly(total);
   for (size_t k = 1; k < count; ++k) {
     if (going) {
@@ -318,11 +325,8 @@ RunResult RunInParts(InputFile& input, OutputFile& output, const std::vector<uin
     progress.WaitFor(k);
     threads[k - 1].join();
     if (!going) continue;
-    AddPart(total, results[k], starts[k]);
+    AddPart(total, results[k], starts[k], k + 1 < count ? starts[k + 1] : size, size);
     going = EndsCleanly(results[k]);
-  }
-  if (total.ctrlZOffset >= 0) {
-    total.bytesAfterCtrlZ = size - static_cast<uint64_t>(total.ctrlZOffset) - 1;
   }
   const bool closed = output.Close();
   if (!closed && (total.succeeded() || total.outcome == RunOutcome::Cancelled)) {

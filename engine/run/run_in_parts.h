@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "quillet/file_system.h"
@@ -17,10 +18,13 @@ namespace quillet {
 using WholeRun = std::function<RunResult(InputFile&, OutputFile&, RunObserver*)>;
 
 // Where [0, size) of `input` is split into parts: the offset just after the
-// first LF at or after each even share of it, in order, without repeats; empty
-// when `input` cannot be read by position, is smaller than two parts, or a
-// share has no LF in the bytes looked at (a line too long to split at).
-std::vector<uint64_t> PartStarts(InputFile& input, const RunParts& parts);
+// first line end at or after each even share of it, in order, without repeats;
+// empty when `input` cannot be read by position, is smaller than two parts, or a
+// share has no line end in the bytes looked at (a line too long to split at).
+// `lineEnd` is the line end's bytes, found only at offsets that are a multiple of
+// its length (UTF-16's LF unit, "\x0A\x00" or "\x00\x0A", at a unit's start).
+std::vector<uint64_t> PartStarts(InputFile& input, const RunParts& parts,
+                                 std::string_view lineEnd = "\n");
 
 // Runs `input` from each of `starts` (as PartStarts gives them) with `run`,
 // the first part on this thread, and closes `output`. The later parts' scratch

@@ -9,6 +9,7 @@
 #include "quillet/file_run.h"
 #include "quillet/run_core.h"
 #include "quillet/text_encoding.h"
+#include "run/run_in_parts.h"
 #include "temp_dir.h"
 #include "test_options.h"
 #include "utf16_bytes.h"
@@ -222,6 +223,63 @@ TEST(Utf16Run, ACtrlZIsPlacedInTheSourcesBytes) {
         }
         const Ran stream = RunOn(source, SavedIn(saveCodePage), little ? UTF16LE : UTF16BE, false, 5);
         EXPECT_EQ(stream.result.ctrlZOffset, c.offset);
+      }
+    }
+  }
+}
+
+// A large UTF-16 file whose output is much smaller runs in parts split at LF units; every
+// result is the whole run's, the offsets of a Ctrl-Z and of bytes that are no UTF-16 too.
+TEST(Utf16Run, ARunInPartsGivesTheWholeRunsResult) {
+  std::u16string lines;
+  // U+0A4E U+4E00 holds the bytes of an LF unit one byte off a unit's start, in either order.
+  for (int k = 0; k < 3000; ++k) lines += k % 3 == 0 ? u"\u4E2D x\u0A4E\u4E00\r\n" : u"y\U00020000\n";
+  const std::u16string late = lines.substr(0, lines.size() - 40);
+  const struct {
+    const char* name;
+    std::u16string text;
+    std::string tail;  // raw bytes after the text
+    LineOptions options;
+  } cases[] = {
+      {"filter", lines, "", Kept(Filter({"\xE4\xB8\xAD"}))},
+      {"filter, CR LF written", lines, "", Filter({"x"})},
+      {"keep a few characters", lines, "", Kept(Keep(1, 1, true))},
+      {"a Ctrl-Z in the last part", late + u"\u001A" + lines.substr(0, 20), "", Kept(Filter({"y"}))},
+      {"an unpaired surrogate in the last part", late + char16_t{0xDC00} + u"z\n", "", Kept(Filter({"y"}))},
+      {"an odd last byte", lines, "\x01", Kept(Filter({"y"}))},
+  };
+  RunParts three;
+  three.threads = 3;
+  three.minPartBytes = 1024;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool little : {true, false}) {
+      for (const std::u16string mark : {u"", u"\uFEFF"}) {
+        SCOPED_TRACE(std::string(little ? "LE" : "BE") + (mark.empty() ? "" : " with a mark"));
+        const std::string source = Utf16(mark + c.text, little) + c.tail;
+        const CodePage codePage = little ? UTF16LE : UTF16BE;
+        FileInMemory probe(source.substr(mark.empty() ? 0 : 2));
+        ASSERT_GE(PartStarts(probe, three, little ? std::string("\x0A\x00", 2) : std::string("\x00\x0A", 2))
+                      .size(),
+                  2u);
+        FileInMemory whole(source);
+        std::string one;
+        MemoryOutputFile oneOut(one);
+        const RunResult expected = RunStreams(whole, oneOut, c.options, codePage);
+        FileInMemory split(source);
+        std::string parts;
+        MemoryOutputFile partsOut(parts);
+        const RunResult result = RunStreams(split, partsOut, c.options, codePage, nullptr, {}, three);
+        EXPECT_EQ(result.outcome, expected.outcome);
+        EXPECT_EQ(result.linesWritten, expected.linesWritten);
+        EXPECT_EQ(result.bytesRead, expected.bytesRead);
+        EXPECT_EQ(result.bytesWritten, expected.bytesWritten);
+        EXPECT_EQ(result.ctrlZOffset, expected.ctrlZOffset);
+        EXPECT_EQ(result.bytesAfterCtrlZ, expected.bytesAfterCtrlZ);
+        EXPECT_EQ(result.undecodableOffset, expected.undecodableOffset);
+        if (expected.succeeded()) {
+          EXPECT_TRUE(parts == one) << parts.size() << " bytes against " << one.size();
+        }
       }
     }
   }

@@ -397,5 +397,23 @@ TEST(PartStarts, SplitsJustAfterTheFirstLineEndOfEachShare) {
   EXPECT_TRUE(PartStarts(stream, Split(2, 100)).empty());
 }
 
+TEST(PartStarts, SplitsUtf16OnlyAfterAnLfUnit) {
+  // UTF-16LE: U+0A4E U+4E00 is 4E 0A 00 4E, the bytes of an LF unit one byte off a unit's start.
+  const std::string offUnit("\x4E\x0A\x00\x4E", 4);
+  const std::string lf("\x0A\x00", 2);
+  const std::string a("a\x00", 2);
+  std::string text;
+  for (int k = 0; k < 5001; ++k) text += offUnit;
+  text += lf;  // at 20004, after the share at 18004
+  for (int k = 0; k < 4000; ++k) text += offUnit;
+  text += lf;
+  FileInMemory input(text);
+  EXPECT_EQ(PartStarts(input, Split(2, 10000), lf), (std::vector<uint64_t>{0, 20006}));
+  // An odd share is taken back to a unit's start.
+  const std::string odd = std::string(10001, 'x') + lf + a + lf;
+  FileInMemory oddInput(odd + std::string(9999, 'y'));
+  EXPECT_TRUE(PartStarts(oddInput, Split(2, 10000), lf).empty());
+}
+
 }  // namespace
 }  // namespace quillet
