@@ -384,6 +384,172 @@ QUILLET_AVX2_TARGET bool EncodeAvx2(const unsigned char* in, size_t size, char* 
 }
 #endif
 
+#ifdef QUILLET_AVX512
+// GCC 12's AVX-512 intrinsics hand an undefined vector to the builtins, which its own
+// uninitialised-use warning then reports.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#define QUILLET_AVX512_VBMI2_TARGET \
+  __attribute__((target("avx512f,avx512bw,avx512vbmi2,avx2,popcnt,bmi,bmi2")))
+
+// The compress instructions of AVX-512 VBMI2, which the AVX-512 level does not promise.
+bool HasVbmi2() {
+  static const bool has = __builtin_cpu_supports("avx512vbmi2");
+  return has;
+}
+
+// The UTF-8 of sixteen units below the surrogates, whose bytes are made in 16-bit lanes
+// (`firstTwo`: the first byte low, the second high; `third`), widened to a 32-bit word each
+// and the bytes each unit has compressed together. Writes 64 bytes at out + written.
+QUILLET_AVX512_VBMI2_TARGET inline size_t PutUtf8Avx512(__m256i firstTwo, __m256i third,
+                                                        uint32_t twoOrMore, uint32_t three,
+                                                        char* out, size_t written) {
+  const __m512i words =
+      _mm512_or_si512(_mm512_cvtepu16_epi32(firstTwo), _mm512_slli_epi32(_mm512_cvtepu16_epi32(third), 16));
+  const uint64_t kept = 0x1111111111111111u | _pdep_u64(twoOrMore, 0x2222222222222222u) |
+                        _pdep_u64(three, 0x4444444444444444u);
+  _mm512_storeu_si512(out + written, _mm512_maskz_compress_epi8(kept, words));
+  return written + static_cast<size_t>(__builtin_popcountll(kept));
+}
+
+QUILLET_AVX512_VBMI2_TARGET bool DecodeAvx512(const unsigned char* in, size_t size, char* out,
+                                              size_t room, bool little, Cursor& c) {
+  const __m512i swap = _mm512_set_epi64(0x0E0F0C0D0A0B0809, 0x0607040502030001, 0x0E0F0C0D0A0B0809,
+                                        0x0607040502030001, 0x0E0F0C0D0A0B0809, 0x0607040502030001,
+                                        0x0E0F0C0D0A0B0809, 0x0607040502030001);
+  const __m512i notAscii = _mm512_set1_epi16(static_cast<short>(0xFF80));
+  const __m512i surrogateBits = _mm512_set1_epi16(static_cast<short>(0xF800));
+  const __m512i surrogate = _mm512_set1_epi16(static_cast<short>(0xD800));
+  const __m512i six = _mm512_set1_epi16(0x3F);
+  const __m512i follow = _mm512_set1_epi16(0x80);
+  size_t read = c.read;
+  size_t written = c.written;
+  bool plain = false;
+  // Thirty-two units a step: at most 96 bytes out, and a 64-byte store from the last half.
+  while (size - read >= 64 && room - written >= 128) {
+    __m512i units = _mm512_loadu_si512(in + read);
+    if (!little) units = _mm512_shuffle_epi8(units, swap);
+    if (_mm512_test_epi16_mask(units, notAscii) == 0) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + written), _mm512_cvtepi16_epi8(units));
+      read += 64;
+      written += 32;
+      continue;
+    }
+    if (_mm512_cmpeq_epi16_mask(_mm512_and_si512(units, surrogateBits), surrogate) != 0) {
+      plain = true;
+      break;
+    }
+    const __mmask32 one = _mm512_cmplt_epu16_mask(units, follow);
+    const __mmask32 upToTwo = _mm512_cmplt_epu16_mask(units, _mm512_set1_epi16(0x800));
+    const __m512i above6 = _mm512_srli_epi16(units, 6);
+    const __m512i lead3 = _mm512_or_si512(_mm512_srli_epi16(units, 12), _mm512_set1_epi16(0xE0));
+    const __m512i lead2 = _mm512_or_si512(above6, _mm512_set1_epi16(0xC0));
+    const __m512i first = _mm512_mask_blend_epi16(one, _mm512_mask_blend_epi16(upToTwo, lead3, lead2), units);
+    const __m512i second =
+        _mm512_or_si512(_mm512_and_si512(_mm512_mask_blend_epi16(upToTwo, above6, units), six), follow);
+    const __m512i third = _mm512_or_si512(_mm512_and_si512(units, six), follow);
+    const __m512i firstTwo = _mm512_or_si512(first, _mm512_slli_epi16(second, 8));
+    const uint32_t twoOrMore = ~static_cast<uint32_t>(one);
+    const uint32_t three = ~static_cast<uint32_t>(upToTwo);
+    written = PutUtf8Avx512(_mm512_castsi512_si256(firstTwo), _mm512_castsi512_si256(third),
+                            twoOrMore & 0xFFFF, three & 0xFFFF, out, written);
+    written = PutUtf8Avx512(_mm512_extracti64x4_epi64(firstTwo, 1), _mm512_extracti64x4_epi64(third, 1),
+                            twoOrMore >> 16, three >> 16, out, written);
+    read += 64;
+  }
+  c.read = read;
+  c.written = written;
+  return plain;
+}
+
+// Thirty-two units (`low` and `high` bytes of positions, of which `starts` are kept) in the
+// byte order wanted, compressed together. Writes 64 bytes at out + written.
+QUILLET_AVX512_VBMI2_TARGET inline size_t PutUnitsAvx512(__m256i low, __m256i high, uint32_t starts,
+                                                         bool little, char* out, size_t written) {
+  const __m512i lows = _mm512_cvtepu8_epi16(low);
+  const __m512i highs = _mm512_cvtepu8_epi16(high);
+  const __m512i units = little ? _mm512_or_si512(lows, _mm512_slli_epi16(highs, 8))
+                               : _mm512_or_si512(highs, _mm512_slli_epi16(lows, 8));
+  _mm512_storeu_si512(out + written, _mm512_maskz_compress_epi16(starts, units));
+  return written + 2 * static_cast<size_t>(__builtin_popcount(starts));
+}
+
+// The AVX2 step's way for 64 bytes a step: `carry` marks the bytes at a step's start that
+// end a character of the step before (bits 0 and 1).
+QUILLET_AVX512_VBMI2_TARGET bool EncodeAvx512(const unsigned char* in, size_t size, char* out,
+                                              size_t room, bool little, Cursor& c) {
+  const __m512i six = _mm512_set1_epi8(0x3F);
+  const __m512i topTwo = _mm512_set1_epi8(static_cast<char>(0xC0));
+  size_t at = c.read;
+  size_t written = c.written;
+  uint64_t carry = 0;
+  bool plain = false;
+  while (size - at >= 66 && room - written >= 128) {
+    const __m512i b0 = _mm512_loadu_si512(in + at);
+    const uint64_t high = _mm512_movepi8_mask(b0);
+    if ((high | carry) == 0) {
+      __m512i first = _mm512_cvtepu8_epi16(_mm512_castsi512_si256(b0));
+      __m512i second = _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(b0, 1));
+      if (!little) {
+        first = _mm512_slli_epi16(first, 8);
+        second = _mm512_slli_epi16(second, 8);
+      }
+      _mm512_storeu_si512(out + written, first);
+      _mm512_storeu_si512(out + written + 64, second);
+      at += 64;
+      written += 128;
+      continue;
+    }
+    const __m512i b1 = _mm512_loadu_si512(in + at + 1);
+    const __m512i b2 = _mm512_loadu_si512(in + at + 2);
+    const __m512i fromC0 = _mm512_and_si512(b0, _mm512_add_epi8(b0, b0));
+    const __m512i fromE0 = _mm512_and_si512(fromC0, _mm512_slli_epi16(b0, 2));
+    const uint64_t leads = _mm512_movepi8_mask(fromC0);
+    const uint64_t longLeads = _mm512_movepi8_mask(fromE0);
+    const uint64_t fourLeads = _mm512_movepi8_mask(_mm512_and_si512(fromE0, _mm512_slli_epi16(b0, 3)));
+    const uint64_t follows = high & ~leads;
+    const uint64_t followsAfter =
+        (_mm512_movepi8_mask(b2) & ~_mm512_movepi8_mask(_mm512_and_si512(b2, _mm512_add_epi8(b2, b2)))) >> 62;
+    const uint64_t expected = carry | leads << 1 | longLeads << 2;
+    const uint64_t expectedAfter = leads >> 63 | longLeads >> 62;
+    const uint64_t c0c1 = _mm512_cmpeq_epi8_mask(_mm512_and_si512(b0, _mm512_set1_epi8(static_cast<char>(0xFE))),
+                                                 _mm512_set1_epi8(static_cast<char>(0xC0)));
+    const uint64_t e0 = _mm512_cmpeq_epi8_mask(b0, _mm512_set1_epi8(static_cast<char>(0xE0)));
+    const uint64_t ed = _mm512_cmpeq_epi8_mask(b0, _mm512_set1_epi8(static_cast<char>(0xED)));
+    const uint64_t secondFromA0 = _mm512_movepi8_mask(_mm512_slli_epi16(b1, 2));
+    plain = (fourLeads | (expected ^ follows) | (expectedAfter & ~followsAfter) | c0c1 |
+             (e0 & ~secondFromA0) | (ed & secondFromA0)) != 0;
+    if (plain) break;
+    const __m512i low2 =
+        _mm512_or_si512(_mm512_and_si512(_mm512_slli_epi16(b0, 6), topTwo), _mm512_and_si512(b1, six));
+    const __m512i low3 =
+        _mm512_or_si512(_mm512_and_si512(_mm512_slli_epi16(b1, 6), topTwo), _mm512_and_si512(b2, six));
+    const __m512i low = _mm512_mask_blend_epi8(longLeads, _mm512_mask_blend_epi8(leads, b0, low2), low3);
+    const __m512i high2 = _mm512_and_si512(_mm512_srli_epi16(b0, 2), _mm512_set1_epi8(0x07));
+    const __m512i high3 =
+        _mm512_or_si512(_mm512_and_si512(_mm512_slli_epi16(b0, 4), _mm512_set1_epi8(static_cast<char>(0xF0))),
+                        _mm512_and_si512(_mm512_srli_epi16(b1, 2), _mm512_set1_epi8(0x0F)));
+    const __m512i highs = _mm512_mask_blend_epi8(longLeads, _mm512_maskz_mov_epi8(leads, high2), high3);
+    const uint64_t starts = ~follows;
+    written = PutUnitsAvx512(_mm512_castsi512_si256(low), _mm512_castsi512_si256(highs),
+                             static_cast<uint32_t>(starts), little, out, written);
+    written = PutUnitsAvx512(_mm512_extracti64x4_epi64(low, 1), _mm512_extracti64x4_epi64(highs, 1),
+                             static_cast<uint32_t>(starts >> 32), little, out, written);
+    carry = expectedAfter;
+    at += 64;
+  }
+  // The bytes the carry marks were taken with the character before them.
+  c.read = at + static_cast<size_t>(__builtin_popcountll(carry));
+  c.written = written;
+  return plain;
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+#endif
+
 // The vector path `Vector` as far as it goes, the plain path `Plain` over each step it
 // leaves (`step` input bytes from where it stopped), then the plain path to the end.
 template <typename Vector, typename Plain>
@@ -406,6 +572,11 @@ TranscodeResult Utf16ToUtf8(const char* in, size_t size, char* out, size_t room,
                             SimdLevel level) {
   const auto* units = reinterpret_cast<const unsigned char*>(in);
   const bool little = order == ByteOrder::LittleEndian;
+#ifdef QUILLET_AVX512
+  if (level >= SimdLevel::Avx512 && HasVbmi2()) {
+    return Transcode(units, size, out, room, little, DecodeAvx512, 64, DecodePlain);
+  }
+#endif
 #ifdef QUILLET_AVX2
   if (level >= SimdLevel::Avx2) {
     return Transcode(units, size, out, room, little, DecodeAvx2, 32, DecodePlain);
@@ -424,6 +595,11 @@ TranscodeResult Utf8ToUtf16(const char* in, size_t size, char* out, size_t room,
                             SimdLevel level) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(in);
   const bool little = order == ByteOrder::LittleEndian;
+#ifdef QUILLET_AVX512
+  if (level >= SimdLevel::Avx512 && HasVbmi2()) {
+    return Transcode(bytes, size, out, room, little, EncodeAvx512, 64, EncodePlain);
+  }
+#endif
 #ifdef QUILLET_AVX2
   if (level >= SimdLevel::Avx2) {
     return Transcode(bytes, size, out, room, little, EncodeAvx2, 32, EncodePlain);

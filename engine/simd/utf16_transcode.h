@@ -1,6 +1,7 @@
 // Block transcoding between UTF-16 (either byte order) and UTF-8, many characters a
 // step where the processor allows (ASCII runs with SSE2 and AVX2, characters of the
-// Basic Multilingual Plane with AVX2), one character at a time elsewhere: surrogate
+// Basic Multilingual Plane with AVX2 and with AVX-512's compress instructions, VBMI2),
+// one character at a time elsewhere: surrogate
 // pairs, 4-byte UTF-8 characters and bytes that are no character take the plain path
 // for their stretch, so the two paths always agree.
 #pragma once
