@@ -408,8 +408,12 @@ QUILLET_AVX512_VBMI2_TARGET inline size_t PutUtf8Avx512(__m256i firstTwo, __m256
                                                         char* out, size_t written) {
   const __m512i words =
       _mm512_or_si512(_mm512_cvtepu16_epi32(firstTwo), _mm512_slli_epi32(_mm512_cvtepu16_epi32(third), 16));
-  const uint64_t kept = 0x1111111111111111u | _pdep_u64(twoOrMore, 0x2222222222222222u) |
-                        _pdep_u64(three, 0x4444444444444444u);
+  // Bit 4k + 1 of a mask from bit k of twoOrMore, bit 4k + 2 from bit k of three (in two
+  // halves, as 32-bit builds have no 64-bit deposit).
+  const auto spread = [](uint32_t bits, uint32_t places) QUILLET_AVX512_VBMI2_TARGET {
+    return _pdep_u32(bits & 0xFF, places) | uint64_t{_pdep_u32(bits >> 8, places)} << 32;
+  };
+  const uint64_t kept = 0x1111111111111111u | spread(twoOrMore, 0x22222222u) | spread(three, 0x44444444u);
   _mm512_storeu_si512(out + written, _mm512_maskz_compress_epi8(kept, words));
   return written + static_cast<size_t>(__builtin_popcountll(kept));
 }
