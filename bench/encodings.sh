@@ -48,9 +48,11 @@ JOBS=(
   "filter --jobs 1|UTF-8|$Q --jobs 1 -e UTF-8 -f '$W' '$UTF8' '$OUT/filter1-utf8.txt'|filter1-utf8.txt"
   "replace|GBK|$Q -e GBK -r 警告 -t 注意 '$GBK' '$OUT/replace-gbk.txt'|replace-gbk.txt"
   "replace|UTF-8|$Q -e UTF-8 -r 警告 -t 注意 '$UTF8' '$OUT/replace-utf8.txt'|replace-utf8.txt"
-  "utf16 filter|UTF-8|$Q --jobs 1 -e UTF-8 -f 警告 '$UTF8' '$OUT/u16-utf8.txt'|u16-utf8.txt"
+  "utf16 filter|UTF-8|$Q -e UTF-8 -f 警告 '$UTF8' '$OUT/u16-utf8.txt'|u16-utf8.txt"
   "utf16 filter|UTF-16LE|$Q -e UTF-16LE -f 警告 '$UTF16' '$OUT/u16-quillet.txt'|u16-quillet.txt"
   "utf16 filter|iconv-grep-iconv|iconv -f UTF-16LE -t UTF-8 '$UTF16' | LC_ALL=C grep -F 警告 | iconv -f UTF-8 -t UTF-16LE > '$OUT/u16-pipe.txt'|u16-pipe.txt"
+  "utf16 filter --jobs 1|UTF-8|$Q --jobs 1 -e UTF-8 -f 警告 '$UTF8' '$OUT/u161-utf8.txt'|u161-utf8.txt"
+  "utf16 filter --jobs 1|UTF-16LE|$Q --jobs 1 -e UTF-16LE -f 警告 '$UTF16' '$OUT/u161-quillet.txt'|u161-quillet.txt"
   "utf16 identity|UTF-8|$Q -e UTF-8 '$UTF8' '$OUT/u16i-utf8.txt'|u16i-utf8.txt"
   "utf16 identity|UTF-16LE|$Q -e UTF-16LE '$UTF16' '$OUT/u16i-quillet.txt'|u16i-quillet.txt"
   "utf16 identity|iconv-iconv|iconv -f UTF-16LE -t UTF-8 '$UTF16' | iconv -f UTF-8 -t UTF-16LE > '$OUT/u16i-pipe.txt'|u16i-pipe.txt"
@@ -59,7 +61,8 @@ JOBS=(
   "filter to UTF-8|quillet to UTF-8|$Q -e GBK --to-encoding UTF-8 -f '$W' '$GBK' '$OUT/fto8-quillet.txt'|fto8-quillet.txt"
   "filter to UTF-8|quillet-iconv|$Q -e GBK -f '$W' '$GBK' - | iconv -f GBK -t UTF-8 > '$OUT/fto8-pipe.txt'|fto8-pipe.txt"
 )
-JOB_NAMES=("filter" "filter --jobs 1" "replace" "utf16 filter" "utf16 identity" "to UTF-8" "filter to UTF-8")
+JOB_NAMES=("filter" "filter --jobs 1" "replace" "utf16 filter" "utf16 filter --jobs 1" "utf16 identity"
+  "to UTF-8" "filter to UTF-8")
 
 echo "== outputs and peak memory" >&2
 MEMORY="$TIMES/memory.txt"
@@ -73,6 +76,7 @@ done
 # --to-encoding against quillet | iconv; UTF-8 runs against the GBK runs converted.
 same() { if cmp -s "$1" "$2"; then echo "  same: $1 $2" >&2; else echo "  DIFFERENT: $1 $2" >&2; exit 1; fi; }
 same "$OUT/u16-quillet.txt" "$OUT/u16-pipe.txt"
+same "$OUT/u161-quillet.txt" "$OUT/u16-pipe.txt"
 same "$OUT/u16i-quillet.txt" "$UTF16"
 same "$OUT/to8-quillet.txt" "$OUT/to8-pipe.txt"
 same "$OUT/fto8-quillet.txt" "$OUT/fto8-pipe.txt"
