@@ -6,10 +6,10 @@
 namespace quillet {
 namespace {
 
-// Blocks of whole pages, read and written at page boundaries, as the system copies those
-// fastest.
-constexpr size_t RAW_BYTES = 1024 * 1024;
-constexpr size_t ENCODED_BYTES = 1024 * 1024;
+// Blocks of whole pages, read and written at page boundaries. Larger blocks cost more: with
+// 1 MiB writes the system time of a 370 MiB identity run went from 0.15 to 0.3-1.0 s.
+constexpr size_t RAW_BYTES = 128 * 1024;
+constexpr size_t ENCODED_BYTES = 128 * 1024;
 constexpr char CTRL_Z = '\x1A';
 
 // The UTF-16 bytes of the whole UTF-8 characters of [begin, end): two for each, four
