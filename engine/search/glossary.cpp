@@ -15,25 +15,23 @@ uint32_t FirstFour(const char* data) {
   return word;
 }
 
-// The long FROMs' table: two bits for each FROM's first four bytes, both in one word of
-// 64, the word and the bits chosen by runs of the high bits of a product (which every bit
-// of the four sways); a place passes when both are set, asked with one load. With 64 bits
-// of table for each FROM, about one place in 500 without a FROM passes: each costs a walk
-// in the trie, with its cache misses.
-constexpr unsigned LEAST_WORD_BITS = 6;
-constexpr unsigned MOST_WORD_BITS = 17;  // 1 MiB
+// The long FROMs' table: two bits for each FROM's first four bytes, chosen by two runs
+// of the high bits of a product (which every bit of the four sways); a place passes when
+// both are set. With 64 bits of table for each FROM, about one place in 1,000 without a
+// FROM passes: each costs a walk in the trie, with its cache misses.
+constexpr unsigned LEAST_HASH_BITS = 12;
+constexpr unsigned MOST_HASH_BITS = 23;  // 1 MiB
 constexpr size_t HASH_BITS_PER_FROM = 64;
 
-struct HashedPlace {
-  size_t word;
-  uint64_t bits;  // the two bits (or one, where both fall on it)
+struct HashPair {
+  size_t first;
+  size_t second;
 };
 
-QUILLET_ALWAYS_INLINE HashedPlace HashOf(uint32_t firstFour, unsigned wordBits) {
+QUILLET_ALWAYS_INLINE HashPair HashesOf(uint32_t firstFour, unsigned hashBits) {
   const uint64_t product = uint64_t{firstFour} * 0x9E3779B97F4A7C15u;
-  const unsigned below = 64 - wordBits;
-  return {static_cast<size_t>(product >> below),
-          uint64_t{1} << ((product >> (below - 6)) & 63) | uint64_t{1} << ((product >> (below - 12)) & 63)};
+  return {static_cast<size_t>(product >> (64 - hashBits)),
+          static_cast<size_t>(product >> (64 - 2 * hashBits)) & ((size_t{1} << hashBits) - 1)};
 }
 
 QUILLET_ALWAYS_INLINE uint64_t BitOf(const uint64_t* bits, size_t index) {
@@ -134,15 +132,16 @@ void Glossary::MakeTwoByteLeaves(const std::vector<std::string>& froms) {
 void Glossary::MakeStartTables(const std::vector<std::string>& froms) {
   const size_t longFroms = static_cast<size_t>(
       std::count_if(froms.begin(), froms.end(), [](const std::string& from) { return from.size() >= 4; }));
-  unsigned wordBits = LEAST_WORD_BITS;
-  while ((size_t{64} << wordBits) < longFroms * HASH_BITS_PER_FROM && wordBits < MOST_WORD_BITS) ++wordBits;
-  wordBits_ = wordBits;
-  longStarts_.assign(size_t{1} << wordBits, 0);
+  unsigned hashBits = LEAST_HASH_BITS;
+  while ((size_t{1} << hashBits) < longFroms * HASH_BITS_PER_FROM && hashBits < MOST_HASH_BITS) ++hashBits;
+  hashBits_ = hashBits;
+  longStarts_.assign((size_t{1} << hashBits) / 64, 0);
   shortStarts_.assign(65536 / 64, 0);
   for (const std::string& from : froms) {
     if (from.size() >= 4) {
-      const HashedPlace hashed = HashOf(FirstFour(from.data()), wordBits_);
-      longStarts_[hashed.word] |= hashed.bits;
+      const HashPair hashes = HashesOf(FirstFour(from.data()), hashBits_);
+      SetBit(longStarts_, hashes.first);
+      SetBit(longStarts_, hashes.second);
     } else if (from.size() >= 2) {
       SetBit(shortStarts_, FirstTwo(from.data()));
     } else {
@@ -195,8 +194,8 @@ uint8_t Glossary::Folded(const char* data, size_t pos, size_t characterLength) c
 }
 
 QUILLET_ALWAYS_INLINE uint64_t Glossary::LongMayStartAt(const char* at) const {
-  const HashedPlace hashed = HashOf(FirstFour(at), wordBits_);
-  return (longStarts_[hashed.word] & hashed.bits) == hashed.bits;
+  const HashPair hashes = HashesOf(FirstFour(at), hashBits_);
+  return BitOf(longStarts_.data(), hashes.first) & BitOf(longStarts_.data(), hashes.second);
 }
 
 QUILLET_ALWAYS_INLINE uint64_t Glossary::ShortMayStartAt(const char* at) const {

@@ -133,12 +133,12 @@ class Glossary {
   Candidates candidates_;
   bool startTables_ = false;                // not when ignoring case
   // Where a FROM may start, asked before the trie is walked: a bit for the first two bytes
-  // of each FROM under 4 bytes (every second byte for one of 1), two bits in one word (by
-  // hashes) for the first 4 bytes of the others. Nearly every place where none starts is turned down
+  // of each FROM under 4 bytes (every second byte for one of 1), two bits (two hashes) for
+  // the first 4 bytes of the others. Nearly every place where none starts is turned down
   // there, without the cache misses of a walk in a large trie.
   std::vector<uint64_t> shortStarts_;       // by the first two bytes
-  std::vector<uint64_t> longStarts_;        // words of 64 bits, by hashes of the first four
-  unsigned wordBits_ = 0;                   // longStarts_ holds 2^wordBits_ words
+  std::vector<uint64_t> longStarts_;        // by two hashes of the first four
+  unsigned hashBits_ = 0;
   // By a place's first two bytes, the pair of a FROM of those two bytes that no longer
   // FROM goes on from (NONE where none), as the most frequent matches are often such;
   // empty when there is none, when ignoring case and where characters are walked.
