@@ -34,6 +34,14 @@ QUILLET_ALWAYS_INLINE HashPair HashesOf(uint32_t firstFour, unsigned hashBits) {
           static_cast<size_t>(product >> (64 - 2 * hashBits)) & ((size_t{1} << hashBits) - 1)};
 }
 
+// Of a long FROM's third and fourth bytes, which of the eight bits of its first two bytes'
+// entry in the first-two-bytes table it sets.
+QUILLET_ALWAYS_INLINE unsigned ThirdAndFourthHash(const char* data) {
+  uint16_t two;
+  std::memcpy(&two, data + 2, 2);
+  return static_cast<unsigned>(static_cast<uint16_t>(two * 0x9E37u) >> 13);
+}
+
 QUILLET_ALWAYS_INLINE uint64_t BitOf(const uint64_t* bits, size_t index) {
   return (bits[index / 64] >> (index % 64)) & 1;
 }
@@ -137,8 +145,10 @@ void Glossary::MakeStartTables(const std::vector<std::string>& froms) {
   hashBits_ = hashBits;
   longStarts_.assign((size_t{1} << hashBits) / 64, 0);
   shortStarts_.assign(65536 / 64, 0);
+  longFirstTwo_.assign(65536, 0);
   for (const std::string& from : froms) {
     if (from.size() >= 4) {
+      longFirstTwo_[FirstTwo(from.data())] |= static_cast<uint8_t>(1u << ThirdAndFourthHash(from.data()));
       const HashPair hashes = HashesOf(FirstFour(from.data()), hashBits_);
       SetBit(longStarts_, hashes.first);
       SetBit(longStarts_, hashes.second);
@@ -198,6 +208,10 @@ QUILLET_ALWAYS_INLINE uint64_t Glossary::LongMayStartAt(const char* at) const {
   return BitOf(longStarts_.data(), hashes.first) & BitOf(longStarts_.data(), hashes.second);
 }
 
+QUILLET_ALWAYS_INLINE uint64_t Glossary::LongMayStartNearAt(const char* at) const {
+  return (longFirstTwo_[FirstTwo(at)] >> ThirdAndFourthHash(at)) & 1;
+}
+
 QUILLET_ALWAYS_INLINE uint64_t Glossary::ShortMayStartAt(const char* at) const {
   return BitOf(shortStarts_.data(), FirstTwo(at));
 }
@@ -212,7 +226,13 @@ QUILLET_ALWAYS_INLINE uint64_t Glossary::Passing(const char* at, size_t availabl
   const uint64_t asked =
       available >= 64 + 3 ? ~uint64_t{0} : available < 4 ? 0 : ~(~uint64_t{0} << (available - 3));
   uint64_t passing = (candidates.longs | candidates.shorts) & ~asked;
+  // The small table first (it stays in the nearest cache), the large one for the few left.
+  uint64_t longs = 0;
   for (uint64_t bits = candidates.longs & asked; bits != 0; bits &= bits - 1) {
+    const unsigned j = static_cast<unsigned>(__builtin_ctzll(bits));
+    longs |= LongMayStartNearAt(at + j) << j;
+  }
+  for (uint64_t bits = longs; bits != 0; bits &= bits - 1) {
     const unsigned j = static_cast<unsigned>(__builtin_ctzll(bits));
     passing |= LongMayStartAt(at + j) << j;
   }

@@ -103,6 +103,7 @@ class Glossary {
   // place where none starts is turned down.
   uint64_t LongMayStartAt(const char* at) const;
   uint64_t ShortMayStartAt(const char* at) const;
+  uint64_t LongMayStartNearAt(const char* at) const;
   uint64_t Passing(const char* at, size_t available, const FirstWord& candidates) const;
   // The pair of the longest FROM at `pos` (a character start), its length, and whether
   // its end is a character start of the text walked from `pos` (a FROM may end in a lead
@@ -138,6 +139,9 @@ class Glossary {
   // there, without the cache misses of a walk in a large trie.
   std::vector<uint64_t> shortStarts_;       // by the first two bytes
   std::vector<uint64_t> longStarts_;        // by two hashes of the first four
+  // By the first two bytes of a long FROM, 8 bits, one set by a hash of its next two: asked
+  // first, as it is small.
+  std::vector<uint8_t> longFirstTwo_;
   unsigned hashBits_ = 0;
   // By a place's first two bytes, the pair of a FROM of those two bytes that no longer
   // FROM goes on from (NONE where none), as the most frequent matches are often such;
