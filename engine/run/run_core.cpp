@@ -80,6 +80,20 @@ RunResult RunWithinMemory(InputFile& input, OutputFile& output, const LineOption
   return result;
 }
 
+// A run given a pattern that does not compile stops before it writes a byte (the front
+// ends check the patterns before they open anything).
+RunResult RefusedPattern(OutputFile& output) {
+  RunResult refused;
+  refused.outcome = RunOutcome::BadPattern;
+  output.Close();
+  return refused;
+}
+
+// Where the later parts of a run in parts keep what does not fit in memory.
+FileSystem& ScratchFilesOf(const LongLineSettings& longLines) {
+  return longLines.scratchFiles != nullptr ? *longLines.scratchFiles : NativeFileSystem();
+}
+
 // Splitting pays when the output is much smaller than the input, as a
 // filtered run's is, or one that keeps a few bytes or characters of each
 // line; otherwise every later part soon waits for the ones before it.
@@ -270,12 +284,7 @@ RunResult RunUtf16(InputFile& input, OutputFile& output, LineOptions edits,
   edits = Utf16LineOptions(edits);
   // Saved in the source's own form: the encoding layer writes it.
   edits.saveCodePage = 0;
-  if (FindPatternProblem(edits, CodePage::FromNumber(CodePage::UTF8))) {
-    RunResult refused;
-    refused.outcome = RunOutcome::BadPattern;
-    output.Close();
-    return refused;
-  }
+  if (FindPatternProblem(edits, CodePage::FromNumber(CodePage::UTF8))) return RefusedPattern(output);
   const std::string_view mark = ByteOrderMarkOf(codePage);
   MarkSkippingInput source(input, mark);
   MarkFirstOutput save(output, &source, mark);
@@ -294,9 +303,7 @@ RunResult RunUtf16(InputFile& input, OutputFile& output, LineOptions edits,
   if (starts.empty()) {
     result = stretch(source, save, observer);
   } else {
-    FileSystem& scratchFiles =
-        longLines.scratchFiles != nullptr ? *longLines.scratchFiles : NativeFileSystem();
-    result = RunInParts(source, save, starts, observer, parts, scratchFiles, stretch);
+    result = RunInParts(source, save, starts, observer, parts, ScratchFilesOf(longLines), stretch);
     if (result.outcome == RunOutcome::SourceNotDecodable ||
         result.outcome == RunOutcome::SaveNotEncodable) {
       // Nothing is saved, as in a run whole; and a part counts its lines from its own start.
@@ -419,15 +426,9 @@ namespace {
 RunResult RunMarked(InputFile& input, OutputFile& output, const LineOptions& edits,
                     const CodePage& codePage, RunObserver* observer,
                     const LongLineSettings& longLines, const RunParts& parts) {
-  // The front ends check the patterns before they open anything; a run
-  // given one that does not compile stops before it writes a byte (the texts are in the
-  // code page the lines are edited in, so the check comes after any decoding).
-  if (FindPatternProblem(edits, codePage)) {
-    RunResult refused;
-    refused.outcome = RunOutcome::BadPattern;
-    output.Close();
-    return refused;
-  }
+  // The texts are in the code page the lines are edited in, so the check comes after any
+  // decoding.
+  if (FindPatternProblem(edits, codePage)) return RefusedPattern(output);
   const WholeRun whole = [&](InputFile& in, OutputFile& out, RunObserver* partObserver) {
     try {
       return RunWithinMemory(in, out, edits, codePage, partObserver, longLines);
@@ -439,9 +440,7 @@ RunResult RunMarked(InputFile& input, OutputFile& output, const LineOptions& edi
     const std::vector<uint64_t> starts =
         OutputIsMuchSmaller(edits) ? PartStarts(input, parts) : std::vector<uint64_t>();
     if (!starts.empty()) {
-      FileSystem& scratchFiles =
-          longLines.scratchFiles != nullptr ? *longLines.scratchFiles : NativeFileSystem();
-      return RunInParts(input, output, starts, observer, parts, scratchFiles, whole);
+      return RunInParts(input, output, starts, observer, parts, ScratchFilesOf(longLines), whole);
     }
   } catch (const std::bad_alloc&) {
     return OutOfMemory();
